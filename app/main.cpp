@@ -1,0 +1,54 @@
+// mowmaze: reads the command line, opens the settings store, registers the scenes and
+// runs the frame loop.
+#include <chrono>
+#include <cstdio>
+
+#include "app/options.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "scenes/scene_list.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    app::ParsedOptions parsed = app::parse_options(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "mowmaze: %s\n%s", parsed.error.c_str(), app::usage());
+        return 2;
+    }
+    const app::Options& opt = parsed.options;
+    if (opt.help) {
+        std::fputs(app::usage(), stdout);
+        return 0;
+    }
+
+    platform::random::seed(opt.seed ? *opt.seed
+                                    : static_cast<uint32_t>(std::chrono::steady_clock::now()
+                                                                .time_since_epoch()
+                                                                .count()));
+
+    std::string error;
+    auto store = platform::Store::open(opt.data_dir ? *opt.data_dir : platform::Store::default_dir(),
+                                       error);
+    if (!store) {
+        std::fprintf(stderr, "mowmaze: %s\n", error.c_str());
+        return 1;
+    }
+
+    platform::Engine engine({std::move(store)});
+    platform::headless::install(engine);
+    scenes::register_all(engine);
+    if (engine.scene_count() > 0) engine.open_scene_now(0);
+
+    platform::Engine::RunLimits limits{opt.frames, opt.seconds};
+    if (!opt.headless) {
+        // No window backend is built yet: play what exists, headless, for a short while.
+        platform::log_info("mowmaze: no window backend in this build yet; running headless");
+        if (!limits.frames && !limits.seconds) limits.seconds = 10.0;
+    }
+    platform::headless::run(engine, limits);
+    platform::log_info("mowmaze: " + std::to_string(engine.clock().frame_count()) +
+                       " frames, " + std::to_string(engine.clock().time()) + " s of game time");
+    return 0;
+}

@@ -1,0 +1,84 @@
+// Strict parsing: an unknown option or a bad value is an error, never ignored.
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <class T>
+bool parse_number(std::string_view s, T& out) {
+    if (s.empty()) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        // from_chars for floating point is complete in libstdc++ 11 and later.
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+    } else {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
+}
+
+}  // namespace
+
+const char* usage() {
+    return "usage: mowmaze [--headless] [--frames N | --seconds S] [--data-dir DIR] [--seed N]\n"
+           "  --headless      no window; a fixed 60 Hz step as fast as the CPU allows\n"
+           "  --frames N      stop after N frames\n"
+           "  --seconds S     stop after S seconds of game time\n"
+           "  --data-dir DIR  where the settings store lives\n"
+           "  --seed N        seed of the game's random generator\n";
+}
+
+ParsedOptions parse_options(const std::vector<std::string_view>& args) {
+    ParsedOptions r;
+    Options& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view a = args[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= args.size()) {
+                r.error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto bad = [&](std::string_view v, const char* what) {
+            r.error = std::string(a) + ": \"" + std::string(v) + "\" is not " + what;
+            return r;
+        };
+        std::string_view v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            int64_t n;
+            if (!parse_number(v, n) || n < 0) return bad(v, "a frame count");
+            o.frames = n;
+        } else if (a == "--seconds") {
+            if (!value(v)) return r;
+            double s;
+            if (!parse_number(v, s) || s < 0) return bad(v, "a number of seconds");
+            o.seconds = s;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return r;
+            if (v.empty()) return bad(v, "a folder");
+            o.data_dir = std::filesystem::path(v);
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            uint32_t s;
+            if (!parse_number(v, s)) return bad(v, "a seed (0 to 4294967295)");
+            o.seed = s;
+        } else {
+            r.error = "unknown option " + std::string(a);
+            return r;
+        }
+    }
+    if (o.frames && o.seconds) r.error = "--frames and --seconds cannot be used together";
+    return r;
+}
+
+}  // namespace app

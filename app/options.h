@@ -1,0 +1,30 @@
+// The command line of mowmaze.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+    std::optional<std::filesystem::path> data_dir;
+    std::optional<uint32_t> seed;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+ParsedOptions parse_options(const std::vector<std::string_view>& args);
+const char* usage();
+
+}  // namespace app

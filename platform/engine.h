@@ -1,0 +1,156 @@
+// The engine: owns the objects of the running scene and of the survivors, the clock, the
+// scheduler, the store, the scene list and the application services, and runs frames in
+// the order of platform/frame_order.h. One engine is current per process; game code
+// reaches it through engine().
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/frame_order.h"
+#include "platform/game_object.h"
+#include "platform/host_messages.h"
+#include "platform/prefab.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/scheduler.h"
+#include "platform/store.h"
+#include "platform/system.h"
+
+namespace platform {
+
+struct EngineConfig {
+    std::unique_ptr<Store> store;  // an in-memory store when not given
+    std::filesystem::path assets = Resources::default_root();
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool has_current();
+
+    // --- Frames ----------------------------------------------------------------------
+    // One frame of `unscaled_dt` seconds.
+    void step(float unscaled_dt);
+    FramePhase phase() const { return phase_; }
+
+    Clock& clock() { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Store& store() { return *store_; }
+    Application& app() { return app_; }
+    Resources& resources() { return resources_; }
+    void post_message(HostMessage m) { messages_.post(std::move(m)); }  // any thread
+    System& add_system(std::unique_ptr<System> s);
+    template <class T>
+    T* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // --- Objects ---------------------------------------------------------------------
+    GameObject& create_object(std::string name, GameObject* parent = nullptr);
+    GameObject& instantiate(const Prefab& prefab, GameObject* parent = nullptr);
+    GameObject& instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                            GameObject* parent = nullptr);
+    // Deferred to the end of the frame; the object (and subtree) gets no further calls.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    GameObject* find(std::string_view name) const;
+    template <class T>
+    std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
+        std::vector<T*> out;
+        for (auto* list : root_lists())
+            for (auto& root : *list)
+                for (T* t : root->get_components_in_children<T>(include_inactive))
+                    out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* find_object_of_type() const {
+        auto all = find_objects_of_type<T>();
+        return all.empty() ? nullptr : all.front();
+    }
+    // Awake and enable calls of objects built inside a batch wait until the whole tree is
+    // built, so a component's awake sees its siblings and children.
+    void begin_construction() { ++construction_depth_; }
+    void end_construction();
+
+    // --- Scenes ----------------------------------------------------------------------
+    int add_scene(std::string name, SceneBuilder build);
+    int scene_count() const { return static_cast<int>(scene_defs_.size()); }
+    std::optional<int> scene_index(std::string_view name) const;
+    // Both load at the end of the frame. Unknown scenes are refused with an error line.
+    bool load_scene(int index);
+    bool load_scene(std::string_view name);
+    std::shared_ptr<SceneLoad> load_scene_async(std::string_view name);
+    // Builds a scene right away; used once at start-up, outside any frame.
+    void open_scene_now(int index);
+    const Scene& active_scene() const { return *scene_; }
+
+    // --- Running ---------------------------------------------------------------------
+    struct RunLimits {
+        std::optional<int64_t> frames;
+        std::optional<double> seconds;  // of scaled game time
+    };
+    // Runs frames of `dt` until a limit is reached or quit is asked; commits the store.
+    void run_fixed(float dt, const RunLimits& limits);
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    std::vector<std::vector<std::unique_ptr<GameObject>>*> root_lists() const;
+    void place(GameObject& object, GameObject* parent);
+    void register_component(Component& c);
+    void activate(Component& c);    // awake if needed, then on_enable when enabled
+    void deactivate(Component& c);  // on_disable and stop routines, when owed
+    void mark_destroying(GameObject& o);
+    void deliver_messages();
+    void run_starts();
+    void run_updates();
+    void flush_destroys();
+    void switch_scene();
+    void tear_down_scene(Scene& s);
+
+    Clock clock_;
+    Scheduler scheduler_;
+    std::unique_ptr<Store> store_;
+    Application app_;
+    Resources resources_;
+    HostMessageQueue messages_;
+    std::vector<std::unique_ptr<System>> systems_;
+    FramePhase phase_ = FramePhase::Commit;
+
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<GameObject>> survivors_;
+    std::vector<Component*> components_;  // creation order; nullptr once freed
+    std::vector<Component*> pending_start_;
+    std::vector<Component*> pending_awake_;
+    std::vector<GameObject*> pending_destroy_;
+    std::vector<Component*> pending_component_destroy_;
+    int construction_depth_ = 0;
+
+    struct SceneDef {
+        std::string name;
+        SceneBuilder build;
+    };
+    std::vector<SceneDef> scene_defs_;
+    std::optional<int> pending_scene_;
+    std::vector<std::shared_ptr<SceneLoad>> async_loads_;
+};
+
+inline Engine& engine() { return Engine::current(); }
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+// Quaternion and vector operations that are too long to live in the header.
+#include "platform/math.h"
+
+namespace platform {
+
+Vector3 Vector3::normalized() const {
+    float m = magnitude();
+    return m > 1e-5f ? *this / m : Vector3{};
+}
+
+Vector3 Vector3::cross(Vector3 a, Vector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Quaternion Quaternion::angle_axis(float degrees, Vector3 axis) {
+    Vector3 n = axis.normalized();
+    float h = degrees * kDegToRad * 0.5f;
+    float s = std::sin(h);
+    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+}
+
+Quaternion Quaternion::euler(float x_deg, float y_deg, float z_deg) {
+    return angle_axis(y_deg, {0, 1, 0}) * angle_axis(x_deg, {1, 0, 0}) *
+           angle_axis(z_deg, {0, 0, 1});
+}
+
+Vector3 Quaternion::euler_angles() const {
+    // Inverse of euler(): R = Ry * Rx * Rz.
+    float sinx = 2.0f * (w * x - y * z);
+    sinx = sinx > 1.0f ? 1.0f : (sinx < -1.0f ? -1.0f : sinx);
+    float ex = std::asin(sinx);
+    float ey, ez;
+    if (std::fabs(sinx) < 0.9999f) {
+        ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
+        ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+    } else {
+        ey = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
+        ez = 0.0f;
+    }
+    auto wrap = [](float rad) {
+        float d = rad / kDegToRad;
+        return d < 0.0f ? d + 360.0f : d;
+    };
+    return {wrap(ex), wrap(ey), wrap(ez)};
+}
+
+Quaternion Quaternion::normalized() const {
+    float m = std::sqrt(x * x + y * y + z * z + w * w);
+    return m > 1e-8f ? Quaternion{x / m, y / m, z / m, w / m} : identity();
+}
+
+Quaternion Quaternion::slerp(Quaternion a, Quaternion b, float t) {
+    t = clamp01(t);
+    float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (d < 0.0f) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
+    if (d > 0.9995f) {
+        return Quaternion{lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t),
+                          lerp(a.w, b.w, t)}
+            .normalized();
+    }
+    float theta = std::acos(d);
+    float s = std::sin(theta);
+    float wa = std::sin((1.0f - t) * theta) / s;
+    float wb = std::sin(t * theta) / s;
+    return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+}
+
+Quaternion operator*(Quaternion a, Quaternion b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+Vector3 operator*(Quaternion q, Vector3 v) {
+    Vector3 u{q.x, q.y, q.z};
+    Vector3 t = 2.0f * Vector3::cross(u, v);
+    return v + q.w * t + Vector3::cross(u, t);
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// Asset lookup by extension-less path.
+#include "platform/resources.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+std::filesystem::path Resources::default_root() {
+    if (const char* env = std::getenv("MOWMAZE_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return exe.parent_path() / "assets";
+    return std::filesystem::current_path() / "assets";
+}
+
+std::optional<std::filesystem::path> Resources::locate(std::string_view path) const {
+    std::filesystem::path rel(path);
+    if (path.empty() || rel.is_absolute() ||
+        std::any_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; }))
+        return std::nullopt;
+    std::filesystem::path dir = root_ / rel.parent_path();
+    std::string stem = rel.filename().string();
+    std::error_code ec;
+    std::optional<std::filesystem::path> best;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file(ec) || entry.path().stem() != stem) continue;
+        // Several files with one stem: take the first by name, so the choice is stable.
+        if (!best || entry.path() < *best) best = entry.path();
+    }
+    return best;
+}
+
+std::optional<std::string> Resources::load_text(std::string_view path) const {
+    std::optional<std::filesystem::path> file = locate(path);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+// Text and data assets, loaded by path without extension from the asset folder
+// ("Korvi/KorviMaskWordData" finds assets/Korvi/KorviMaskWordData.txt or .json ...).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Resources {
+public:
+    explicit Resources(std::filesystem::path root = default_root()) : root_(std::move(root)) {}
+
+    // The asset folder: $MOWMAZE_ASSETS, else "assets" beside the executable.
+    static std::filesystem::path default_root();
+
+    // The file's text, or nothing when no asset has that path (or it escapes the folder).
+    std::optional<std::string> load_text(std::string_view path) const;
+    // The file behind an asset path, when one exists.
+    std::optional<std::filesystem::path> locate(std::string_view path) const;
+    // Nothing is cached, so there is nothing to unload.
+    void unload_unused() {}
+
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace platform

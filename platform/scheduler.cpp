@@ -1,0 +1,140 @@
+// Calls by name and routine resumption.
+#include "platform/scheduler.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/log.h"
+
+namespace platform {
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        log_error(std::string("routine ended by an exception: ") + e.what());
+    } catch (...) {
+        log_error("routine ended by an unknown exception");
+    }
+}
+
+Scheduler::~Scheduler() {
+    for (Task& t : tasks_)
+        if (t.handle) t.handle.destroy();
+}
+
+void Scheduler::schedule(Component& target, const BindTable::Entry& entry, double due,
+                         float interval) {
+    calls_.push_back({target.handle(), &entry, due, interval, next_order_++, false});
+}
+
+void Scheduler::cancel(const Component& target, std::string_view name) {
+    for (Call& c : calls_)
+        if (c.target == target.handle() && (name.empty() || c.entry->name == name))
+            c.cancelled = true;
+}
+
+bool Scheduler::pending(const Component& target, std::string_view name) const {
+    return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
+        return !c.cancelled && c.target == target.handle() && c.entry->name == name;
+    });
+}
+
+void Scheduler::run_calls(double now) {
+    std::vector<size_t> due;
+    for (size_t i = 0; i < calls_.size(); ++i)
+        if (!calls_[i].cancelled && calls_[i].due <= now) due.push_back(i);
+    std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
+        const Call &x = calls_[a], &y = calls_[b];
+        return x.due != y.due ? x.due < y.due : x.order < y.order;
+    });
+    for (size_t i : due) {
+        // Indices stay valid: calls made during this loop only append.
+        if (calls_[i].cancelled) continue;
+        auto* target = static_cast<Component*>(registry::resolve(calls_[i].target));
+        const BindTable::Entry* entry = calls_[i].entry;
+        if (calls_[i].interval < 0 || !target)
+            calls_[i].cancelled = true;
+        else
+            calls_[i].due += calls_[i].interval;
+        if (target) entry->call(*target, std::string());
+    }
+    std::erase_if(calls_, [](const Call& c) {
+        return c.cancelled || !registry::resolve(c.target);
+    });
+}
+
+void Scheduler::start(Component& owner, Routine routine, std::string name, double now,
+                      int64_t frame) {
+    Routine::Handle h = routine.release();
+    if (!h) return;
+    tasks_.push_back({h, owner.handle(), std::move(name)});
+    ++running_passes_;
+    resume(tasks_.size() - 1, now, frame);
+    --running_passes_;
+    if (running_passes_ == 0) purge_tasks();
+}
+
+void Scheduler::resume(size_t i, double now, int64_t frame) {
+    tasks_[i].running = true;
+    Routine::Handle h = tasks_[i].handle;
+    h.resume();
+    Task& t = tasks_[i];  // the vector may have grown during the resume
+    t.running = false;
+    if (t.finished || h.done()) {
+        end(t);
+        return;
+    }
+    auto& p = h.promise();
+    if (p.wait == Routine::Wait::Seconds) p.due = now + p.seconds;
+    p.suspended_frame = frame;
+}
+
+void Scheduler::end(Task& t) {
+    t.finished = true;
+    if (t.running || !t.handle) return;  // destroyed when its resume returns
+    Routine::Handle h = std::exchange(t.handle, {});
+    h.destroy();  // runs the routine's scope guards
+}
+
+void Scheduler::stop(const Component& owner, std::string_view name) {
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        Task& t = tasks_[i];
+        if (t.owner == owner.handle() && !t.finished && (name.empty() || t.name == name))
+            end(tasks_[i]);
+    }
+    if (running_passes_ == 0) purge_tasks();
+}
+
+void Scheduler::run_routines(double now, int64_t frame) {
+    ++running_passes_;
+    size_t n = tasks_.size();  // routines started during the pass wait for the next frame
+    for (size_t i = 0; i < n; ++i) {
+        if (tasks_[i].finished) continue;
+        auto& p = tasks_[i].handle.promise();
+        bool ready = false;
+        switch (p.wait) {
+            case Routine::Wait::Seconds: ready = now >= p.due; break;
+            case Routine::Wait::NextFrame: ready = p.suspended_frame < frame; break;
+            case Routine::Wait::Until: ready = p.suspended_frame < frame && p.until(); break;
+            case Routine::Wait::None: ready = true; break;
+        }
+        if (ready && !tasks_[i].finished) resume(i, now, frame);
+    }
+    --running_passes_;
+    if (running_passes_ == 0) purge_tasks();
+}
+
+void Scheduler::purge_tasks() {
+    std::erase_if(tasks_, [](const Task& t) { return t.finished && !t.running; });
+}
+
+size_t Scheduler::call_count() const {
+    return std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.cancelled; });
+}
+
+size_t Scheduler::routine_count() const {
+    return std::count_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.finished; });
+}
+
+}  // namespace platform

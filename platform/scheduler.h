@@ -1,0 +1,64 @@
+// Delayed and repeating calls by name, and the routines the engine resumes. Both are kept
+// per target handle, so a destroyed target simply drops its work. Entries are marked and
+// purged after each pass, never erased while the pass runs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bindings.h"
+#include "platform/routine.h"
+
+namespace platform {
+
+class Scheduler {
+public:
+    ~Scheduler();
+
+    // interval < 0: a one-shot call.
+    void schedule(Component& target, const BindTable::Entry& entry, double due, float interval);
+    // Removes the pending calls of `target` named `name` (every name when empty).
+    void cancel(const Component& target, std::string_view name);
+    bool pending(const Component& target, std::string_view name) const;
+    // Fires the calls due at `now`. A call scheduled while this runs fires in a later frame;
+    // a repeating call fires at most once per frame.
+    void run_calls(double now);
+
+    // Runs the routine up to its first wait and keeps it if it did not finish.
+    void start(Component& owner, Routine routine, std::string name, double now, int64_t frame);
+    // Ends the routines of `owner` (those named `name`, or all when empty).
+    void stop(const Component& owner, std::string_view name);
+    void run_routines(double now, int64_t frame);
+
+    size_t call_count() const;
+    size_t routine_count() const;
+
+private:
+    struct Call {
+        Handle target;
+        const BindTable::Entry* entry;
+        double due;
+        float interval;
+        uint64_t order;
+        bool cancelled;
+    };
+    struct Task {
+        Routine::Handle handle;
+        Handle owner;
+        std::string name;
+        bool running = false;
+        bool finished = false;  // ended or stopped; purged after the pass
+    };
+    // Resumes task i; returns false once it is over.
+    void resume(size_t i, double now, int64_t frame);
+    void end(Task& t);
+    void purge_tasks();
+
+    std::vector<Call> calls_;
+    std::vector<Task> tasks_;
+    uint64_t next_order_ = 0;
+    int running_passes_ = 0;
+};
+
+}  // namespace platform
