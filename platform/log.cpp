@@ -97,7 +97,13 @@ void check_failed(std::string_view condition, std::string_view message, const ch
                   int line) {
     std::string text = "check failed: " + std::string(condition) + " (" + std::string(message) +
                        ") at " + file + ":" + std::to_string(line);
-    write(LogLevel::Error, text);
+    // Always on stderr, whatever sinks are set: this is the last thing the process says.
+    std::fprintf(stderr, "%s\n", text.c_str());
+    {
+        LogState& s = state();
+        std::lock_guard lock(s.mutex);
+        for (auto& [id, sink] : s.sinks) sink(LogLevel::Error, text);
+    }
     std::abort();
 }
 

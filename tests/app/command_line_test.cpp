@@ -1,0 +1,75 @@
+// The mowmaze command line, through the real binary and through the parser.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/options.h"
+
+namespace {
+
+struct RunResult {
+    int code;
+    std::string output;
+};
+
+RunResult run(const std::string& args) {
+    std::string cmd = std::string(MOWMAZE_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 512> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace
+
+TEST(CommandLine, HeadlessRunStopsAtItsLimit) {
+    char tmpl[] = "/tmp/mowmaze-cli-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    RunResult r = run("--headless --frames 90 --seed 3 --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("90 frames"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/settings.db"));
+
+    r = run("--headless --seconds 1.5 --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("90 frames"), std::string::npos) << r.output;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, BadInputIsRefusedWithUsage) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* says;
+    };
+    for (const Case& c : {Case{"--bogus", 2, "unknown option --bogus"},
+                          Case{"--headless --frames", 2, "--frames needs a value"},
+                          Case{"--headless --frames ten", 2, "is not a frame count"},
+                          Case{"--headless --frames -1", 2, "is not a frame count"},
+                          Case{"--headless --seconds nan", 2, "is not a number of seconds"},
+                          Case{"--headless --seed 4294967296", 2, "is not a seed"},
+                          Case{"--headless --frames 1 --seconds 1", 2, "cannot be used together"},
+                          Case{"--headless --frames 1 --data-dir /proc/version/x", 1,
+                               "cannot use data folder"}}) {
+        RunResult r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+        if (c.code == 2) EXPECT_NE(r.output.find("usage: mowmaze"), std::string::npos);
+    }
+}
+
+TEST(CommandLine, ParserReadsEveryOption) {
+    app::ParsedOptions p =
+        app::parse_options({"--headless", "--seconds", "2.5", "--data-dir", "d", "--seed", "9"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_TRUE(p.options.headless);
+    EXPECT_EQ(p.options.seconds, 2.5);
+    EXPECT_EQ(p.options.data_dir, std::filesystem::path("d"));
+    EXPECT_EQ(p.options.seed, 9u);
+    EXPECT_FALSE(p.options.frames);
+}

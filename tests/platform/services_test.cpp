@@ -1,0 +1,53 @@
+// Resources by extension-less path and the application services.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/application.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace fs = std::filesystem;
+
+TEST(Resources, LoadsByPathWithoutExtension) {
+    char tmpl[] = "/tmp/mowmaze-assets-XXXXXX";
+    fs::path root = mkdtemp(tmpl);
+    fs::create_directories(root / "Korvi");
+    std::ofstream(root / "Korvi" / "KorviMaskWordData.txt") << "word1\nword2\n";
+    std::ofstream(root / "secret.txt") << "outside";
+    platform::Resources res(root / "Korvi" / "..");
+
+    EXPECT_EQ(res.load_text("Korvi/KorviMaskWordData"), "word1\nword2\n");
+    EXPECT_EQ(res.load_text("Korvi/Missing"), std::nullopt);
+    EXPECT_EQ(res.load_text("Nowhere/KorviMaskWordData"), std::nullopt);
+    EXPECT_EQ(res.load_text(""), std::nullopt);
+    platform::Resources inner(root / "Korvi");
+    EXPECT_EQ(inner.load_text("../secret"), std::nullopt);  // stays inside its folder
+    EXPECT_EQ(inner.load_text((root / "secret").string()), std::nullopt);
+    fs::remove_all(root);
+}
+
+TEST(Application, UrlsOpenWithoutAShellAndBadOnesAreRefused) {
+    platform::LogCapture log;
+    platform::Engine engine;
+    platform::headless::install(engine);
+    platform::Application& app = engine.app();
+    EXPECT_TRUE(app.open_url("https://example.com/privacy?a=1&b=$(reboot)"));
+    EXPECT_TRUE(app.open_url("market://details?id=com.mowmaze.game"));
+    EXPECT_FALSE(app.open_url("--help"));
+    EXPECT_FALSE(app.open_url(""));
+    EXPECT_EQ(app.opened_urls(), (std::vector<std::string>{
+                                     "https://example.com/privacy?a=1&b=$(reboot)",
+                                     "market://details?id=com.mowmaze.game"}));
+    EXPECT_EQ(log.errors(), 2);
+
+    EXPECT_EQ(app.package_identifier(), "com.mowmaze.game");
+    EXPECT_EQ(app.platform(), platform::RuntimePlatform::Editor);
+
+    app.quit();
+    engine.run_fixed(platform::headless::kStep, {});
+    EXPECT_EQ(engine.clock().frame_count(), 0);  // quit before the first frame
+}

@@ -1,0 +1,205 @@
+// Routines and calls by name: scaled time, time scale 0, cancelling, and targets that die.
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "tests/platform/probe.h"
+
+using platform::GameObject;
+using platform::Routine;
+using test::EngineTest;
+using test::Probe;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+class Timed : public platform::Behaviour<Timed> {
+public:
+    std::vector<std::string> events;
+    double now() const { return platform::engine().clock().time(); }
+    static void bind(platform::BindTable& t) {
+        t.bind("Tick", &Timed::Tick);
+        t.bind("Other", &Timed::Other);
+        t.bind("loadGamePlay", &Timed::loadGamePlay);
+    }
+    void Tick() { events.push_back("Tick"); }
+    void Other() { events.push_back("Other"); }
+    Routine loadGamePlay() {
+        events.push_back("loading");
+        co_await platform::wait_seconds(0.5f);
+        events.push_back("loaded");
+    }
+    Routine guarded(int* cleanups) {
+        auto guard = platform::on_exit([cleanups] { ++*cleanups; });
+        events.push_back("begin");
+        co_await platform::wait_seconds(10.0f);
+        events.push_back("never");
+    }
+};
+
+}  // namespace
+
+class TimersTest : public EngineTest {
+protected:
+    Timed& timed = GameObject::create("timed").add_component<Timed>();
+    int ticks() const { return static_cast<int>(std::count(timed.events.begin(), timed.events.end(), "Tick")); }
+};
+
+TEST_F(TimersTest, RoutineWaitsInScaledTime) {
+    bool flag = false;
+    std::vector<int64_t> resumed;
+    auto body = [&]() -> Routine {
+        co_await platform::wait_seconds(0.65f);  // 39 frames at 60 Hz
+        resumed.push_back(engine.clock().frame_count());
+        co_await platform::next_frame();
+        resumed.push_back(engine.clock().frame_count());
+        co_await platform::wait_until([&] { return flag; });
+        resumed.push_back(engine.clock().frame_count());
+    };
+    timed.start_routine(body());
+    frames(38);
+    EXPECT_TRUE(resumed.empty());
+    frames(1);
+    EXPECT_EQ(resumed, (std::vector<int64_t>{39}));
+    frames(5);
+    EXPECT_EQ(resumed.size(), 2u);
+    EXPECT_EQ(resumed[1], 40);
+    flag = true;
+    frames(1);
+    EXPECT_EQ(resumed.size(), 3u);
+    EXPECT_EQ(engine.scheduler().routine_count(), 0u);
+}
+
+TEST_F(TimersTest, TimeScaleStretchesAndZeroFreezesTimers) {
+    timed.invoke("Tick", 1.0f);
+    timed.start_routine("loadGamePlay");  // by its bound name
+    EXPECT_EQ(timed.events, (Journal{"loading"}));
+
+    engine.clock().set_time_scale(0.0f);
+    frames(600);
+    EXPECT_EQ(timed.events, (Journal{"loading"}));
+    timed.invoke("Other", 0.0f);  // even a zero delay waits for time to run
+    frames(10);
+    EXPECT_EQ(timed.events, (Journal{"loading"}));
+
+    engine.clock().set_time_scale(0.5f);
+    frames(59);  // 0.49 s of game time
+    EXPECT_EQ(timed.events, (Journal{"loading", "Other"}));
+    frames(1);
+    EXPECT_EQ(timed.events, (Journal{"loading", "Other", "loaded"}));
+    frames(60);
+    EXPECT_EQ(timed.events, (Journal{"loading", "Other", "loaded", "Tick"}));
+}
+
+TEST_F(TimersTest, RepeatingCallsAndCancelByName) {
+    timed.invoke_repeating("Tick", 0.5f, 0.25f);
+    frames(30);
+    EXPECT_EQ(ticks(), 1);
+    frames(30);  // 1.0 s: 0.5, 0.75, 1.0
+    EXPECT_EQ(ticks(), 3);
+
+    // Pending calls of one name are independent; cancelling the name removes them all,
+    // the repeating one and the one-shots alike, and leaves other names alone.
+    timed.invoke("Tick", 0.1f);
+    timed.invoke("Tick", 0.2f);
+    timed.invoke("Other", 0.1f);
+    EXPECT_TRUE(timed.is_invoking("Tick"));
+    timed.cancel_invoke("Tick");
+    EXPECT_FALSE(timed.is_invoking("Tick"));
+    frames(120);
+    EXPECT_EQ(ticks(), 3);
+    EXPECT_EQ(std::count(timed.events.begin(), timed.events.end(), "Other"), 1);
+
+    timed.invoke("Tick", 0.1f);
+    timed.invoke_repeating("Other", 0.1f, 0.1f);
+    timed.cancel_invoke();
+    frames(60);
+    EXPECT_EQ(ticks(), 3);
+    EXPECT_EQ(engine.scheduler().call_count(), 0u);
+}
+
+TEST_F(TimersTest, SameNameCallsFireIndependently) {
+    timed.invoke("Tick", 0.1f);
+    timed.invoke("Tick", 0.1f);
+    timed.invoke("Tick", 0.3f);
+    frames(10);
+    EXPECT_EQ(ticks(), 2);
+    frames(10);
+    EXPECT_EQ(ticks(), 3);
+}
+
+TEST_F(TimersTest, DisabledComponentKeepsCallsButLosesRoutines) {
+    int cleanups = 0;
+    timed.invoke("Tick", 0.2f);
+    timed.start_routine(timed.guarded(&cleanups));
+    timed.set_enabled(false);
+    EXPECT_EQ(cleanups, 1);  // the routine ended and its scope guard ran
+    frames(30);
+    EXPECT_EQ(timed.events, (Journal{"begin", "Tick"}));
+
+    // A routine cannot start on a disabled component.
+    timed.start_routine(timed.guarded(&cleanups));
+    EXPECT_TRUE(log.contains("not started"));
+    EXPECT_EQ(engine.scheduler().routine_count(), 0u);
+
+    timed.set_enabled(true);
+    timed.start_routine(timed.guarded(&cleanups));
+    timed.game_object().set_active(false);  // deactivating the object ends it too
+    EXPECT_EQ(cleanups, 2);
+}
+
+TEST_F(TimersTest, DestroyedTargetNeverRuns) {
+    int cleanups = 0;
+    timed.invoke("Tick", 0.1f);
+    timed.invoke_repeating("Other", 0.0f, 0.1f);
+    timed.start_routine(timed.guarded(&cleanups));
+    engine.destroy(timed.game_object());
+    EXPECT_EQ(cleanups, 1);
+    frames(120);
+    EXPECT_EQ(engine.scheduler().call_count(), 0u);
+    EXPECT_EQ(engine.scheduler().routine_count(), 0u);
+}
+
+// A routine that stops itself by deactivating its own object mid-step.
+class SelfStopper : public platform::Component {
+public:
+    int cleanups = 0, after = 0;
+    Routine run() {
+        auto guard = platform::on_exit([this] { ++cleanups; });
+        co_await platform::next_frame();
+        game_object().set_active(false);
+        ++after;  // the current step still finishes
+        co_await platform::next_frame();
+        ++after;
+    }
+};
+
+TEST_F(EngineTest, RoutineThatDeactivatesItsOwnObject) {
+    auto& s = GameObject::create("s").add_component<SelfStopper>();
+    s.start_routine(s.run());
+    frames(3);
+    EXPECT_EQ(s.after, 1);
+    EXPECT_EQ(s.cleanups, 1);
+    EXPECT_EQ(engine.scheduler().routine_count(), 0u);
+}
+
+TEST_F(EngineTest, CallByNameReachesBoundMethods) {
+    auto& p = GameObject::create("p").add_component<Probe>("p");
+    frames(1);
+    take_journal();
+    EXPECT_TRUE(p.call("Ping"));
+    EXPECT_TRUE(p.call("Echo", "hi"));
+    EXPECT_TRUE(p.call("Count"));  // a routine, started by name
+    EXPECT_FALSE(p.call("Nope"));
+    frames(1);
+    EXPECT_EQ(take_journal(), (Journal{"p Ping", "p Echo hi", "p Count 1", "p update", "p Count 2"}));
+}
+
+TEST(CallsByNameDeathTest, UnknownNameIsCaughtWhenScheduled) {
+    EXPECT_DEATH(
+        {
+            platform::Engine e;
+            auto& p = GameObject::create("p").add_component<Probe>("p");
+            p.invoke("NoSuchMethod", 1.0f);
+        },
+        "no method bound");
+}
