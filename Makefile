@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DMOWMAZE_WERROR=ON
+else
+CMAKE_FLAGS += -DMOWMAZE_WERROR=OFF
 endif
 
 .PHONY: setup build play test bench format clean

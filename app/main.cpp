@@ -23,14 +23,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    platform::random::seed(opt.seed ? *opt.seed
-                                    : static_cast<uint32_t>(std::chrono::steady_clock::now()
-                                                                .time_since_epoch()
-                                                                .count()));
+    platform::random::seed(
+        opt.seed
+            ? *opt.seed
+            : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     std::string error;
-    auto store = platform::Store::open(opt.data_dir ? *opt.data_dir : platform::Store::default_dir(),
-                                       error);
+    auto store =
+        platform::Store::open(opt.data_dir ? *opt.data_dir : platform::Store::default_dir(), error);
     if (!store) {
         std::fprintf(stderr, "mowmaze: %s\n", error.c_str());
         return 1;
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         if (!limits.frames && !limits.seconds) limits.seconds = 10.0;
     }
     platform::headless::run(engine, limits);
-    platform::log_info("mowmaze: " + std::to_string(engine.clock().frame_count()) +
-                       " frames, " + std::to_string(engine.clock().time()) + " s of game time");
+    platform::log_info("mowmaze: " + std::to_string(engine.clock().frame_count()) + " frames, " +
+                       std::to_string(engine.clock().time()) + " s of game time");
     return 0;
 }

@@ -11,7 +11,7 @@ namespace platform {
 enum class RuntimePlatform { Editor, Android, IPhone };
 
 class Application {
-public:
+  public:
     static constexpr const char* kDefaultPackage = "com.mowmaze.game";
 
     // Asks the run loop to stop after the current frame (the store is committed).
@@ -34,7 +34,7 @@ public:
     // Starts `xdg-open URL` as a child process with an argument vector.
     static bool spawn_system_opener(const std::string& url);
 
-private:
+  private:
     bool quit_requested_ = false;
     std::string package_ = kDefaultPackage;
     RuntimePlatform platform_ = RuntimePlatform::Editor;

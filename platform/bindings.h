@@ -21,7 +21,7 @@
 namespace platform {
 
 class BindTable {
-public:
+  public:
     enum class Kind { Call, CallWithText, Routine };
     struct Entry {
         std::string name;
@@ -32,13 +32,15 @@ public:
 
     template <class C>
     void bind(std::string name, void (C::*method)()) {
-        add({std::move(name), Kind::Call,
+        add({std::move(name),
+             Kind::Call,
              [method](Component& c, const std::string&) { (static_cast<C&>(c).*method)(); },
              {}});
     }
     template <class C>
     void bind(std::string name, void (C::*method)(const std::string&)) {
-        add({std::move(name), Kind::CallWithText,
+        add({std::move(name),
+             Kind::CallWithText,
              [method](Component& c, const std::string& text) {
                  (static_cast<C&>(c).*method)(text);
              },
@@ -46,14 +48,15 @@ public:
     }
     template <class C>
     void bind(std::string name, Routine (C::*method)()) {
-        add({std::move(name), Kind::Routine, {},
-             [method](Component& c) { return (static_cast<C&>(c).*method)(); }});
+        add({std::move(name), Kind::Routine, {}, [method](Component& c) {
+                 return (static_cast<C&>(c).*method)();
+             }});
     }
 
     const Entry* find(std::string_view name) const;
     const std::vector<Entry>& entries() const { return entries_; }
 
-private:
+  private:
     void add(Entry e);
     std::vector<Entry> entries_;
 };
@@ -61,7 +64,7 @@ private:
 // Base for components with a bind table: `Derived::bind(BindTable&)` fills it once.
 template <class Derived>
 class Behaviour : public Component {
-public:
+  public:
     const BindTable* bindings() const final {
         static const BindTable table = [] {
             BindTable t;

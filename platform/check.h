@@ -11,7 +11,7 @@ namespace platform {
 
 }  // namespace platform
 
-#define MM_CHECK(cond, msg)                                                 \
-    do {                                                                    \
+#define MM_CHECK(cond, msg)                                                      \
+    do {                                                                         \
         if (!(cond)) ::platform::check_failed(#cond, (msg), __FILE__, __LINE__); \
     } while (0)

@@ -6,7 +6,7 @@
 namespace platform {
 
 class Clock {
-public:
+  public:
     // Longest frame the game is told about, so a stall does not teleport everything.
     static constexpr float kMaxDelta = 1.0f / 3.0f;
 
@@ -21,15 +21,15 @@ public:
         unscaled_time_ += unscaled_dt;
     }
 
-    float delta_time() const { return delta_; }              // scaled
+    float delta_time() const { return delta_; }  // scaled
     float unscaled_delta_time() const { return unscaled_delta_; }
-    double time() const { return time_; }                    // scaled, since start
+    double time() const { return time_; }  // scaled, since start
     double unscaled_time() const { return unscaled_time_; }
     float time_scale() const { return time_scale_; }
     void set_time_scale(float s) { time_scale_ = s < 0.0f ? 0.0f : s; }
     int64_t frame_count() const { return frame_count_; }
 
-private:
+  private:
     float delta_ = 0, unscaled_delta_ = 0, time_scale_ = 1;
     double time_ = 0, unscaled_time_ = 0;
     int64_t frame_count_ = 0;

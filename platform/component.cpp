@@ -7,7 +7,9 @@
 
 namespace platform {
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
 bool Component::is_active_and_enabled() const {
     return enabled_ && !destroying_ && object_->active_in_hierarchy();
@@ -28,7 +30,8 @@ const BindTable::Entry& bound(const Component& c, std::string_view name, BindTab
     const BindTable* t = c.bindings();
     const BindTable::Entry* e = t ? t->find(name) : nullptr;
     MM_CHECK(e, std::string("no method bound as \"") + std::string(name) + "\"");
-    MM_CHECK(e->kind == kind, std::string("\"") + std::string(name) + "\" is bound with another signature");
+    MM_CHECK(e->kind == kind,
+             std::string("\"") + std::string(name) + "\" is bound with another signature");
     return *e;
 }
 }  // namespace
@@ -50,7 +53,9 @@ void Component::cancel_invoke(std::string_view name) {
     object_->engine_->scheduler().cancel(*this, name);
 }
 
-void Component::cancel_invoke() { object_->engine_->scheduler().cancel(*this, {}); }
+void Component::cancel_invoke() {
+    object_->engine_->scheduler().cancel(*this, {});
+}
 
 bool Component::is_invoking(std::string_view name) const {
     return object_->engine_->scheduler().pending(*this, name);
@@ -61,17 +66,19 @@ bool Component::call(std::string_view name, const std::string& text) {
     const BindTable::Entry* e = t ? t->find(name) : nullptr;
     if (!e) return false;
     if (e->kind == BindTable::Kind::Routine)
-        start_routine_named(e->routine(*this), name);
+        start_routine_named(e->routine(*this), e->name);
     else
         e->call(*this, text);
     return true;
 }
 
-void Component::start_routine(Routine routine) { start_routine_named(std::move(routine), {}); }
+void Component::start_routine(Routine routine) {
+    start_routine_named(std::move(routine), {});
+}
 
 void Component::start_routine(std::string_view name) {
     const auto& e = bound(*this, name, BindTable::Kind::Routine);
-    start_routine_named(e.routine(*this), name);
+    start_routine_named(e.routine(*this), e.name);
 }
 
 void Component::start_routine_named(Routine routine, std::string_view name) {
@@ -81,7 +88,7 @@ void Component::start_routine_named(Routine routine, std::string_view name) {
         return;
     }
     Engine& en = *object_->engine_;
-    en.scheduler().start(*this, std::move(routine), std::string(name), en.clock().time(),
+    en.scheduler().start(*this, std::move(routine), name, en.clock().time(),
                          en.clock().frame_count());
 }
 
@@ -89,6 +96,8 @@ void Component::stop_routine(std::string_view name) {
     object_->engine_->scheduler().stop(*this, name);
 }
 
-void Component::stop_all_routines() { object_->engine_->scheduler().stop(*this, {}); }
+void Component::stop_all_routines() {
+    object_->engine_->scheduler().stop(*this, {});
+}
 
 }  // namespace platform

@@ -15,7 +15,7 @@ class GameObject;
 struct Transform;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -64,7 +64,7 @@ public:
 
     virtual const BindTable* bindings() const { return nullptr; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
 

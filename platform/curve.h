@@ -14,7 +14,7 @@ struct Keyframe {
 };
 
 class Curve {
-public:
+  public:
     Curve() = default;
     explicit Curve(std::vector<Keyframe> keys);
 
@@ -27,7 +27,7 @@ public:
     const std::vector<Keyframe>& keys() const { return keys_; }
     bool empty() const { return keys_.empty(); }
 
-private:
+  private:
     std::vector<Keyframe> keys_;  // sorted by time
 };
 

@@ -9,10 +9,18 @@
 
 namespace platform {
 
-inline float move_towards_by(float from, float to, float f) { return lerp(from, to, f); }
-inline Vector3 move_towards_by(Vector3 from, Vector3 to, float f) { return Vector3::lerp(from, to, f); }
-inline bool reached(float a, float b) { return (a - b) * (a - b) < kEqualEpsilonSq; }
-inline bool reached(Vector3 a, Vector3 b) { return a == b; }
+inline float move_towards_by(float from, float to, float f) {
+    return lerp(from, to, f);
+}
+inline Vector3 move_towards_by(Vector3 from, Vector3 to, float f) {
+    return Vector3::lerp(from, to, f);
+}
+inline bool reached(float a, float b) {
+    return (a - b) * (a - b) < kEqualEpsilonSq;
+}
+inline bool reached(Vector3 a, Vector3 b) {
+    return a == b;
+}
 
 struct EasedMove {
     float progress = 0;

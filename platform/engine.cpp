@@ -20,7 +20,8 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     tear_down_scene(*scene_);
-    for (auto& root : survivors_) destroy(*root);
+    for (auto& root : survivors_)
+        destroy(*root);
     flush_destroys();
     store_->commit();
     g_current = nullptr;
@@ -31,7 +32,9 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-bool Engine::has_current() { return g_current != nullptr; }
+bool Engine::has_current() {
+    return g_current != nullptr;
+}
 
 System& Engine::add_system(std::unique_ptr<System> s) {
     systems_.push_back(std::move(s));
@@ -62,7 +65,10 @@ GameObject& Engine::create_object(std::string name, GameObject* parent) {
 
 void Engine::place(GameObject& o, GameObject* parent) {
     o.active_in_hierarchy_ = o.active_self_ && (!parent || parent->active_in_hierarchy());
-    if (parent && parent->destroying_) mark_destroying(o);  // goes with its parent
+    if (parent && parent->destroying_) {  // goes with its parent
+        std::vector<Handle> none;
+        mark_destroying(o, none);
+    }
 }
 
 GameObject& Engine::instantiate(const Prefab& prefab, GameObject* parent) {
@@ -107,7 +113,8 @@ void Engine::end_construction() {
     if (--construction_depth_ > 0) return;
     std::vector<Component*> batch;
     batch.swap(pending_awake_);
-    for (Component* c : batch) c->queued_ = false;
+    for (Component* c : batch)
+        c->queued_ = false;
     for (Component* c : batch)
         if (!c->destroying_ && c->object_->active_in_hierarchy()) activate(*c);
 }
@@ -132,7 +139,9 @@ void Engine::deactivate(Component& c) {
 
 void Engine::destroy(GameObject& o) {
     if (o.destroying_) return;
-    mark_destroying(o);
+    std::vector<Handle> owners;
+    mark_destroying(o, owners);
+    scheduler_.stop_all(owners);  // routines end now; their scope guards run here
     pending_destroy_.push_back(&o);
 }
 
@@ -144,17 +153,17 @@ void Engine::destroy(Component& c) {
     pending_component_destroy_.push_back(&c);
 }
 
-void Engine::mark_destroying(GameObject& o) {
+void Engine::mark_destroying(GameObject& o, std::vector<Handle>& owners) {
     o.destroying_ = true;
     o.release();
     for (auto& c : o.components_) {
         if (c->destroying_) continue;
         c->destroying_ = true;
-        scheduler_.stop(*c, {});  // routines end now; their scope guards run here
+        owners.push_back(c->handle());
         c->release();
     }
     for (auto& child : o.children_)
-        if (!child->destroying_) mark_destroying(*child);
+        if (!child->destroying_) mark_destroying(*child, owners);
 }
 
 void Engine::flush_destroys() {
@@ -167,8 +176,10 @@ void Engine::flush_destroys() {
         if (c.awoken_) c.on_destroy();
     };
     std::function<void(GameObject&)> teardown_tree = [&](GameObject& o) {
-        for (size_t i = 0; i < o.components_.size(); ++i) teardown(*o.components_[i]);
-        for (size_t i = 0; i < o.children_.size(); ++i) teardown_tree(*o.children_[i]);
+        for (size_t i = 0; i < o.components_.size(); ++i)
+            teardown(*o.components_[i]);
+        for (size_t i = 0; i < o.children_.size(); ++i)
+            teardown_tree(*o.children_[i]);
     };
     while (!pending_destroy_.empty() || !pending_component_destroy_.empty()) {
         std::vector<Component*> comps;
@@ -179,8 +190,10 @@ void Engine::flush_destroys() {
         std::erase_if(comps, [](Component* c) { return c->object_->destroying_; });
         // Only the topmost destroyed objects: their subtrees hold the rest.
         std::erase_if(objs, [](GameObject* o) { return o->parent_ && o->parent_->destroying_; });
-        for (Component* c : comps) teardown(*c);
-        for (GameObject* o : objs) teardown_tree(*o);
+        for (Component* c : comps)
+            teardown(*c);
+        for (GameObject* o : objs)
+            teardown_tree(*o);
 
         // Drop every engine reference to what is about to be freed, then free it.
         auto doomed = [](Component* c) { return c->destroying_; };
@@ -191,10 +204,16 @@ void Engine::flush_destroys() {
             auto& list = c->object_->components_;
             std::erase_if(list, [c](auto& p) { return p.get() == c; });
         }
+        // One pass per owning list, not one per object: a scene teardown frees thousands.
+        std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
         for (GameObject* o : objs) {
-            auto& list = o->parent_ ? o->parent_->children_ : *o->root_list_;
-            std::erase_if(list, [o](auto& p) { return p.get() == o; });
+            o->freeing_ = true;
+            lists.push_back(o->parent_ ? &o->parent_->children_ : o->root_list_);
         }
+        std::sort(lists.begin(), lists.end());
+        lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+        for (auto* list : lists)
+            std::erase_if(*list, [](auto& p) { return p->freeing_; });
     }
 }
 
@@ -219,7 +238,8 @@ void Engine::step(float unscaled_dt) {
 
     phase_ = FramePhase::Messages;
     deliver_messages();
-    for (auto& s : systems_) s->input();
+    for (auto& s : systems_)
+        s->input();
 
     phase_ = FramePhase::Time;
     clock_.advance(unscaled_dt);
@@ -228,7 +248,8 @@ void Engine::step(float unscaled_dt) {
     run_starts();
 
     phase_ = FramePhase::Physics;
-    for (auto& s : systems_) s->physics(clock_.delta_time());
+    for (auto& s : systems_)
+        s->physics(clock_.delta_time());
 
     phase_ = FramePhase::Update;
     run_updates();
@@ -238,7 +259,8 @@ void Engine::step(float unscaled_dt) {
     scheduler_.run_routines(clock_.time(), clock_.frame_count());
 
     phase_ = FramePhase::Render;
-    for (auto& s : systems_) s->render();
+    for (auto& s : systems_)
+        s->render();
 
     phase_ = FramePhase::Cleanup;
     flush_destroys();
@@ -252,8 +274,7 @@ void Engine::deliver_messages() {
     for (HostMessage& m : messages_.take()) {
         GameObject* o = find(m.object);
         if (!o) {
-            log_error("host message " + m.method + ": no active object named \"" + m.object +
-                      "\"");
+            log_error("host message " + m.method + ": no active object named \"" + m.object + "\"");
             continue;
         }
         bool delivered = false;
@@ -347,7 +368,8 @@ std::shared_ptr<SceneLoad> Engine::load_scene_async(std::string_view name) {
 }
 
 void Engine::tear_down_scene(Scene& s) {
-    for (size_t i = 0; i < s.roots.size(); ++i) destroy(*s.roots[i]);
+    for (size_t i = 0; i < s.roots.size(); ++i)
+        destroy(*s.roots[i]);
     flush_destroys();
 }
 
@@ -366,7 +388,8 @@ void Engine::open_scene_now(int index) {
 void Engine::switch_scene() {
     // A background load has done its loading by the end of the frame it was asked in;
     // from then on it only waits for activation.
-    for (auto& load : async_loads_) load->progress_ = std::max(load->progress_, 0.9f);
+    for (auto& load : async_loads_)
+        load->progress_ = std::max(load->progress_, 0.9f);
     std::optional<int> target = std::exchange(pending_scene_, std::nullopt);
     std::shared_ptr<SceneLoad> activated;
     if (!target) {

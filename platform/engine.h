@@ -31,7 +31,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -107,7 +107,7 @@ public:
     // Runs frames of `dt` until a limit is reached or quit is asked; commits the store.
     void run_fixed(float dt, const RunLimits& limits);
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 
@@ -116,7 +116,7 @@ private:
     void register_component(Component& c);
     void activate(Component& c);    // awake if needed, then on_enable when enabled
     void deactivate(Component& c);  // on_disable and stop routines, when owed
-    void mark_destroying(GameObject& o);
+    void mark_destroying(GameObject& o, std::vector<Handle>& owners);
     void deliver_messages();
     void run_starts();
     void run_updates();
@@ -151,6 +151,8 @@ private:
     std::vector<std::shared_ptr<SceneLoad>> async_loads_;
 };
 
-inline Engine& engine() { return Engine::current(); }
+inline Engine& engine() {
+    return Engine::current();
+}
 
 }  // namespace platform

@@ -56,7 +56,9 @@ GameObject& GameObject::create(std::string name, GameObject* parent) {
     return engine().create_object(std::move(name), parent);
 }
 
-GameObject* GameObject::find(std::string_view name) { return engine().find(name); }
+GameObject* GameObject::find(std::string_view name) {
+    return engine().find(name);
+}
 
 void GameObject::set_layer(int layer) {
     MM_CHECK(layer >= 0 && layer < 32, "layers are 0..31");
@@ -86,7 +88,8 @@ void GameObject::refresh_active(bool parent_active) {
 
 GameObject& GameObject::root() {
     GameObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return *o;
 }
 
@@ -119,7 +122,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
         transform_.local_scale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
     }
     if (parent && parent->destroying_) {
-        engine_->mark_destroying(*this);
+        engine_->destroy(*this);
         return;
     }
     refresh_active(parent ? parent->active_in_hierarchy() : true);
@@ -155,7 +158,8 @@ void GameObject::set_survives_load() {
 
 bool GameObject::survives_load() const {
     const GameObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o->root_list_ == &engine_->survivors_;
 }
 

@@ -34,13 +34,13 @@ struct Transform {
 
     GameObject& game_object() const { return *owner_; }
 
-private:
+  private:
     friend class GameObject;
     GameObject* owner_ = nullptr;
 };
 
 class GameObject final : public Object {
-public:
+  public:
     // Creates an object in the current engine's active scene, or under `parent`.
     static GameObject& create(std::string name, GameObject* parent = nullptr);
     // The first active object with this name (scene objects first, then survivors).
@@ -121,7 +121,7 @@ public:
     size_t component_count() const { return components_.size(); }
     Component& component(size_t i) const { return *components_[i]; }
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     GameObject(Engine& engine, std::string name);
@@ -134,7 +134,8 @@ private:
         if (!include_inactive && !active_in_hierarchy()) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
-        for (auto& ch : children_) ch->template collect<T>(out, include_inactive);
+        for (auto& ch : children_)
+            ch->template collect<T>(out, include_inactive);
     }
 
     Engine* engine_;
@@ -143,6 +144,7 @@ private:
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;  // set when the object is placed in the tree
     bool destroying_ = false;
+    bool freeing_ = false;  // a topmost destroyed object, freed in this end-of-frame pass
     int64_t created_frame_ = 0;
     GameObject* parent_ = nullptr;
     // The container that owns this object when it is a root (a scene's or the survivors').

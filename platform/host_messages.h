@@ -15,7 +15,7 @@ struct HostMessage {
 };
 
 class HostMessageQueue {
-public:
+  public:
     void post(HostMessage m) {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(m));
@@ -27,7 +27,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<HostMessage> queue_;
 };

@@ -30,13 +30,18 @@ void write(LogLevel level, std::string_view line) {
         std::fputc('\n', out);
         std::fflush(out);
     }
-    for (auto& [id, sink] : s.sinks) sink(level, line);
+    for (auto& [id, sink] : s.sinks)
+        sink(level, line);
 }
 
 }  // namespace
 
-void log_info(std::string_view line) { write(LogLevel::Info, line); }
-void log_error(std::string_view line) { write(LogLevel::Error, line); }
+void log_info(std::string_view line) {
+    write(LogLevel::Info, line);
+}
+void log_error(std::string_view line) {
+    write(LogLevel::Error, line);
+}
 
 int add_log_sink(LogSink sink) {
     LogState& s = state();
@@ -65,7 +70,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { remove_log_sink(id_); }
+LogCapture::~LogCapture() {
+    remove_log_sink(id_);
+}
 
 std::vector<LogCapture::Line> LogCapture::lines() const {
     std::lock_guard lock(mutex_);
@@ -75,16 +82,20 @@ std::vector<LogCapture::Line> LogCapture::lines() const {
 int LogCapture::count(std::string_view fragment) const {
     std::lock_guard lock(mutex_);
     int n = 0;
-    for (const Line& l : lines_) n += l.text.find(fragment) != std::string::npos;
+    for (const Line& l : lines_)
+        n += l.text.find(fragment) != std::string::npos;
     return n;
 }
 
-bool LogCapture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+bool LogCapture::contains(std::string_view fragment) const {
+    return count(fragment) > 0;
+}
 
 int LogCapture::errors() const {
     std::lock_guard lock(mutex_);
     int n = 0;
-    for (const Line& l : lines_) n += l.level == LogLevel::Error;
+    for (const Line& l : lines_)
+        n += l.level == LogLevel::Error;
     return n;
 }
 
@@ -102,7 +113,8 @@ void check_failed(std::string_view condition, std::string_view message, const ch
     {
         LogState& s = state();
         std::lock_guard lock(s.mutex);
-        for (auto& [id, sink] : s.sinks) sink(LogLevel::Error, text);
+        for (auto& [id, sink] : s.sinks)
+            sink(LogLevel::Error, text);
     }
     std::abort();
 }

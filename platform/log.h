@@ -25,7 +25,7 @@ void set_console_log(bool on);
 
 // Collects every line written while it lives.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -41,7 +41,7 @@ public:
     int errors() const;
     void clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
     int id_;

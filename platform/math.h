@@ -10,8 +10,12 @@ namespace platform {
 inline constexpr float kEqualEpsilonSq = 1e-10f;
 inline constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
-inline float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 struct Vector2 {
     float x = 0, y = 0;
@@ -20,7 +24,9 @@ struct Vector2 {
     friend Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
     float sqr_magnitude() const { return x * x + y * y; }
     float magnitude() const { return std::sqrt(sqr_magnitude()); }
-    friend bool operator==(Vector2 a, Vector2 b) { return (a - b).sqr_magnitude() < kEqualEpsilonSq; }
+    friend bool operator==(Vector2 a, Vector2 b) {
+        return (a - b).sqr_magnitude() < kEqualEpsilonSq;
+    }
 };
 
 struct Vector3 {
@@ -35,7 +41,9 @@ struct Vector3 {
     float sqr_magnitude() const { return x * x + y * y + z * z; }
     float magnitude() const { return std::sqrt(sqr_magnitude()); }
     Vector3 normalized() const;
-    friend bool operator==(Vector3 a, Vector3 b) { return (a - b).sqr_magnitude() < kEqualEpsilonSq; }
+    friend bool operator==(Vector3 a, Vector3 b) {
+        return (a - b).sqr_magnitude() < kEqualEpsilonSq;
+    }
 
     static Vector3 scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static float dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -45,9 +53,13 @@ struct Vector3 {
 
 struct Vector4 {
     float x = 0, y = 0, z = 0, w = 0;
-    friend Vector4 operator-(Vector4 a, Vector4 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
+    friend Vector4 operator-(Vector4 a, Vector4 b) {
+        return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+    }
     float sqr_magnitude() const { return x * x + y * y + z * z + w * w; }
-    friend bool operator==(Vector4 a, Vector4 b) { return (a - b).sqr_magnitude() < kEqualEpsilonSq; }
+    friend bool operator==(Vector4 a, Vector4 b) {
+        return (a - b).sqr_magnitude() < kEqualEpsilonSq;
+    }
 };
 
 struct Quaternion {
@@ -84,7 +96,8 @@ struct Color {
                 platform::lerp(a.b, b.b, t), platform::lerp(a.a, b.a, t)};
     }
     friend bool operator==(Color p, Color q) {
-        return Vector4{p.r - q.r, p.g - q.g, p.b - q.b, p.a - q.a}.sqr_magnitude() < kEqualEpsilonSq;
+        return Vector4{p.r - q.r, p.g - q.g, p.b - q.b, p.a - q.a}.sqr_magnitude() <
+               kEqualEpsilonSq;
     }
 };
 

@@ -53,6 +53,8 @@ Object* resolve(Handle h) {
     return s.generation == h.generation ? s.object : nullptr;
 }
 
-size_t live_count() { return table().live; }
+size_t live_count() {
+    return table().live;
+}
 
 }  // namespace platform::registry

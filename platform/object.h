@@ -27,7 +27,7 @@ size_t live_count();
 }  // namespace registry
 
 class Object {
-public:
+  public:
     Object() : handle_(registry::add(this)) {}
     virtual ~Object() { release(); }
     Object(const Object&) = delete;
@@ -38,26 +38,25 @@ public:
     // False from the moment the object is destroyed.
     bool alive() const { return registry::resolve(handle_) == this; }
 
-protected:
+  protected:
     // Makes every Ref to this object read as empty from now on.
     void release() {
         if (alive()) registry::release(handle_);
     }
 
-private:
+  private:
     Handle handle_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : handle_(p ? p->handle() : Handle{}) {}
     Ref(T& p) : handle_(p.handle()) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : handle_(other.handle()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : handle_(other.handle()) {}
 
     T* get() const {
         // The static type was checked when the Ref was made; generations guard the rest.
@@ -76,7 +75,7 @@ public:
     // Identity: two Refs are equal when they name the same object (or are both unset).
     friend bool operator==(const Ref& a, const Ref& b) { return a.handle_ == b.handle_; }
 
-private:
+  private:
     Handle handle_;
 };
 

@@ -12,7 +12,9 @@ std::mt19937& generator() {
 }
 }  // namespace
 
-void seed(uint32_t s) { generator().seed(s); }
+void seed(uint32_t s) {
+    generator().seed(s);
+}
 
 int range(int lo, int hi) {
     if (hi <= lo) return lo;
@@ -21,8 +23,12 @@ int range(int lo, int hi) {
     return static_cast<int>(lo + static_cast<int64_t>(r));
 }
 
-float value() { return static_cast<float>(generator()() / 4294967295.0); }
+float value() {
+    return static_cast<float>(generator()() / 4294967295.0);
+}
 
-float range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float range(float lo, float hi) {
+    return lo + (hi - lo) * value();
+}
 
 }  // namespace platform::random

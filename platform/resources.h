@@ -10,7 +10,7 @@
 namespace platform {
 
 class Resources {
-public:
+  public:
     explicit Resources(std::filesystem::path root = default_root()) : root_(std::move(root)) {}
 
     // The asset folder: $MOWMAZE_ASSETS, else "assets" beside the executable.
@@ -25,7 +25,7 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

@@ -21,14 +21,14 @@
 namespace platform {
 
 class Routine {
-public:
+  public:
     enum class Wait { None, Seconds, NextFrame, Until };
 
+    // What the routine waits for, written by the awaitable when it suspends; the
+    // scheduler copies it into its own task list.
     struct promise_type {
         Wait wait = Wait::None;
-        float seconds = 0;           // set by wait_seconds, turned into `due` by the scheduler
-        double due = 0;              // scaled time at which a Seconds wait ends
-        int64_t suspended_frame = 0;
+        float seconds = 0;
         std::function<bool()> until;
 
         Routine get_return_object() {
@@ -56,7 +56,7 @@ public:
     bool valid() const { return static_cast<bool>(handle_); }
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -65,42 +65,58 @@ private:
 };
 
 namespace detail {
-struct RoutineAwait {
-    Routine::Wait wait;
-    float seconds = 0;
-    std::function<bool()> until;
+// Three small awaitables instead of one general one: the frame wait, by far the most
+// common, then costs no more than storing two words in the promise.
+struct NextFrameAwait {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = Routine::Wait::NextFrame;
+    }
+    void await_resume() const noexcept {}
+};
+struct SecondsAwait {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = Routine::Wait::Seconds;
+        h.promise().seconds = seconds;
+    }
+    void await_resume() const noexcept {}
+};
+struct UntilAwait {
+    std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) {
-        auto& p = h.promise();
-        p.wait = wait;
-        p.seconds = seconds;
-        p.until = std::move(until);
+        h.promise().wait = Routine::Wait::Until;
+        h.promise().until = std::move(condition);
     }
     void await_resume() const noexcept {}
 };
 }  // namespace detail
 
 // Resumes on the first frame whose scaled time is at least `seconds` past now.
-inline detail::RoutineAwait wait_seconds(float seconds) {
-    return {Routine::Wait::Seconds, seconds, {}};
+inline detail::SecondsAwait wait_seconds(float seconds) {
+    return {seconds};
 }
 // Resumes in the next frame.
-inline detail::RoutineAwait next_frame() { return {Routine::Wait::NextFrame, 0, {}}; }
+inline detail::NextFrameAwait next_frame() {
+    return {};
+}
 // Resumes in the first later frame in which `condition` returns true (checked once a frame).
-inline detail::RoutineAwait wait_until(std::function<bool()> condition) {
-    return {Routine::Wait::Until, 0, std::move(condition)};
+inline detail::UntilAwait wait_until(std::function<bool()> condition) {
+    return {std::move(condition)};
 }
 
 // Runs `f` when the scope ends, including when a stopped routine's frame is destroyed.
 template <class F>
 class ScopeExit {
-public:
+  public:
     explicit ScopeExit(F f) : f_(std::move(f)) {}
     ~ScopeExit() { f_(); }
     ScopeExit(const ScopeExit&) = delete;
     ScopeExit& operator=(const ScopeExit&) = delete;
 
-private:
+  private:
     F f_;
 };
 template <class F>

@@ -22,13 +22,13 @@ using SceneBuilder = std::function<void()>;
 // is held; once activation is allowed the scene replaces the current one at the end of
 // that frame, and progress reads 1.
 class SceneLoad {
-public:
+  public:
     bool allow_scene_activation = true;
     float progress() const { return progress_; }
     bool is_done() const { return done_; }
     int scene_index() const { return scene_; }
 
-private:
+  private:
     friend class Engine;
     explicit SceneLoad(int scene) : scene_(scene) {}
     int scene_;

@@ -59,39 +59,40 @@ void Scheduler::run_calls(double now) {
             calls_[i].due += calls_[i].interval;
         if (target) entry->call(*target, std::string());
     }
-    std::erase_if(calls_, [](const Call& c) {
-        return c.cancelled || !registry::resolve(c.target);
-    });
+    std::erase_if(calls_,
+                  [](const Call& c) { return c.cancelled || !registry::resolve(c.target); });
 }
 
-void Scheduler::start(Component& owner, Routine routine, std::string name, double now,
+inline void Scheduler::resume(size_t i, double now, int64_t frame) {
+    tasks_[i].running = true;
+    Routine::Handle h = tasks_[i].handle;
+    h.resume();
+    Task& t = tasks_[i];  // the vector may have grown during the resume
+    t.running = false;
+    if (t.finished || h.done()) [[unlikely]] {
+        end(t);
+        return;
+    }
+    const auto& p = h.promise();
+    t.wait = p.wait;
+    if (p.wait == Routine::Wait::Seconds) t.due = now + p.seconds;
+    t.suspended_frame = frame;
+}
+
+void Scheduler::start(Component& owner, Routine routine, std::string_view name, double now,
                       int64_t frame) {
     Routine::Handle h = routine.release();
     if (!h) return;
-    tasks_.push_back({h, owner.handle(), std::move(name)});
+    tasks_.push_back({h, owner.handle(), name});
     ++running_passes_;
     resume(tasks_.size() - 1, now, frame);
     --running_passes_;
     if (running_passes_ == 0) purge_tasks();
 }
 
-void Scheduler::resume(size_t i, double now, int64_t frame) {
-    tasks_[i].running = true;
-    Routine::Handle h = tasks_[i].handle;
-    h.resume();
-    Task& t = tasks_[i];  // the vector may have grown during the resume
-    t.running = false;
-    if (t.finished || h.done()) {
-        end(t);
-        return;
-    }
-    auto& p = h.promise();
-    if (p.wait == Routine::Wait::Seconds) p.due = now + p.seconds;
-    p.suspended_frame = frame;
-}
-
 void Scheduler::end(Task& t) {
     t.finished = true;
+    any_finished_ = true;
     if (t.running || !t.handle) return;  // destroyed when its resume returns
     Routine::Handle h = std::exchange(t.handle, {});
     h.destroy();  // runs the routine's scope guards
@@ -106,19 +107,35 @@ void Scheduler::stop(const Component& owner, std::string_view name) {
     if (running_passes_ == 0) purge_tasks();
 }
 
+void Scheduler::stop_all(std::vector<Handle> owners) {
+    if (owners.empty() || tasks_.empty()) return;
+    auto less = [](Handle a, Handle b) {
+        return a.slot != b.slot ? a.slot < b.slot : a.generation < b.generation;
+    };
+    std::sort(owners.begin(), owners.end(), less);
+    for (size_t i = 0; i < tasks_.size(); ++i)
+        if (!tasks_[i].finished &&
+            std::binary_search(owners.begin(), owners.end(), tasks_[i].owner, less))
+            end(tasks_[i]);
+    if (running_passes_ == 0) purge_tasks();
+}
+
 void Scheduler::run_routines(double now, int64_t frame) {
     ++running_passes_;
     size_t n = tasks_.size();  // routines started during the pass wait for the next frame
     for (size_t i = 0; i < n; ++i) {
-        if (tasks_[i].finished) continue;
-        auto& p = tasks_[i].handle.promise();
-        bool ready = false;
-        switch (p.wait) {
-            case Routine::Wait::Seconds: ready = now >= p.due; break;
-            case Routine::Wait::NextFrame: ready = p.suspended_frame < frame; break;
-            case Routine::Wait::Until: ready = p.suspended_frame < frame && p.until(); break;
-            case Routine::Wait::None: ready = true; break;
-        }
+        const Task& t = tasks_[i];
+        if (t.finished) continue;
+        bool ready;
+        if (t.wait == Routine::Wait::NextFrame) [[likely]]
+            ready = t.suspended_frame < frame;
+        else if (t.wait == Routine::Wait::Seconds)
+            ready = now >= t.due;
+        else if (t.wait == Routine::Wait::Until)
+            ready = t.suspended_frame < frame && t.handle.promise().until();
+        else
+            ready = true;
+        // A wait_until condition may have stopped this very routine.
         if (ready && !tasks_[i].finished) resume(i, now, frame);
     }
     --running_passes_;
@@ -126,6 +143,8 @@ void Scheduler::run_routines(double now, int64_t frame) {
 }
 
 void Scheduler::purge_tasks() {
+    if (!any_finished_) return;
+    any_finished_ = false;
     std::erase_if(tasks_, [](const Task& t) { return t.finished && !t.running; });
 }
 

@@ -13,7 +13,7 @@
 namespace platform {
 
 class Scheduler {
-public:
+  public:
     ~Scheduler();
 
     // interval < 0: a one-shot call.
@@ -26,15 +26,18 @@ public:
     void run_calls(double now);
 
     // Runs the routine up to its first wait and keeps it if it did not finish.
-    void start(Component& owner, Routine routine, std::string name, double now, int64_t frame);
+    // `name` is empty or a bind-table name, which lives as long as the program.
+    void start(Component& owner, Routine routine, std::string_view name, double now, int64_t frame);
     // Ends the routines of `owner` (those named `name`, or all when empty).
     void stop(const Component& owner, std::string_view name);
+    // Ends every routine of these owners in one pass over the routines.
+    void stop_all(std::vector<Handle> owners);
     void run_routines(double now, int64_t frame);
 
     size_t call_count() const;
     size_t routine_count() const;
 
-private:
+  private:
     struct Call {
         Handle target;
         const BindTable::Entry* entry;
@@ -43,15 +46,19 @@ private:
         uint64_t order;
         bool cancelled;
     };
+    // The wait lives here rather than in the coroutine frame, so that a pass over the
+    // tasks reads one contiguous array and touches a frame only to resume it.
     struct Task {
         Routine::Handle handle;
         Handle owner;
-        std::string name;
+        std::string_view name;
+        double due = 0;  // Seconds: scaled time at which the wait ends
+        int64_t suspended_frame = 0;
+        Routine::Wait wait = Routine::Wait::None;
         bool running = false;
         bool finished = false;  // ended or stopped; purged after the pass
     };
-    // Resumes task i; returns false once it is over.
-    void resume(size_t i, double now, int64_t frame);
+    inline void resume(size_t i, double now, int64_t frame);
     void end(Task& t);
     void purge_tasks();
 
@@ -59,6 +66,7 @@ private:
     std::vector<Task> tasks_;
     uint64_t next_order_ = 0;
     int running_passes_ = 0;
+    bool any_finished_ = false;  // purge only when there is something to purge
 };
 
 }  // namespace platform

@@ -52,8 +52,8 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
 
 sqlite3* open_db(const std::filesystem::path& file, std::string& error) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -131,9 +131,9 @@ bool Store::load(std::string& error) {
     sqlite3_stmt* check = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK)
         return fail();
-    bool ok = sqlite3_step(check) == SQLITE_ROW &&
-              std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) ==
-                  "ok";
+    bool ok =
+        sqlite3_step(check) == SQLITE_ROW &&
+        std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
     sqlite3_finalize(check);
     if (!ok) {
         error = "integrity check failed";
@@ -152,15 +152,20 @@ bool Store::load(std::string& error) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                         sqlite3_column_bytes(st, 0));
         switch (sqlite3_column_int(st, 1)) {
-            case kInt: values_[key] = static_cast<int32_t>(sqlite3_column_int(st, 2)); break;
-            case kFloat: values_[key] = static_cast<float>(sqlite3_column_double(st, 2)); break;
+            case kInt:
+                values_[key] = static_cast<int32_t>(sqlite3_column_int(st, 2));
+                break;
+            case kFloat:
+                values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+                break;
             case kString: {
                 const unsigned char* t = sqlite3_column_text(st, 2);
                 values_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "",
                                            sqlite3_column_bytes(st, 2));
                 break;
             }
-            default: log_error("settings store: key " + key + " has an unknown type; ignored");
+            default:
+                log_error("settings store: key " + key + " has an unknown type; ignored");
         }
     }
     sqlite3_finalize(st);
@@ -189,7 +194,9 @@ std::string Store::get_string(std::string_view key, std::string_view fallback) c
     return v ? *v : std::string(fallback);
 }
 
-bool Store::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Store::has_key(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void Store::set(std::string_view key, Value v) {
     auto it = values_.find(key);
@@ -200,8 +207,12 @@ void Store::set(std::string_view key, Value v) {
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
 
-void Store::set_int(std::string_view key, int32_t value) { set(key, value); }
-void Store::set_float(std::string_view key, float value) { set(key, value); }
+void Store::set_int(std::string_view key, int32_t value) {
+    set(key, value);
+}
+void Store::set_float(std::string_view key, float value) {
+    set(key, value);
+}
 void Store::set_string(std::string_view key, std::string_view value) {
     set(key, std::string(value));
 }

@@ -18,7 +18,7 @@ struct sqlite3;
 namespace platform {
 
 class Store {
-public:
+  public:
     static constexpr const char* kFileName = "settings.db";
 
     // Opens (or creates) the store in `dir`. A damaged database is moved aside with a time
@@ -51,7 +51,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     using Value = std::variant<int32_t, float, std::string>;
     struct Hash {
         using is_transparent = void;

@@ -5,11 +5,11 @@
 namespace platform {
 
 class System {
-public:
+  public:
     virtual ~System() = default;
-    virtual void input() {}             // phase 1, after host messages
+    virtual void input() {}                // phase 1, after host messages
     virtual void physics(float /*dt*/) {}  // phase 4
-    virtual void render() {}            // phase 7
+    virtual void render() {}               // phase 7
 };
 
 }  // namespace platform

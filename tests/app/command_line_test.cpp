@@ -20,7 +20,8 @@ RunResult run(const std::string& args) {
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 512> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    while (size_t n = fread(buf.data(), 1, buf.size(), p))
+        out.append(buf.data(), n);
     int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
@@ -47,19 +48,21 @@ TEST(CommandLine, BadInputIsRefusedWithUsage) {
         int code;
         const char* says;
     };
-    for (const Case& c : {Case{"--bogus", 2, "unknown option --bogus"},
-                          Case{"--headless --frames", 2, "--frames needs a value"},
-                          Case{"--headless --frames ten", 2, "is not a frame count"},
-                          Case{"--headless --frames -1", 2, "is not a frame count"},
-                          Case{"--headless --seconds nan", 2, "is not a number of seconds"},
-                          Case{"--headless --seed 4294967296", 2, "is not a seed"},
-                          Case{"--headless --frames 1 --seconds 1", 2, "cannot be used together"},
-                          Case{"--headless --frames 1 --data-dir /proc/version/x", 1,
-                               "cannot use data folder"}}) {
+    for (const Case& c :
+         {Case{"--bogus", 2, "unknown option --bogus"},
+          Case{"--headless --frames", 2, "--frames needs a value"},
+          Case{"--headless --frames ten", 2, "is not a frame count"},
+          Case{"--headless --frames -1", 2, "is not a frame count"},
+          Case{"--headless --seconds nan", 2, "is not a number of seconds"},
+          Case{"--headless --seed 4294967296", 2, "is not a seed"},
+          Case{"--headless --frames 1 --seconds 1", 2, "cannot be used together"},
+          Case{"--headless --frames 1 --data-dir /proc/version/x", 1, "cannot use data folder"}}) {
         RunResult r = run(c.args);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
-        if (c.code == 2) EXPECT_NE(r.output.find("usage: mowmaze"), std::string::npos);
+        if (c.code == 2) {
+            EXPECT_NE(r.output.find("usage: mowmaze"), std::string::npos);
+        }
     }
 }
 

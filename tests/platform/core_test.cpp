@@ -68,7 +68,8 @@ TEST(EasedMove, ReachesTheTargetAndReportsIt) {
     EasedMove half;
     Curve capped = Curve::constant(0.5f);
     bool done = false;
-    for (int i = 0; i < 10 && !done; ++i) done = half.step(v, 1.0f, 0.1f, 1.0f, capped);
+    for (int i = 0; i < 10 && !done; ++i)
+        done = half.step(v, 1.0f, 0.1f, 1.0f, capped);
     EXPECT_FALSE(done);
     EXPECT_NEAR(v, 1.0f - 1.0f / 1024, 1e-6);
 }
@@ -82,7 +83,8 @@ TEST(Random, IntegerDrawExcludesUpperFloatDrawIncludesBoth) {
         ASSERT_LT(v, 15);
         ++seen[v - 12];
     }
-    for (int n : seen) EXPECT_GT(n, 800);
+    for (int n : seen)
+        EXPECT_GT(n, 800);
     EXPECT_EQ(random::range(5, 5), 5);
     EXPECT_EQ(random::range(5, 3), 5);
     EXPECT_EQ(random::range(-3, -2), -3);
@@ -96,9 +98,11 @@ TEST(Random, IntegerDrawExcludesUpperFloatDrawIncludesBoth) {
     // Seeding repeats the sequence exactly.
     random::seed(7);
     std::vector<int> a;
-    for (int i = 0; i < 20; ++i) a.push_back(random::range(0, 1000));
+    for (int i = 0; i < 20; ++i)
+        a.push_back(random::range(0, 1000));
     random::seed(7);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(random::range(0, 1000), a[i]);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(random::range(0, 1000), a[i]);
 }
 
 TEST(Log, SinksSeeEveryLineWithItsLevel) {

@@ -26,7 +26,7 @@ TEST_F(EngineTest, LifecycleFollowsTheFrameOrder) {
 
 // A helper that creates and destroys objects from inside its own update.
 class Spawner : public platform::Component {
-public:
+  public:
     Ref<GameObject> spawned;
     Ref<GameObject> victim;
     void update() override {
@@ -46,9 +46,8 @@ TEST_F(EngineTest, ObjectsCreatedOrDestroyedMidFrame) {
     second.add_component<Probe>("second");
     frames(1);  // the spawner creates "late" during its update
     // "late" is awake at once but neither starts nor updates in the frame it was made in.
-    EXPECT_EQ(take_journal(),
-              (Journal{"second awake", "second on_enable", "second start", "late awake",
-                       "late on_enable", "second update"}));
+    EXPECT_EQ(take_journal(), (Journal{"second awake", "second on_enable", "second start",
+                                       "late awake", "late on_enable", "second update"}));
 
     first.get_component<Spawner>()->victim = second;
     frames(1);
@@ -73,9 +72,11 @@ TEST_F(EngineTest, RefReadsEmptyAfterDestroyAndAfterSlotReuse) {
 
     // New objects take the freed slots; the old references still read empty.
     std::vector<Ref<GameObject>> fresh;
-    for (int i = 0; i < 8; ++i) fresh.emplace_back(GameObject::create("n" + std::to_string(i)));
+    for (int i = 0; i < 8; ++i)
+        fresh.emplace_back(GameObject::create("n" + std::to_string(i)));
     bool reused = false;
-    for (auto& r : fresh) reused |= r.handle().slot == ro.handle().slot;
+    for (auto& r : fresh)
+        reused |= r.handle().slot == ro.handle().slot;
     EXPECT_TRUE(reused);
     EXPECT_FALSE(ro);
     EXPECT_FALSE(rp);
@@ -133,7 +134,7 @@ TEST_F(EngineTest, ActivationCascadesThroughTheHierarchy) {
 
 // Looks for its sibling and child in awake, which a template build must allow.
 class NeedsChild : public platform::Component {
-public:
+  public:
     bool saw_child = false;
     void awake() override { saw_child = game_object().find_child("blade") != nullptr; }
 };
@@ -148,8 +149,7 @@ TEST_F(EngineTest, TemplateIsBuiltWholeBeforeAwake) {
     GameObject& parent = GameObject::create("parent");
     parent.transform().local_position = {10, 0, 0};
     GameObject& a = engine.instantiate(mower, &parent);
-    GameObject& b = engine.instantiate(mower, {2, 0, 3}, platform::Quaternion::identity(),
-                                       &parent);
+    GameObject& b = engine.instantiate(mower, {2, 0, 3}, platform::Quaternion::identity(), &parent);
 
     EXPECT_TRUE(a.get_component<NeedsChild>()->saw_child);
     EXPECT_EQ(a.name(), "Mower");

@@ -19,7 +19,7 @@ inline std::vector<std::string>& journal() {
 }
 
 class Probe : public platform::Behaviour<Probe> {
-public:
+  public:
     explicit Probe(std::string tag) : tag(std::move(tag)) {}
     std::string tag;
     int updates = 0;
@@ -53,10 +53,11 @@ public:
 
 // One engine per test, with a log capture; `frames(n)` steps at 60 Hz.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     EngineTest() { journal().clear(); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i)
+            engine.step(1.0f / 60.0f);
     }
     std::vector<std::string> take_journal() { return std::exchange(journal(), {}); }
 

@@ -11,12 +11,11 @@ using test::Probe;
 using Journal = std::vector<std::string>;
 
 class ScenesTest : public EngineTest {
-protected:
+  protected:
     ScenesTest() {
         engine.add_scene("Splash", [] { GameObject::create("Logo").add_component<Probe>("logo"); });
-        engine.add_scene("GamePlay", [] {
-            GameObject::create("Board").add_component<Probe>("board");
-        });
+        engine.add_scene("GamePlay",
+                         [] { GameObject::create("Board").add_component<Probe>("board"); });
         engine.open_scene_now(0);
         frames(1);
         take_journal();

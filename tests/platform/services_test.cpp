@@ -39,9 +39,9 @@ TEST(Application, UrlsOpenWithoutAShellAndBadOnesAreRefused) {
     EXPECT_TRUE(app.open_url("market://details?id=com.mowmaze.game"));
     EXPECT_FALSE(app.open_url("--help"));
     EXPECT_FALSE(app.open_url(""));
-    EXPECT_EQ(app.opened_urls(), (std::vector<std::string>{
-                                     "https://example.com/privacy?a=1&b=$(reboot)",
-                                     "market://details?id=com.mowmaze.game"}));
+    EXPECT_EQ(app.opened_urls(),
+              (std::vector<std::string>{"https://example.com/privacy?a=1&b=$(reboot)",
+                                        "market://details?id=com.mowmaze.game"}));
     EXPECT_EQ(log.errors(), 2);
 
     EXPECT_EQ(app.package_identifier(), "com.mowmaze.game");

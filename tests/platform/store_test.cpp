@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using platform::Store;
 
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     StoreTest() {
         char tmpl[] = "/tmp/mowmaze-store-XXXXXX";
         dir = mkdtemp(tmpl);
@@ -118,7 +118,8 @@ TEST_F(StoreTest, KilledWriterLosesNothingCommitted) {
         close(fds[1]);
         int32_t acked = -1, v;
         int reads = 1 + cycle % 4;  // kill after a varying number of frames
-        for (int r = 0; r < reads && read(fds[0], &v, sizeof v) == sizeof v; ++r) acked = v;
+        for (int r = 0; r < reads && read(fds[0], &v, sizeof v) == sizeof v; ++r)
+            acked = v;
         kill(pid, SIGKILL);
         int status;
         waitpid(pid, &status, 0);

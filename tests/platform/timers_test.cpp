@@ -13,7 +13,7 @@ using Journal = std::vector<std::string>;
 namespace {
 
 class Timed : public platform::Behaviour<Timed> {
-public:
+  public:
     std::vector<std::string> events;
     double now() const { return platform::engine().clock().time(); }
     static void bind(platform::BindTable& t) {
@@ -39,9 +39,11 @@ public:
 }  // namespace
 
 class TimersTest : public EngineTest {
-protected:
+  protected:
     Timed& timed = GameObject::create("timed").add_component<Timed>();
-    int ticks() const { return static_cast<int>(std::count(timed.events.begin(), timed.events.end(), "Tick")); }
+    int ticks() const {
+        return static_cast<int>(std::count(timed.events.begin(), timed.events.end(), "Tick"));
+    }
 };
 
 TEST_F(TimersTest, RoutineWaitsInScaledTime) {
@@ -161,7 +163,7 @@ TEST_F(TimersTest, DestroyedTargetNeverRuns) {
 
 // A routine that stops itself by deactivating its own object mid-step.
 class SelfStopper : public platform::Component {
-public:
+  public:
     int cleanups = 0, after = 0;
     Routine run() {
         auto guard = platform::on_exit([this] { ++cleanups; });
@@ -191,7 +193,8 @@ TEST_F(EngineTest, CallByNameReachesBoundMethods) {
     EXPECT_TRUE(p.call("Count"));  // a routine, started by name
     EXPECT_FALSE(p.call("Nope"));
     frames(1);
-    EXPECT_EQ(take_journal(), (Journal{"p Ping", "p Echo hi", "p Count 1", "p update", "p Count 2"}));
+    EXPECT_EQ(take_journal(),
+              (Journal{"p Ping", "p Echo hi", "p Count 1", "p update", "p Count 2"}));
 }
 
 TEST(CallsByNameDeathTest, UnknownNameIsCaughtWhenScheduled) {

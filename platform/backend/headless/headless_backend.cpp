@@ -7,6 +7,8 @@ void install(Engine& engine) {
     engine.app().set_url_opener([](const std::string&) { return true; });
 }
 
-void run(Engine& engine, const Engine::RunLimits& limits) { engine.run_fixed(kStep, limits); }
+void run(Engine& engine, const Engine::RunLimits& limits) {
+    engine.run_fixed(kStep, limits);
+}
 
 }  // namespace platform::headless
