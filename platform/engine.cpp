@@ -72,22 +72,25 @@ void Engine::place(GameObject& o, GameObject* parent) {
 }
 
 GameObject& Engine::instantiate(const Prefab& prefab, GameObject* parent) {
-    MM_CHECK(prefab, "instantiate of an empty template");
-    begin_construction();
-    GameObject& root = create_object(prefab.name, parent);
-    prefab.build(root);
-    end_construction();
-    return root;
+    return build_clone(prefab, parent, nullptr);
 }
 
 GameObject& Engine::instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
                                 GameObject* parent) {
+    std::pair<Vector3, Quaternion> placement{position, rotation};
+    return build_clone(prefab, parent, &placement);
+}
+
+GameObject& Engine::build_clone(const Prefab& prefab, GameObject* parent,
+                                const std::pair<Vector3, Quaternion>* placement) {
     MM_CHECK(prefab, "instantiate of an empty template");
     begin_construction();
     GameObject& root = create_object(prefab.name, parent);
     prefab.build(root);
-    root.transform().set_position(position);
-    root.transform().set_rotation(rotation);
+    if (placement) {  // placed before any awake, as if built there
+        root.transform().set_position(placement->first);
+        root.transform().set_rotation(placement->second);
+    }
     end_construction();
     return root;
 }

@@ -113,6 +113,8 @@ class Engine {
 
     std::vector<std::vector<std::unique_ptr<GameObject>>*> root_lists() const;
     void place(GameObject& object, GameObject* parent);
+    GameObject& build_clone(const Prefab& prefab, GameObject* parent,
+                            const std::pair<Vector3, Quaternion>* placement);
     void register_component(Component& c);
     void activate(Component& c);    // awake if needed, then on_enable when enabled
     void deactivate(Component& c);  // on_disable and stop routines, when owed
