@@ -14,9 +14,10 @@ namespace {
 class Idle : public Component {};
 
 class Waiter : public Component {
-public:
+  public:
     Routine loop() {
-        for (;;) co_await next_frame();
+        for (;;)
+            co_await next_frame();
     }
 };
 
@@ -27,14 +28,15 @@ static void BM_FrameOf2000IdleComponents(benchmark::State& state) {
     Engine engine;
     for (int i = 0; i < 20; ++i) {
         GameObject& row = GameObject::create("row");
-        for (int j = 0; j < 100; ++j) GameObject::create("cell", &row).add_component<Idle>();
+        for (int j = 0; j < 100; ++j)
+            GameObject::create("cell", &row).add_component<Idle>();
     }
     engine.step(1.0f / 60);
     engine.step(1.0f / 60);
-    for (auto _ : state) engine.step(1.0f / 60);
-    state.counters["per_component_ns"] =
-        benchmark::Counter(2000, benchmark::Counter::kIsIterationInvariantRate |
-                                     benchmark::Counter::kInvert);
+    for (auto _ : state)
+        engine.step(1.0f / 60);
+    state.counters["per_component_ns"] = benchmark::Counter(
+        2000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameOf2000IdleComponents);
 
@@ -47,7 +49,8 @@ static void BM_RoutineResume(benchmark::State& state) {
         w.start_routine(w.loop());
     }
     int64_t frame = 1;
-    for (auto _ : state) engine.scheduler().run_routines(0.0, ++frame);
+    for (auto _ : state)
+        engine.scheduler().run_routines(0.0, ++frame);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_RoutineResume);
@@ -56,9 +59,11 @@ BENCHMARK(BM_RoutineResume);
 static void BM_StdFunctionCall(benchmark::State& state) {
     std::vector<std::function<void()>> fns;
     int counter = 0;
-    for (int i = 0; i < 1000; ++i) fns.emplace_back([&counter, i] { counter += i & 1; });
+    for (int i = 0; i < 1000; ++i)
+        fns.emplace_back([&counter, i] { counter += i & 1; });
     for (auto _ : state) {
-        for (auto& f : fns) f();
+        for (auto& f : fns)
+            f();
         benchmark::DoNotOptimize(counter);
     }
     state.SetItemsProcessed(state.iterations() * 1000);
@@ -91,8 +96,13 @@ static void BM_RawResume(benchmark::State& state) {
     Engine engine;
     std::vector<Routine::Handle> hs;
     Waiter& w = GameObject::create("w").add_component<Waiter>();
-    for (int i = 0; i < 1000; ++i) { hs.push_back(w.loop().release()); }
-    for (auto _ : state) for (auto h : hs) h.resume();
-    for (auto h : hs) h.destroy();
+    for (int i = 0; i < 1000; ++i) {
+        hs.push_back(w.loop().release());
+    }
+    for (auto _ : state)
+        for (auto h : hs)
+            h.resume();
+    for (auto h : hs)
+        h.destroy();
 }
 BENCHMARK(BM_RawResume);

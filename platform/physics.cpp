@@ -1,0 +1,375 @@
+// Ray casts over a dense grid of static boxes, and swept trigger contacts of bodies.
+#include "platform/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine.h"
+
+namespace platform {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+float axis(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+
+// Entry of the ray origin + t * dir into the box, for t in [0, t_max]; `inv` holds
+// 1 / dir per axis (infinite on a zero axis). The axis of entry goes into `entry_axis`
+// (-1 when the origin is on or in the box).
+bool slab(const Bounds& b, Vector3 origin, Vector3 dir, Vector3 inv, float t_max, float& t_hit,
+          int& entry_axis) {
+    const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
+    const float iv[3] = {inv.x, inv.y, inv.z};
+    const float lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
+    float t0 = 0.0f, t1 = t_max;
+    entry_axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0.0f) {
+            if (o[i] < lo[i] || o[i] > hi[i]) return false;
+            continue;
+        }
+        float ta = (lo[i] - o[i]) * iv[i], tb = (hi[i] - o[i]) * iv[i];
+        if (ta > tb) std::swap(ta, tb);
+        if (ta > t0) {
+            t0 = ta;
+            entry_axis = i;
+        }
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    t_hit = t0;
+    return true;
+}
+
+Vector3 inverse(Vector3 d) {
+    auto inv = [](float v) { return v != 0.0f ? 1.0f / v : kInf; };
+    return {inv(d.x), inv(d.y), inv(d.z)};
+}
+
+Bounds grow(const Bounds& b, Vector3 by) { return {b.min - by, b.max + by}; }
+
+}  // namespace
+
+// --- Components -------------------------------------------------------------------------
+
+Bounds BoxCollider::world_bounds() const {
+    const Transform& t = transform();
+    Vector3 c = t.transform_point(center);
+    Vector3 h = Vector3::scale(t.lossy_scale(), size) * 0.5f;
+    h = {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
+    Quaternion r = t.rotation();
+    if (!(r == Quaternion::identity())) {
+        // Bounds of the rotated box: sum of the rotated half axes, component-wise.
+        Vector3 ax = r * Vector3{h.x, 0, 0}, ay = r * Vector3{0, h.y, 0}, az = r * Vector3{0, 0, h.z};
+        h = {std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
+             std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+             std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
+    }
+    return {c - h, c + h};
+}
+
+void BoxCollider::on_enable() { PhysicsWorld::of(engine()).add(*this); }
+void BoxCollider::on_disable() { PhysicsWorld::of(engine()).remove(*this); }
+void BoxCollider::refresh() {
+    if (index_ >= 0) PhysicsWorld::of(engine()).refresh(*this);
+}
+
+void PhysicsBody::on_enable() {
+    has_previous_ = false;
+    for (BoxCollider* c : game_object().get_components<BoxCollider>()) c->refresh();
+}
+void PhysicsBody::on_disable() {
+    for (BoxCollider* c : game_object().get_components<BoxCollider>()) c->refresh();
+}
+
+// --- World ------------------------------------------------------------------------------
+
+PhysicsWorld& PhysicsWorld::of(Engine& engine) {
+    if (auto* w = engine.system<PhysicsWorld>()) return *w;
+    return static_cast<PhysicsWorld&>(engine.add_system(std::make_unique<PhysicsWorld>()));
+}
+
+void PhysicsWorld::set_cell_size(float s) {
+    MM_CHECK(s > 0.0f, "cell size must be positive");
+    cell_size_ = s;
+    grid_dirty_ = true;
+}
+
+bool PhysicsWorld::is_body(const BoxCollider& c) const {
+    PhysicsBody* b = c.game_object().get_component<PhysicsBody>();
+    return b && b->is_active_and_enabled();
+}
+
+void PhysicsWorld::add(BoxCollider& c) {
+    MM_CHECK(c.index_ < 0, "collider added twice");
+    c.on_body_ = is_body(c);
+    if (c.on_body_) {
+        c.index_ = static_cast<int>(bodies_.size());
+        bodies_.push_back(&c);
+        return;
+    }
+    c.index_ = static_cast<int>(colliders_.size());
+    colliders_.push_back({&c, c.world_bounds()});
+    grid_dirty_ = true;
+}
+
+void PhysicsWorld::remove(BoxCollider& c) {
+    if (c.index_ < 0) return;
+    size_t i = static_cast<size_t>(c.index_);
+    if (c.on_body_) {
+        bodies_[i] = bodies_.back();
+        bodies_[i]->index_ = static_cast<int>(i);
+        bodies_.pop_back();
+    } else {
+        colliders_[i] = colliders_.back();
+        colliders_[i].collider->index_ = static_cast<int>(i);
+        colliders_.pop_back();
+        grid_dirty_ = true;
+    }
+    c.index_ = -1;
+}
+
+void PhysicsWorld::refresh(BoxCollider& c) {
+    remove(c);
+    add(c);
+}
+
+template <class F>
+void PhysicsWorld::for_cells(const Bounds& b, bool open_max, F&& f) const {
+    auto lo_cell = [&](float v, float lo, int n) {
+        return std::clamp(static_cast<int>(std::floor((v - lo) / cell_size_)), 0, n - 1);
+    };
+    auto hi_cell = [&](float v, float lo, int n, int first) {
+        float r = (v - lo) / cell_size_;
+        int i = static_cast<int>(open_max ? std::ceil(r) - 1 : std::floor(r));
+        return std::clamp(i, first, n - 1);
+    };
+    int x0 = lo_cell(b.min.x, grid_min_.x, nx_), x1 = hi_cell(b.max.x, grid_min_.x, nx_, x0);
+    int y0 = lo_cell(b.min.y, grid_min_.y, ny_), y1 = hi_cell(b.max.y, grid_min_.y, ny_, y0);
+    int z0 = lo_cell(b.min.z, grid_min_.z, nz_), z1 = hi_cell(b.max.z, grid_min_.z, nz_, z0);
+    for (int z = z0; z <= z1; ++z)
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) f((z * ny_ + y) * nx_ + x);
+}
+
+void PhysicsWorld::rebuild_grid() const {
+    grid_dirty_ = false;
+    seen_.assign(colliders_.size(), 0);
+    stamp_ = 0;
+    Bounds all{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}};
+    size_t statics = 0;
+    for (const Entry& e : colliders_) {
+        ++statics;
+        all.min = {std::min(all.min.x, e.bounds.min.x), std::min(all.min.y, e.bounds.min.y),
+                   std::min(all.min.z, e.bounds.min.z)};
+        all.max = {std::max(all.max.x, e.bounds.max.x), std::max(all.max.y, e.bounds.max.y),
+                   std::max(all.max.z, e.bounds.max.z)};
+    }
+    if (statics == 0) {
+        nx_ = ny_ = nz_ = 0;
+        cell_start_.assign(1, 0);
+        cell_items_.clear();
+        return;
+    }
+    // Grow the cells when the boxes are spread so far apart that the grid would be huge.
+    const double max_cells = 64.0 * static_cast<double>(statics) + 4096.0;
+    auto dims = [&](float cs, int& x, int& y, int& z) {
+        x = std::max(1, static_cast<int>(std::ceil((all.max.x - all.min.x) / cs)));
+        y = std::max(1, static_cast<int>(std::ceil((all.max.y - all.min.y) / cs)));
+        z = std::max(1, static_cast<int>(std::ceil((all.max.z - all.min.z) / cs)));
+        return static_cast<double>(x) * y * z;
+    };
+    while (dims(cell_size_, nx_, ny_, nz_) > max_cells) const_cast<float&>(cell_size_) *= 2.0f;
+    grid_min_ = all.min;
+
+    size_t ncells = static_cast<size_t>(nx_) * ny_ * nz_;
+    cell_start_.assign(ncells + 1, 0);
+    for (const Entry& e : colliders_)
+        for_cells(e.bounds, true, [&](int c) { ++cell_start_[c + 1]; });
+    for (size_t c = 0; c < ncells; ++c) cell_start_[c + 1] += cell_start_[c];
+    cell_items_.resize(cell_start_[ncells]);
+    std::vector<uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        for_cells(colliders_[i].bounds, true,
+                  [&](int c) { cell_items_[fill[c]++] = static_cast<uint32_t>(i); });
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 direction,
+                                                float max_distance, LayerMask mask) const {
+    Vector3 dir = direction.normalized();
+    if (dir.sqr_magnitude() == 0.0f || !(max_distance >= 0.0f)) return std::nullopt;
+    if (grid_dirty_) rebuild_grid();
+    if (++stamp_ == 0) {  // wrapped: start the stamps afresh
+        std::fill(seen_.begin(), seen_.end(), 0);
+        stamp_ = 1;
+    }
+
+    const Vector3 inv = inverse(dir);
+    float best = max_distance;
+    BoxCollider* best_collider = nullptr;
+    int best_axis = -1;
+    auto test = [&](BoxCollider* c, const Bounds& b) {
+        if (!(mask & layer_bit(c->game_object().layer())) || b.contains(origin) ||
+            !c->is_active_and_enabled())  // destroyed this frame
+            return;
+        float t;
+        int ax;
+        if (slab(b, origin, dir, inv, best, t, ax) && (!best_collider || t < best)) {
+            best = t;
+            best_collider = c;
+            best_axis = ax;
+        }
+    };
+    for (BoxCollider* b : bodies_) test(b, b->world_bounds());
+
+    if (nx_ > 0) {
+        // Walk the grid cells along the ray (Amanatides & Woo), nearest first.
+        const float cs = cell_size_;
+        Bounds grid{grid_min_, grid_min_ + Vector3{nx_ * cs, ny_ * cs, nz_ * cs}};
+        float t_enter;
+        int ignored;
+        if (slab(grid, origin, dir, inv, best, t_enter, ignored)) {
+            const float o[3] = {origin.x, origin.y, origin.z};
+            const float d[3] = {dir.x, dir.y, dir.z};
+            const float iv[3] = {inv.x, inv.y, inv.z};
+            const float lo[3] = {grid_min_.x, grid_min_.y, grid_min_.z};
+            const int n[3] = {nx_, ny_, nz_};
+            const int stride[3] = {1, nx_, nx_ * ny_};
+            int cell[3], step[3], index = 0;
+            float t_next[3], t_delta[3];
+            for (int a = 0; a < 3; ++a) {
+                float p = o[a] + d[a] * t_enter;
+                cell[a] = std::clamp(static_cast<int>(std::floor((p - lo[a]) / cs)), 0, n[a] - 1);
+                index += cell[a] * stride[a];
+                if (d[a] == 0.0f) {
+                    step[a] = 0;
+                    t_next[a] = t_delta[a] = kInf;
+                } else {
+                    step[a] = d[a] > 0 ? 1 : -1;
+                    float edge = lo[a] + static_cast<float>(cell[a] + (d[a] > 0 ? 1 : 0)) * cs;
+                    t_next[a] = (edge - o[a]) * iv[a];
+                    t_delta[a] = cs * std::fabs(iv[a]);
+                }
+            }
+            const uint32_t* start = cell_start_.data();
+            const uint32_t* items = cell_items_.data();
+            for (;;) {
+                for (uint32_t k = start[index], end = start[index + 1]; k < end; ++k) {
+                    uint32_t i = items[k];
+                    if (seen_[i] == stamp_) continue;
+                    seen_[i] = stamp_;
+                    test(colliders_[i].collider, colliders_[i].bounds);
+                }
+                int a = t_next[0] < t_next[1] ? (t_next[0] < t_next[2] ? 0 : 2)
+                                              : (t_next[1] < t_next[2] ? 1 : 2);
+                // A hit nearer than the next cell cannot be beaten by anything beyond it.
+                if (t_next[a] > best || (best_collider && best <= t_next[a])) break;
+                cell[a] += step[a];
+                if (cell[a] < 0 || cell[a] >= n[a]) break;
+                index += step[a] * stride[a];
+                t_next[a] += t_delta[a];
+            }
+        }
+    }
+    if (!best_collider) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = best_collider;
+    hit.distance = best;
+    hit.point = origin + dir * best;
+    if (best_axis >= 0) {
+        float s = axis(dir, best_axis) > 0 ? -1.0f : 1.0f;
+        hit.normal = {best_axis == 0 ? s : 0, best_axis == 1 ? s : 0, best_axis == 2 ? s : 0};
+    }
+    return hit;
+}
+
+void PhysicsWorld::sweep(PhysicsBody& body, std::vector<Contact>& now_touching) {
+    struct Entered {
+        float t;
+        Ref<BoxCollider> body, trigger;
+    };
+    std::vector<Entered> entered;
+    Vector3 now = body.transform().position();
+    Vector3 delta = body.has_previous_ ? body.previous_ - now : Vector3{};
+    body.previous_ = now;
+    body.has_previous_ = true;
+
+    for (BoxCollider* bc : body.game_object().get_components<BoxCollider>()) {
+        if (bc->index_ < 0) continue;
+        Bounds end = bc->world_bounds();
+        Bounds start{end.min + delta, end.max + delta};
+        Bounds swept{{std::min(start.min.x, end.min.x), std::min(start.min.y, end.min.y),
+                      std::min(start.min.z, end.min.z)},
+                     {std::max(start.max.x, end.max.x), std::max(start.max.y, end.max.y),
+                      std::max(start.max.z, end.max.z)}};
+        Vector3 from = start.center(), path = end.center() - from;
+        float length = path.magnitude();
+        Vector3 dir = length > 0 ? path / length : Vector3{};
+        Vector3 inv = inverse(dir);
+        if (++stamp_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            stamp_ = 1;
+        }
+        auto consider = [&](uint32_t i) {
+            const Entry& e = colliders_[i];
+            if (e.collider == bc || !(e.collider->is_trigger || bc->is_trigger)) return;
+            float t;
+            int ax;
+            if (!slab(grow(e.bounds, end.extents()), from, dir, inv, length, t, ax)) return;
+            Contact pair{bc->handle(), e.collider->handle()};
+            if (e.bounds.overlaps(end)) now_touching.push_back(pair);
+            if (std::find(contacts_.begin(), contacts_.end(), pair) == contacts_.end())
+                entered.push_back({t, bc, e.collider});
+        };
+        if (nx_ > 0)
+            for_cells(swept, false, [&](int c) {
+                for (uint32_t k = cell_start_[c]; k < cell_start_[c + 1]; ++k) {
+                    uint32_t i = cell_items_[k];
+                    if (seen_[i] != stamp_) {
+                        seen_[i] = stamp_;
+                        consider(i);
+                    }
+                }
+            });
+    }
+    std::stable_sort(entered.begin(), entered.end(),
+                     [](const Entered& a, const Entered& b) { return a.t < b.t; });
+
+    // Contacts go out in path order; anything hidden or destroyed by an earlier call gets
+    // no further calls.
+    auto live = [](const Ref<BoxCollider>& r) { return r && r->is_active_and_enabled(); };
+    auto notify = [&](GameObject& target, GameObject& other, const Ref<BoxCollider>& a,
+                      const Ref<BoxCollider>& b) {
+        for (size_t i = 0; i < target.component_count(); ++i) {
+            if (!live(a) || !live(b)) return;
+            Component& c = target.component(i);
+            if (c.is_active_and_enabled()) c.on_trigger_enter(other);
+        }
+    };
+    for (const Entered& e : entered) {
+        if (!live(e.body) || !live(e.trigger)) continue;
+        GameObject& bo = e.body->game_object();
+        GameObject& to = e.trigger->game_object();
+        notify(to, bo, e.body, e.trigger);
+        notify(bo, to, e.body, e.trigger);
+    }
+}
+
+void PhysicsWorld::physics(float /*dt*/) {
+    if (grid_dirty_) rebuild_grid();
+    std::vector<Ref<PhysicsBody>> refs;
+    for (BoxCollider* c : bodies_) {
+        Ref<PhysicsBody> b = c->game_object().get_component<PhysicsBody>();
+        if (std::find(refs.begin(), refs.end(), b) == refs.end()) refs.push_back(b);
+    }
+    std::vector<Contact> touching;
+    for (auto& r : refs)
+        if (r && r->is_active_and_enabled()) {
+            if (grid_dirty_) rebuild_grid();  // a contact call may have changed the statics
+            sweep(*r, touching);
+        }
+    contacts_ = std::move(touching);
+}
+
+}  // namespace platform

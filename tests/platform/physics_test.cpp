@@ -1,0 +1,129 @@
+// Ray casts against a wall grid and swept trigger contacts.
+#include <gtest/gtest.h>
+
+#include "platform/physics.h"
+#include "tests/platform/probe.h"
+
+using namespace platform;
+using test::EngineTest;
+
+namespace {
+
+constexpr int kWallLayer = 8;
+
+// Records every trigger contact it gets.
+class Toucher : public Component {
+public:
+    std::vector<std::string>* out = nullptr;
+    bool hide_other = false;
+    void on_trigger_enter(GameObject& other) override {
+        out->push_back(game_object().name() + "<" + other.name());
+        if (hide_other) other.set_active(false);
+    }
+};
+
+}  // namespace
+
+class PhysicsTest : public EngineTest {
+protected:
+    GameObject& wall(int x, int z) {
+        GameObject& w = GameObject::create("wall " + std::to_string(x) + "," + std::to_string(z), walls);
+        w.set_layer(kWallLayer);
+        w.transform().local_position = {float(x), 0, float(z)};
+        w.add_component<BoxCollider>();
+        return w;
+    }
+    GameObject& cell(int x, int z) {
+        GameObject& g = GameObject::create("g" + std::to_string(x), grass);
+        g.transform().local_position = {float(x), 0, float(z)};
+        g.add_component<BoxCollider>().is_trigger = true;
+        g.add_component<Toucher>().out = &contacts;
+        return g;
+    }
+    GameObject& mower(Vector3 at) {
+        GameObject& m = GameObject::create("mower");
+        m.transform().local_position = at;
+        m.add_component<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+        m.add_component<PhysicsBody>();
+        return m;
+    }
+    PhysicsWorld& world() { return PhysicsWorld::of(engine); }
+
+    GameObject* walls = &GameObject::create("walls");
+    GameObject* grass = &GameObject::create("grass");
+    std::vector<std::string> contacts;
+};
+
+TEST_F(PhysicsTest, RaysFindTheNearestActiveWallOnTheMask) {
+    // A corridor along x at z = 0 with walls at x = 6 and x = -3, and one wall far away.
+    wall(6, 0);
+    GameObject& near = wall(3, 0);
+    wall(-3, 0);
+    wall(0, 20);
+    GameObject& decoy = wall(1, 0);
+    decoy.set_layer(2);  // not a wall layer
+
+    LayerMask walls_only = layer_bit(kWallLayer);
+    struct Case {
+        Vector3 dir;
+        float max;
+        std::optional<float> distance;
+    };
+    near.set_active(false);  // hidden cubes take no part
+    for (const Case& c : {Case{{1, 0, 0}, 10, 5.5f}, Case{{-1, 0, 0}, 10, 2.5f},
+                          Case{{1, 0, 0}, 5.4f, std::nullopt}, Case{{1, 0, 0}, 5.5f, 5.5f},
+                          Case{{0, 0, 1}, 10, std::nullopt}, Case{{0, 0, 1}, 25, 19.5f},
+                          Case{{0, 0, -1}, 100, std::nullopt}}) {
+        auto hit = world().raycast({0, 0, 0}, c.dir, c.max, walls_only);
+        ASSERT_EQ(hit.has_value(), c.distance.has_value()) << c.dir.x << "," << c.dir.z << " max " << c.max;
+        if (hit) {
+            EXPECT_FLOAT_EQ(hit->distance, *c.distance);
+            EXPECT_EQ(hit->normal, (-c.dir));
+        }
+    }
+    auto any = world().raycast({0, 0, 0}, {1, 0, 0}, 10);
+    ASSERT_TRUE(any);
+    EXPECT_EQ(&any->collider->game_object(), &decoy);  // every layer: the decoy is nearest
+
+    near.set_active(true);
+    auto shown = world().raycast({0, 0, 0}, {1, 0, 0}, 10, walls_only);
+    ASSERT_TRUE(shown);
+    EXPECT_FLOAT_EQ(shown->distance, 2.5f);
+    engine.destroy(near);
+    EXPECT_FLOAT_EQ(world().raycast({0, 0, 0}, {1, 0, 0}, 10, walls_only)->distance, 5.5f);
+}
+
+TEST_F(PhysicsTest, LongSweepReportsEveryCrossedTriggerOnceInOrder) {
+    for (int x = 1; x <= 5; ++x) cell(x, 0);
+    GameObject& m = mower({0, 0, 0});
+    frames(1);
+    EXPECT_TRUE(contacts.empty());  // the start cell has no grass here
+
+    m.transform().local_position = {5, 0, 0};  // five cells in one frame
+    frames(1);
+    EXPECT_EQ(contacts, (std::vector<std::string>{"g1<mower", "g2<mower", "g3<mower", "g4<mower",
+                                                  "g5<mower"}));
+    frames(3);  // resting on g5 raises nothing more
+    EXPECT_EQ(contacts.size(), 5u);
+
+    m.transform().local_position = {3, 0, 0};  // back over g4 and g3: new entries
+    frames(1);
+    EXPECT_EQ(contacts.size(), 7u);
+    EXPECT_EQ(contacts[5], "g4<mower");
+    EXPECT_EQ(contacts[6], "g3<mower");
+}
+
+TEST_F(PhysicsTest, BodyCreatedOnATriggerReportsItAndHiddenObjectsGetNoMore) {
+    cell(0, 0);
+    GameObject& g1 = cell(1, 0);
+    cell(2, 0);
+    g1.get_component<Toucher>()->hide_other = true;  // the first contact hides the mower
+    GameObject& m = mower({0, 0, 0});
+    frames(1);
+    EXPECT_EQ(contacts, (std::vector<std::string>{"g0<mower"}));
+
+    m.transform().local_position = {2, 0, 0};
+    frames(1);
+    EXPECT_EQ(contacts, (std::vector<std::string>{"g0<mower", "g1<mower"}));
+    EXPECT_FALSE(m.active_in_hierarchy());
+}
