@@ -38,7 +38,8 @@ static void BM_1000RaycastsOnWallGrid(benchmark::State& state) {
     PhysicsWorld& world = PhysicsWorld::of(engine);
     const Vector3 dirs[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
     std::vector<std::pair<Vector3, Vector3>> rays;
-    for (int i = 0; i < 1000; ++i) rays.push_back({from[i % from.size()], dirs[i & 3]});
+    for (int i = 0; i < 1000; ++i)
+        rays.push_back({from[i % from.size()], dirs[i & 3]});
     int hits = 0;
     for (auto _ : state) {
         for (auto& [origin, dir] : rays) {

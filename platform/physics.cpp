@@ -12,7 +12,9 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-float axis(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+float axis(Vector3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
 
 // Entry of the ray origin + t * dir into the box, for t in [0, t_max]; `inv` holds
 // 1 / dir per axis (infinite on a zero axis). The axis of entry goes into `entry_axis`
@@ -47,7 +49,9 @@ Vector3 inverse(Vector3 d) {
     return {inv(d.x), inv(d.y), inv(d.z)};
 }
 
-Bounds grow(const Bounds& b, Vector3 by) { return {b.min - by, b.max + by}; }
+Bounds grow(const Bounds& b, Vector3 by) {
+    return {b.min - by, b.max + by};
+}
 
 }  // namespace
 
@@ -61,7 +65,8 @@ Bounds BoxCollider::world_bounds() const {
     Quaternion r = t.rotation();
     if (!(r == Quaternion::identity())) {
         // Bounds of the rotated box: sum of the rotated half axes, component-wise.
-        Vector3 ax = r * Vector3{h.x, 0, 0}, ay = r * Vector3{0, h.y, 0}, az = r * Vector3{0, 0, h.z};
+        Vector3 ax = r * Vector3{h.x, 0, 0}, ay = r * Vector3{0, h.y, 0},
+                az = r * Vector3{0, 0, h.z};
         h = {std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
              std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
              std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
@@ -69,18 +74,24 @@ Bounds BoxCollider::world_bounds() const {
     return {c - h, c + h};
 }
 
-void BoxCollider::on_enable() { PhysicsWorld::of(engine()).add(*this); }
-void BoxCollider::on_disable() { PhysicsWorld::of(engine()).remove(*this); }
+void BoxCollider::on_enable() {
+    PhysicsWorld::of(engine()).add(*this);
+}
+void BoxCollider::on_disable() {
+    PhysicsWorld::of(engine()).remove(*this);
+}
 void BoxCollider::refresh() {
     if (index_ >= 0) PhysicsWorld::of(engine()).refresh(*this);
 }
 
 void PhysicsBody::on_enable() {
     has_previous_ = false;
-    for (BoxCollider* c : game_object().get_components<BoxCollider>()) c->refresh();
+    for (BoxCollider* c : game_object().get_components<BoxCollider>())
+        c->refresh();
 }
 void PhysicsBody::on_disable() {
-    for (BoxCollider* c : game_object().get_components<BoxCollider>()) c->refresh();
+    for (BoxCollider* c : game_object().get_components<BoxCollider>())
+        c->refresh();
 }
 
 // --- World ------------------------------------------------------------------------------
@@ -150,7 +161,8 @@ void PhysicsWorld::for_cells(const Bounds& b, bool open_max, F&& f) const {
     int z0 = lo_cell(b.min.z, grid_min_.z, nz_), z1 = hi_cell(b.max.z, grid_min_.z, nz_, z0);
     for (int z = z0; z <= z1; ++z)
         for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) f((z * ny_ + y) * nx_ + x);
+            for (int x = x0; x <= x1; ++x)
+                f((z * ny_ + y) * nx_ + x);
 }
 
 void PhysicsWorld::rebuild_grid() const {
@@ -180,14 +192,16 @@ void PhysicsWorld::rebuild_grid() const {
         z = std::max(1, static_cast<int>(std::ceil((all.max.z - all.min.z) / cs)));
         return static_cast<double>(x) * y * z;
     };
-    while (dims(cell_size_, nx_, ny_, nz_) > max_cells) const_cast<float&>(cell_size_) *= 2.0f;
+    while (dims(cell_size_, nx_, ny_, nz_) > max_cells)
+        const_cast<float&>(cell_size_) *= 2.0f;
     grid_min_ = all.min;
 
     size_t ncells = static_cast<size_t>(nx_) * ny_ * nz_;
     cell_start_.assign(ncells + 1, 0);
     for (const Entry& e : colliders_)
         for_cells(e.bounds, true, [&](int c) { ++cell_start_[c + 1]; });
-    for (size_t c = 0; c < ncells; ++c) cell_start_[c + 1] += cell_start_[c];
+    for (size_t c = 0; c < ncells; ++c)
+        cell_start_[c + 1] += cell_start_[c];
     cell_items_.resize(cell_start_[ncells]);
     std::vector<uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
     for (size_t i = 0; i < colliders_.size(); ++i)
@@ -221,7 +235,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 directio
             best_axis = ax;
         }
     };
-    for (BoxCollider* b : bodies_) test(b, b->world_bounds());
+    for (BoxCollider* b : bodies_)
+        test(b, b->world_bounds());
 
     if (nx_ > 0) {
         // Walk the grid cells along the ray (Amanatides & Woo), nearest first.

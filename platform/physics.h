@@ -35,10 +35,12 @@ struct Bounds {
 // A bit per layer; layers are 0..31.
 using LayerMask = uint32_t;
 inline constexpr LayerMask kAllLayers = 0xffffffffu;
-inline constexpr LayerMask layer_bit(int layer) { return 1u << layer; }
+inline constexpr LayerMask layer_bit(int layer) {
+    return 1u << layer;
+}
 
 class BoxCollider : public Component {
-public:
+  public:
     Vector3 center{};
     Vector3 size{1, 1, 1};
     bool is_trigger = false;
@@ -52,7 +54,7 @@ public:
     void on_enable() override;
     void on_disable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     int index_ = -1;  // position in the world's list while enabled
     bool on_body_ = false;
@@ -60,11 +62,11 @@ private:
 
 // Marks an object as one that moves and raises trigger contacts.
 class PhysicsBody : public Component {
-public:
+  public:
     void on_enable() override;
     void on_disable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     bool has_previous_ = false;
     Vector3 previous_{};
@@ -78,7 +80,7 @@ struct RaycastHit {
 };
 
 class PhysicsWorld : public System {
-public:
+  public:
     // The engine's physics world, added on first use.
     static PhysicsWorld& of(Engine& engine);
 
@@ -92,7 +94,7 @@ public:
 
     size_t collider_count() const { return colliders_.size() + bodies_.size(); }
 
-private:
+  private:
     friend class BoxCollider;
     friend class PhysicsBody;
 
@@ -130,7 +132,8 @@ private:
     mutable int nx_ = 0, ny_ = 0, nz_ = 0;
     mutable std::vector<uint32_t> cell_start_;
     mutable std::vector<uint32_t> cell_items_;
-    mutable std::vector<uint32_t> seen_;  // per-collider stamp, so a box in many cells is tested once
+    mutable std::vector<uint32_t>
+        seen_;  // per-collider stamp, so a box in many cells is tested once
     mutable uint32_t stamp_ = 0;
 };
 

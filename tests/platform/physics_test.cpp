@@ -13,7 +13,7 @@ constexpr int kWallLayer = 8;
 
 // Records every trigger contact it gets.
 class Toucher : public Component {
-public:
+  public:
     std::vector<std::string>* out = nullptr;
     bool hide_other = false;
     void on_trigger_enter(GameObject& other) override {
@@ -25,9 +25,10 @@ public:
 }  // namespace
 
 class PhysicsTest : public EngineTest {
-protected:
+  protected:
     GameObject& wall(int x, int z) {
-        GameObject& w = GameObject::create("wall " + std::to_string(x) + "," + std::to_string(z), walls);
+        GameObject& w =
+            GameObject::create("wall " + std::to_string(x) + "," + std::to_string(z), walls);
         w.set_layer(kWallLayer);
         w.transform().local_position = {float(x), 0, float(z)};
         w.add_component<BoxCollider>();
@@ -75,7 +76,8 @@ TEST_F(PhysicsTest, RaysFindTheNearestActiveWallOnTheMask) {
                           Case{{0, 0, 1}, 10, std::nullopt}, Case{{0, 0, 1}, 25, 19.5f},
                           Case{{0, 0, -1}, 100, std::nullopt}}) {
         auto hit = world().raycast({0, 0, 0}, c.dir, c.max, walls_only);
-        ASSERT_EQ(hit.has_value(), c.distance.has_value()) << c.dir.x << "," << c.dir.z << " max " << c.max;
+        ASSERT_EQ(hit.has_value(), c.distance.has_value())
+            << c.dir.x << "," << c.dir.z << " max " << c.max;
         if (hit) {
             EXPECT_FLOAT_EQ(hit->distance, *c.distance);
             EXPECT_EQ(hit->normal, (-c.dir));
@@ -94,7 +96,8 @@ TEST_F(PhysicsTest, RaysFindTheNearestActiveWallOnTheMask) {
 }
 
 TEST_F(PhysicsTest, LongSweepReportsEveryCrossedTriggerOnceInOrder) {
-    for (int x = 1; x <= 5; ++x) cell(x, 0);
+    for (int x = 1; x <= 5; ++x)
+        cell(x, 0);
     GameObject& m = mower({0, 0, 0});
     frames(1);
     EXPECT_TRUE(contacts.empty());  // the start cell has no grass here

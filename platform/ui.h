@@ -1,0 +1,199 @@
+// The UI model: canvases with a reference resolution, anchored rectangles, images, text,
+// buttons, sliders, input fields, group opacity and an on-screen joystick, with pointer
+// dispatch. Canvas units have their origin at the bottom left, y up; a backend draws the
+// model in hierarchy order (later siblings on top of earlier ones, children over parents).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/system.h"
+
+namespace platform {
+
+class Engine;
+class GameObject;
+
+struct Rect {
+    Vector2 min, max;
+    Vector2 size() const { return max - min; }
+    Vector2 center() const { return (min + max) * 0.5f; }
+    bool contains(Vector2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
+};
+
+// Scales a layout authored at the reference resolution to the screen, keeping it whole.
+class Canvas : public Component {
+public:
+    Vector2 reference_resolution{1080, 1920};
+    int sort_order = 0;  // higher canvases are drawn and hit on top
+
+    float scale() const;
+    Rect rect() const;  // the whole screen, in canvas units
+    Vector2 screen_to_canvas(Vector2 pixels) const;
+};
+
+class RectTransform : public Component {
+public:
+    Vector2 anchor_min{0.5f, 0.5f}, anchor_max{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchored_position{};
+    Vector2 size_delta{100, 100};
+
+    // Anchors at the parent's corners with no offset: fills the parent.
+    void stretch() {
+        anchor_min = {0, 0};
+        anchor_max = {1, 1};
+        size_delta = {0, 0};
+        anchored_position = {0, 0};
+    }
+    // The rectangle in canvas units, resolved through the parents.
+    Rect rect() const;
+};
+
+// The rectangle of any object under a canvas (the parent's when it has no RectTransform).
+Rect ui_rect(const GameObject& o);
+// The opacity of an object: the product of every CanvasGroup above and on it.
+float group_alpha(const GameObject& o);
+
+enum class Shape { Rectangle, RoundedRectangle, Circle };
+enum class TextAlign { Left, Center, Right };
+
+class Image : public Component {
+public:
+    Color color = Color::white();
+    Shape shape = Shape::Rectangle;
+    float corner_radius = 24;
+    std::string icon;           // optional named icon drawn inside
+    bool raycast_target = true;  // blocks pointers to what lies underneath
+};
+
+class Text : public Component {
+public:
+    std::string text;  // UTF-8
+    float font_size = 48;
+    TextAlign alignment = TextAlign::Center;
+    Color color{0.1f, 0.1f, 0.1f, 1};
+};
+
+// Anything that takes pointer input. The dispatcher finds the top-most raycast target under
+// the pointer and hands the event to the nearest PointerTarget on it or above it.
+class PointerTarget : public Component {
+public:
+    virtual bool interactable() const { return true; }
+    virtual void pointer_down(Vector2 /*canvas_pos*/) {}
+    virtual void pointer_drag(Vector2 /*canvas_pos*/) {}
+    // `inside`: the pointer was released over this target.
+    virtual void pointer_up(Vector2 /*canvas_pos*/, bool /*inside*/) {}
+};
+
+class Button : public PointerTarget {
+public:
+    bool is_interactable = true;
+    std::vector<std::function<void()>> on_click;
+    Color pressed_tint{0.8f, 0.8f, 0.8f, 1};
+    Color disabled_tint{0.6f, 0.6f, 0.6f, 0.5f};
+
+    bool interactable() const override;
+    bool pressed() const { return pressed_; }
+    // The tint a backend multiplies the button's image with.
+    Color tint() const;
+    // What a click does; also how scripts and tests click without a pointer.
+    void click();
+
+    void pointer_down(Vector2) override;
+    void pointer_up(Vector2, bool inside) override;
+    void on_disable() override { pressed_ = false; }
+
+private:
+    bool pressed_ = false;
+};
+
+class Slider : public PointerTarget {
+public:
+    std::vector<std::function<void(float)>> on_value_changed;
+    bool is_interactable = true;
+
+    float value() const { return value_; }
+    // Clamps to 0..1 and tells the handlers when the value changes.
+    void set_value(float v);
+    // Sets the value without telling anyone (for showing a stored value).
+    void set_value_quietly(float v);
+
+    bool interactable() const override;
+    void pointer_down(Vector2 p) override { pointer_drag(p); }
+    void pointer_drag(Vector2 p) override;
+
+private:
+    float value_ = 0;
+};
+
+class InputField : public PointerTarget {
+public:
+    std::string text;
+    std::vector<std::function<void(const std::string&)>> on_end_edit;
+    bool focused() const { return focused_; }
+    void pointer_up(Vector2, bool inside) override { focused_ = inside; }
+
+private:
+    bool focused_ = false;
+};
+
+// Opacity (and interactivity) for a whole subtree.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocks_raycasts = true;
+};
+
+// A joystick that appears where a touch starts inside its area; the handle's offset from
+// there, over `radius` canvas units, gives the axes. On the desktop the arrow keys and WASD
+// push it fully while held.
+class Joystick : public PointerTarget {
+public:
+    float radius = 150;
+
+    // Read at any time in the frame: held keys win over the pointer.
+    float horizontal() const { return value().x; }  // positive to the right
+    float vertical() const { return value().y; }    // positive upward
+    Vector2 value() const;
+    bool visible() const { return touching_; }
+    Vector2 base() const { return base_; }
+    Vector2 handle() const { return base_ + pointer_value_ * radius; }
+
+    void pointer_down(Vector2 p) override;
+    void pointer_drag(Vector2 p) override;
+    void pointer_up(Vector2, bool) override;
+    void on_disable() override;
+
+private:
+    bool touching_ = false;
+    Vector2 base_{}, pointer_value_{};
+};
+
+// Routes this frame's pointer events to the UI. Added on first use.
+class UiSystem : public System {
+public:
+    static UiSystem& of(Engine& engine);
+    explicit UiSystem(Engine& engine) : engine_(engine) {}
+
+    // The target a press at `screen` (pixels) would reach, if any.
+    PointerTarget* hit(Vector2 screen) const;
+    void input() override;
+
+private:
+    struct Grab {
+        int pointer;
+        Ref<PointerTarget> target;
+    };
+    Engine& engine_;
+    std::vector<Grab> grabs_;  // targets being dragged, per pointer
+};
+
+}  // namespace platform
