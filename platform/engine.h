@@ -13,6 +13,7 @@
 
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/device.h"
 #include "platform/frame_order.h"
 #include "platform/game_object.h"
 #include "platform/host_messages.h"
@@ -49,6 +50,7 @@ class Engine {
     Scheduler& scheduler() { return scheduler_; }
     Store& store() { return *store_; }
     Application& app() { return app_; }
+    Device& device() { return device_; }
     Resources& resources() { return resources_; }
     void post_message(HostMessage m) { messages_.post(std::move(m)); }  // any thread
     System& add_system(std::unique_ptr<System> s);
@@ -130,6 +132,7 @@ class Engine {
     Scheduler scheduler_;
     std::unique_ptr<Store> store_;
     Application app_;
+    Device device_;
     Resources resources_;
     HostMessageQueue messages_;
     std::vector<std::unique_ptr<System>> systems_;

@@ -15,7 +15,9 @@ void Input::press(Key k) {
     held_[index(k)] = true;
 }
 
-void Input::release(Key k) { held_[index(k)] = false; }
+void Input::release(Key k) {
+    held_[index(k)] = false;
+}
 
 void Input::set_screen_size(int width, int height) {
     if (width > 0 && height > 0) {

@@ -22,7 +22,7 @@ struct PointerEvent {
 };
 
 class Input : public System {
-public:
+  public:
     // The engine's input, added on first use.
     static Input& of(Engine& engine);
 
@@ -42,7 +42,7 @@ public:
 
     void input() override;
 
-private:
+  private:
     static size_t index(Key k) { return static_cast<size_t>(k); }
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
     std::array<bool, kKeys> held_{}, down_pending_{}, down_now_{};

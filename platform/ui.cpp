@@ -78,10 +78,13 @@ Color Button::tint() const {
 void Button::click() {
     if (!interactable()) return;
     auto handlers = on_click;  // a handler may change the list or destroy the button
-    for (auto& h : handlers) h();
+    for (auto& h : handlers)
+        h();
 }
 
-void Button::pointer_down(Vector2) { pressed_ = interactable(); }
+void Button::pointer_down(Vector2) {
+    pressed_ = interactable();
+}
 
 void Button::pointer_up(Vector2, bool inside) {
     bool was = std::exchange(pressed_, false);
@@ -97,10 +100,13 @@ void Slider::set_value(float v) {
     if (v == value_) return;
     value_ = v;
     auto handlers = on_value_changed;
-    for (auto& h : handlers) h(v);
+    for (auto& h : handlers)
+        h(v);
 }
 
-void Slider::set_value_quietly(float v) { value_ = clamp01(v); }
+void Slider::set_value_quietly(float v) {
+    value_ = clamp01(v);
+}
 
 void Slider::pointer_drag(Vector2 p) {
     if (!interactable()) return;
@@ -136,7 +142,9 @@ void Joystick::pointer_up(Vector2, bool) {
     pointer_value_ = {};
 }
 
-void Joystick::on_disable() { pointer_up({}, false); }
+void Joystick::on_disable() {
+    pointer_up({}, false);
+}
 
 // --- Dispatch ---------------------------------------------------------------------------
 

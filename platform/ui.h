@@ -29,7 +29,7 @@ struct Rect {
 
 // Scales a layout authored at the reference resolution to the screen, keeping it whole.
 class Canvas : public Component {
-public:
+  public:
     Vector2 reference_resolution{1080, 1920};
     int sort_order = 0;  // higher canvases are drawn and hit on top
 
@@ -39,7 +39,7 @@ public:
 };
 
 class RectTransform : public Component {
-public:
+  public:
     Vector2 anchor_min{0.5f, 0.5f}, anchor_max{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchored_position{};
@@ -65,16 +65,16 @@ enum class Shape { Rectangle, RoundedRectangle, Circle };
 enum class TextAlign { Left, Center, Right };
 
 class Image : public Component {
-public:
+  public:
     Color color = Color::white();
     Shape shape = Shape::Rectangle;
     float corner_radius = 24;
-    std::string icon;           // optional named icon drawn inside
+    std::string icon;            // optional named icon drawn inside
     bool raycast_target = true;  // blocks pointers to what lies underneath
 };
 
 class Text : public Component {
-public:
+  public:
     std::string text;  // UTF-8
     float font_size = 48;
     TextAlign alignment = TextAlign::Center;
@@ -84,7 +84,7 @@ public:
 // Anything that takes pointer input. The dispatcher finds the top-most raycast target under
 // the pointer and hands the event to the nearest PointerTarget on it or above it.
 class PointerTarget : public Component {
-public:
+  public:
     virtual bool interactable() const { return true; }
     virtual void pointer_down(Vector2 /*canvas_pos*/) {}
     virtual void pointer_drag(Vector2 /*canvas_pos*/) {}
@@ -93,7 +93,7 @@ public:
 };
 
 class Button : public PointerTarget {
-public:
+  public:
     bool is_interactable = true;
     std::vector<std::function<void()>> on_click;
     Color pressed_tint{0.8f, 0.8f, 0.8f, 1};
@@ -110,12 +110,12 @@ public:
     void pointer_up(Vector2, bool inside) override;
     void on_disable() override { pressed_ = false; }
 
-private:
+  private:
     bool pressed_ = false;
 };
 
 class Slider : public PointerTarget {
-public:
+  public:
     std::vector<std::function<void(float)>> on_value_changed;
     bool is_interactable = true;
 
@@ -129,24 +129,24 @@ public:
     void pointer_down(Vector2 p) override { pointer_drag(p); }
     void pointer_drag(Vector2 p) override;
 
-private:
+  private:
     float value_ = 0;
 };
 
 class InputField : public PointerTarget {
-public:
+  public:
     std::string text;
     std::vector<std::function<void(const std::string&)>> on_end_edit;
     bool focused() const { return focused_; }
     void pointer_up(Vector2, bool inside) override { focused_ = inside; }
 
-private:
+  private:
     bool focused_ = false;
 };
 
 // Opacity (and interactivity) for a whole subtree.
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocks_raycasts = true;
@@ -156,7 +156,7 @@ public:
 // there, over `radius` canvas units, gives the axes. On the desktop the arrow keys and WASD
 // push it fully while held.
 class Joystick : public PointerTarget {
-public:
+  public:
     float radius = 150;
 
     // Read at any time in the frame: held keys win over the pointer.
@@ -172,14 +172,14 @@ public:
     void pointer_up(Vector2, bool) override;
     void on_disable() override;
 
-private:
+  private:
     bool touching_ = false;
     Vector2 base_{}, pointer_value_{};
 };
 
 // Routes this frame's pointer events to the UI. Added on first use.
 class UiSystem : public System {
-public:
+  public:
     static UiSystem& of(Engine& engine);
     explicit UiSystem(Engine& engine) : engine_(engine) {}
 
@@ -187,7 +187,7 @@ public:
     PointerTarget* hit(Vector2 screen) const;
     void input() override;
 
-private:
+  private:
     struct Grab {
         int pointer;
         Ref<PointerTarget> target;

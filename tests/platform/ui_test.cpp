@@ -10,7 +10,7 @@ using namespace platform;
 using test::EngineTest;
 
 class UiTest : public EngineTest {
-protected:
+  protected:
     UiTest() {
         UiSystem::of(engine);
         input().set_screen_size(540, 960);  // half the reference resolution
@@ -72,14 +72,14 @@ TEST_F(UiTest, RectanglesFollowAnchorsAndPivots) {
 TEST_F(UiTest, PointerReachesTheTopMostInteractableControl) {
     Button& under = button("Under", 0, 0, 600, 600);
     Button& over = button("Over", 300, 300, 600, 600);  // later sibling: on top
-    tap(400, 400);  // in the overlap
-    tap(100, 100);  // only "Under"
+    tap(400, 400);                                      // in the overlap
+    tap(100, 100);                                      // only "Under"
     EXPECT_EQ(clicks, (std::vector<std::string>{"Over", "Under"}));
 
     clicks.clear();
     over.is_interactable = false;  // a non-interactable button fires nothing...
     tap(400, 400);
-    EXPECT_TRUE(clicks.empty());   // ...and still covers what lies under it
+    EXPECT_TRUE(clicks.empty());  // ...and still covers what lies under it
     EXPECT_EQ(over.tint(), over.disabled_tint);
 
     over.game_object().set_active(false);  // a hidden control is not hit
@@ -185,10 +185,12 @@ TEST_F(UiTest, JoystickAppearsWhereTheTouchStartsAndKeysPushItFully) {
     for (const Case& c : {Case{{Key::Left}, {-1, 0}}, Case{{Key::D}, {1, 0}},
                           Case{{Key::Up}, {0, 1}}, Case{{Key::S}, {0, -1}},
                           Case{{Key::W, Key::A}, {-1, 1}}, Case{{Key::Left, Key::Right}, {0, 0}}}) {
-        for (Key k : c.keys) input().press(k);
+        for (Key k : c.keys)
+            input().press(k);
         frames(1);
         EXPECT_EQ(j.value(), c.value);
-        for (Key k : c.keys) input().release(k);
+        for (Key k : c.keys)
+            input().release(k);
         frames(1);
         EXPECT_EQ(j.value(), (Vector2{0, 0}));
     }

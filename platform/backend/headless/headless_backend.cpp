@@ -1,10 +1,29 @@
 // Headless backend set-up and run loop.
 #include "platform/backend/headless/headless_backend.h"
 
+#include "platform/log.h"
+
 namespace platform::headless {
+namespace {
+
+// There is no frame to capture; the request stays in the device's record.
+class NoCapture : public System {
+  public:
+    explicit NoCapture(Engine& e) : engine_(e) {}
+    void render() override {
+        for (const Device::Capture& c : engine_.device().take_captures())
+            log_info("screen capture " + c.path + ": no renderer in headless mode");
+    }
+
+  private:
+    Engine& engine_;
+};
+
+}  // namespace
 
 void install(Engine& engine) {
     engine.app().set_url_opener([](const std::string&) { return true; });
+    engine.add_system(std::make_unique<NoCapture>(engine));
 }
 
 void run(Engine& engine, const Engine::RunLimits& limits) {

@@ -1,0 +1,89 @@
+// The audio model: clips, sources and the voices they play. Sources set volume, looping
+// and play or stop; the mixer of a backend reads the voices and their volumes each frame.
+// Without a device, voices advance in real (unscaled) time and end with their clip.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/system.h"
+
+namespace platform {
+
+class Engine;
+
+struct AudioClip {
+    std::string name;
+    int sample_rate = 44100;
+    std::vector<float> samples;  // mono, -1..1; may be empty when no device plays it
+    float length = 0;            // seconds
+
+    static std::shared_ptr<AudioClip> from_samples(std::string name, int rate,
+                                                   std::vector<float> samples);
+};
+
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    bool loop = false;
+    bool play_on_start = false;
+
+    float volume() const { return volume_; }
+    void set_volume(float v);  // clamped to 0..1
+
+    // Plays `clip` from the start, replacing what this source was playing.
+    void play();
+    // Plays another clip over whatever is playing (many pops at once).
+    void play_one_shot(const std::shared_ptr<AudioClip>& c, float volume_scale = 1);
+    void stop();
+    bool is_playing() const;
+
+    void start() override;
+    void on_disable() override { stop(); }
+
+private:
+    float volume_ = 1;
+    uint64_t main_voice_ = 0;
+};
+
+class Audio : public System {
+public:
+    struct Voice {
+        uint64_t id;
+        std::shared_ptr<AudioClip> clip;
+        Ref<AudioSource> source;
+        float volume_scale;
+        bool loop;
+        double position = 0;  // seconds into the clip
+    };
+
+    static Audio& of(Engine& engine);
+
+    // Set by a backend whose device advances the voices itself.
+    void set_device_driven(bool on) { device_driven_ = on; }
+    // The voices playing now; each one's volume is its source's volume times its scale.
+    const std::vector<Voice>& voices() const { return voices_; }
+    std::vector<Voice>& voices() { return voices_; }
+    float volume_of(const Voice& v) const;
+    // How many times each clip was started, for tests and scripts.
+    int play_count(const std::string& clip_name) const;
+
+    void render() override;  // advances voices by the frame's unscaled time
+
+private:
+    friend class AudioSource;
+    uint64_t add(AudioSource& s, std::shared_ptr<AudioClip> clip, float scale, bool loop);
+    void remove(uint64_t id);
+    bool playing(uint64_t id) const;
+
+    std::vector<Voice> voices_;
+    std::vector<std::pair<std::string, int>> counts_;
+    uint64_t next_id_ = 1;
+    bool device_driven_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// Device services: vibration and screen capture. A backend carries the requests out
+// (capture at the end of the frame it was asked in); every request is also recorded, so the
+// headless backend and tests can check them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class Device {
+public:
+    struct Vibration {
+        int milliseconds;
+        int amplitude;  // 1..255, or -1 for the device's default
+    };
+    struct Capture {
+        std::string path;  // relative to the data folder
+        int supersize;     // the frame is rendered this many times larger
+    };
+
+    // Cancels the vibration in progress, then starts this one. Bad values are refused.
+    bool vibrate(int milliseconds, int amplitude = -1);
+    bool capture_screenshot(std::string relative_path, int supersize = 1);
+
+    const std::vector<Vibration>& vibrations() const { return vibrations_; }
+    int cancels() const { return cancels_; }
+    // Capture requests not yet carried out; the backend takes them at the end of the frame.
+    std::vector<Capture> take_captures() { return std::exchange(pending_, {}); }
+    const std::vector<Capture>& captures() const { return captures_; }
+
+    void set_vibrator(std::function<void(const Vibration&)> on_vibrate,
+                      std::function<void()> on_cancel) {
+        on_vibrate_ = std::move(on_vibrate);
+        on_cancel_ = std::move(on_cancel);
+    }
+
+private:
+    std::vector<Vibration> vibrations_;
+    std::vector<Capture> captures_, pending_;
+    int cancels_ = 0;
+    std::function<void(const Vibration&)> on_vibrate_;
+    std::function<void()> on_cancel_;
+};
+
+}  // namespace platform

@@ -1,0 +1,209 @@
+// Materials, the main camera and low-poly mesh generation.
+#include "platform/render.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace platform {
+
+Camera* Camera::main() {
+    for (Camera* c : engine().find_objects_of_type<Camera>())
+        if (c->enabled()) return c;
+    return nullptr;
+}
+
+Material::Material(std::string name, Color main) : name_(std::move(name)) {
+    colors_[kMainColor] = main;
+}
+
+Color Material::get_color(std::string_view property) const {
+    auto it = colors_.find(property);
+    return it == colors_.end() ? Color::white() : it->second;
+}
+
+void Material::set_color(std::string_view property, Color c) {
+    auto it = colors_.find(property);
+    if (it == colors_.end())
+        colors_.emplace(std::string(property), c);
+    else
+        it->second = c;
+}
+
+bool Material::has_color(std::string_view property) const {
+    return colors_.find(property) != colors_.end();
+}
+
+Material& MeshRenderer::material() {
+    if (!own_) {
+        own_ = std::make_shared<Material>(*shared_material);
+    }
+    return *own_;
+}
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct Builder {
+    MeshData m;
+    uint32_t vertex(Vector3 p, Vector3 n) {
+        m.positions.push_back(p);
+        m.normals.push_back(n);
+        return static_cast<uint32_t>(m.positions.size() - 1);
+    }
+    void tri(uint32_t a, uint32_t b, uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
+    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        tri(a, b, c);
+        tri(a, c, d);
+    }
+    // A flat face with its own vertices, so edges stay sharp.
+    void face(Vector3 center, Vector3 u, Vector3 v, Vector3 normal) {
+        uint32_t a = vertex(center - u - v, normal), b = vertex(center + u - v, normal);
+        uint32_t c = vertex(center + u + v, normal), d = vertex(center - u + v, normal);
+        quad(a, b, c, d);
+    }
+    // A ring-shaped cap at height y, facing up or down.
+    void cap(float y, float radius, int segments, bool up) {
+        Vector3 n{0, up ? 1.0f : -1.0f, 0};
+        uint32_t centre = vertex({0, y, 0}, n);
+        uint32_t first = static_cast<uint32_t>(m.positions.size());
+        for (int i = 0; i < segments; ++i) {
+            float a = 2 * kPi * i / segments;
+            vertex({radius * std::cos(a), y, radius * std::sin(a)}, n);
+        }
+        for (int i = 0; i < segments; ++i) {
+            uint32_t p = first + i, q = first + (i + 1) % segments;
+            up ? tri(centre, q, p) : tri(centre, p, q);
+        }
+    }
+};
+
+MeshData cube() {
+    Builder b;
+    const float h = 0.5f;
+    b.face({h, 0, 0}, {0, 0, -h}, {0, h, 0}, {1, 0, 0});
+    b.face({-h, 0, 0}, {0, 0, h}, {0, h, 0}, {-1, 0, 0});
+    b.face({0, h, 0}, {h, 0, 0}, {0, 0, -h}, {0, 1, 0});
+    b.face({0, -h, 0}, {h, 0, 0}, {0, 0, h}, {0, -1, 0});
+    b.face({0, 0, h}, {h, 0, 0}, {0, h, 0}, {0, 0, 1});
+    b.face({0, 0, -h}, {-h, 0, 0}, {0, h, 0}, {0, 0, -1});
+    return b.m;
+}
+
+MeshData sphere(int segments) {
+    Builder b;
+    int rings = std::max(3, segments / 2);
+    for (int r = 0; r <= rings; ++r) {
+        float phi = kPi * r / rings;
+        for (int s = 0; s <= segments; ++s) {
+            float theta = 2 * kPi * s / segments;
+            Vector3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            b.vertex(n * 0.5f, n);
+        }
+    }
+    uint32_t row = segments + 1;
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            uint32_t a = r * row + s, c = (r + 1) * row + s;
+            if (r > 0) b.tri(a, a + 1, c);
+            if (r < rings - 1) b.tri(a + 1, c + 1, c);
+        }
+    return b.m;
+}
+
+MeshData cylinder(int segments) {
+    Builder b;
+    uint32_t first = 0;
+    for (int i = 0; i <= segments; ++i) {
+        float a = 2 * kPi * i / segments;
+        Vector3 n{std::cos(a), 0, std::sin(a)};
+        uint32_t lo = b.vertex({n.x * 0.5f, -0.5f, n.z * 0.5f}, n);
+        b.vertex({n.x * 0.5f, 0.5f, n.z * 0.5f}, n);
+        if (i == 0) first = lo;
+    }
+    for (int i = 0; i < segments; ++i) {
+        uint32_t a = first + 2 * i;
+        b.quad(a, a + 1, a + 3, a + 2);
+    }
+    b.cap(0.5f, 0.5f, segments, true);
+    b.cap(-0.5f, 0.5f, segments, false);
+    return b.m;
+}
+
+MeshData disc(int segments) {
+    Builder b;
+    b.cap(0, 0.5f, segments, true);
+    return b.m;
+}
+
+// A box whose vertical edges are rounded (a rounded rectangle extruded along y), with
+// bevelled top edges: reads as soft under lighting at a low triangle count.
+MeshData rounded_box(int segments) {
+    Builder b;
+    const float h = 0.5f, r = 0.15f, bevel = 0.06f;
+    int per_corner = std::max(2, segments / 4);
+    std::vector<Vector3> outline;  // around the xz outline, counter-clockwise from +x
+    const Vector2 corners[4] = {{h - r, h - r}, {-(h - r), h - r}, {-(h - r), -(h - r)}, {h - r, -(h - r)}};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i <= per_corner; ++i) {
+            float a = kPi / 2 * (c + float(i) / per_corner);
+            outline.push_back({corners[c].x + r * std::cos(a), 0, corners[c].y + r * std::sin(a)});
+        }
+    size_t n = outline.size();
+    auto ring = [&](float y, float inset, Vector3 normal_bias) {
+        uint32_t start = static_cast<uint32_t>(b.m.positions.size());
+        for (size_t i = 0; i < n; ++i) {
+            Vector3 o = outline[i];
+            Vector3 side = Vector3{o.x, 0, o.z}.normalized();
+            Vector3 p{o.x - side.x * inset, y, o.z - side.z * inset};
+            b.vertex(p, (side + normal_bias).normalized());
+        }
+        return start;
+    };
+    auto stitch = [&](uint32_t lo, uint32_t hi) {
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t j = static_cast<uint32_t>((i + 1) % n);
+            b.quad(lo + static_cast<uint32_t>(i), hi + static_cast<uint32_t>(i), hi + j, lo + j);
+        }
+    };
+    uint32_t bottom = ring(-h, 0, {});
+    uint32_t top = ring(h - bevel, 0, {});
+    uint32_t lip = ring(h, bevel, {0, 1.5f, 0});
+    stitch(bottom, top);
+    stitch(top, lip);
+    // Flat top and bottom as fans.
+    for (float y : {h, -h}) {
+        bool up = y > 0;
+        Vector3 nrm{0, up ? 1.0f : -1.0f, 0};
+        uint32_t centre = b.vertex({0, y, 0}, nrm);
+        uint32_t start = static_cast<uint32_t>(b.m.positions.size());
+        for (size_t i = 0; i < n; ++i) {
+            Vector3 o = outline[i];
+            Vector3 side = Vector3{o.x, 0, o.z}.normalized();
+            float inset = up ? bevel : 0;
+            b.vertex({o.x - side.x * inset, y, o.z - side.z * inset}, nrm);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t p = start + static_cast<uint32_t>(i), q = start + static_cast<uint32_t>((i + 1) % n);
+            up ? b.tri(centre, q, p) : b.tri(centre, p, q);
+        }
+    }
+    return b.m;
+}
+
+}  // namespace
+
+MeshData build_mesh(MeshKind kind, int segments) {
+    segments = std::max(3, segments);
+    switch (kind) {
+        case MeshKind::Cube: return cube();
+        case MeshKind::Sphere: return sphere(segments);
+        case MeshKind::Disc: return disc(segments);
+        case MeshKind::Cylinder: return cylinder(segments);
+        case MeshKind::RoundedBox: return rounded_box(segments);
+    }
+    return cube();
+}
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// The render model: cameras, materials with named colour properties, mesh renderers and
+// the meshes they draw. Nothing here talks to a device; a backend reads the model and draws.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace platform {
+
+class Camera : public Component {
+public:
+    float field_of_view = 60;  // vertical, in degrees
+    float near_plane = 0.1f, far_plane = 500;
+    Color background{0.55f, 0.8f, 0.95f, 1};
+    Color background_bottom{0.85f, 0.95f, 0.85f, 1};  // a vertical gradient to the top colour
+
+    // The first active, enabled camera of the running scenes, or nullptr.
+    static Camera* main();
+};
+
+// A set of named colours shared by every renderer that uses it. "_Color" is the main colour.
+class Material {
+public:
+    static constexpr const char* kMainColor = "_Color";
+    static constexpr const char* kTintColor = "_TintColor";
+
+    explicit Material(std::string name = "Default", Color main = Color::white());
+
+    const std::string& name() const { return name_; }
+    Color color() const { return get_color(kMainColor); }
+    void set_color(Color c) { set_color(kMainColor, c); }
+    // A colour never set reads as white.
+    Color get_color(std::string_view property) const;
+    void set_color(std::string_view property, Color c);
+    bool has_color(std::string_view property) const;
+
+    float shininess = 0.3f;  // 0 matte .. 1 glossy
+    bool unlit = false;      // drawn in its colour without lighting (effects)
+
+private:
+    std::string name_;
+    std::map<std::string, Color, std::less<>> colors_;
+};
+
+enum class MeshKind { Cube, Sphere, Disc, Cylinder, RoundedBox };
+
+struct MeshData {
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;
+    std::vector<uint32_t> indices;  // triangles
+    size_t triangle_count() const { return indices.size() / 3; }
+};
+
+// Unit-sized, centred meshes, kept low-poly on purpose: frame time under software rendering
+// follows the triangle count. A disc lies in the xz-plane facing up; a cylinder stands on y.
+MeshData build_mesh(MeshKind kind, int segments = 16);
+
+class MeshRenderer : public Component {
+public:
+    MeshKind mesh = MeshKind::Cube;
+    std::shared_ptr<Material> shared_material = std::make_shared<Material>();
+    bool casts_shadow = false;  // a soft contact shadow under the object
+
+    // The renderer's own copy of its material, made from the shared one on first use: writes
+    // through it change this object only.
+    Material& material();
+    bool has_own_material() const { return static_cast<bool>(own_); }
+    // The material that is drawn: the own copy if there is one, else the shared one.
+    const Material& drawn_material() const { return own_ ? *own_ : *shared_material; }
+
+private:
+    std::shared_ptr<Material> own_;
+};
+
+}  // namespace platform

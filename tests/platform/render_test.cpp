@@ -1,0 +1,163 @@
+// Materials, meshes, cameras and the CPU-simulated effects.
+#include <gtest/gtest.h>
+
+#include "platform/effects.h"
+#include "platform/render.h"
+#include "tests/platform/probe.h"
+
+using namespace platform;
+using test::EngineTest;
+
+TEST_F(EngineTest, SharedMaterialTintsEveryUserOwnCopyTintsOne) {
+    auto grass = std::make_shared<Material>("Grass", Color::white());
+    MeshRenderer& a = GameObject::create("a").add_component<MeshRenderer>();
+    MeshRenderer& b = GameObject::create("b").add_component<MeshRenderer>();
+    a.shared_material = b.shared_material = grass;
+
+    const Color green{0.2f, 0.8f, 0.3f, 1}, red = Color::red(), blue{0, 0, 1, 1};
+    grass->set_color(green);
+    EXPECT_EQ(a.drawn_material().color(), green);
+    EXPECT_EQ(b.drawn_material().color(), green);
+
+    a.material().set_color(Material::kTintColor, red);  // first write: a gets its own copy
+    EXPECT_TRUE(a.has_own_material());
+    EXPECT_FALSE(b.has_own_material());
+    EXPECT_EQ(a.drawn_material().get_color("_TintColor"), red);
+    EXPECT_EQ(a.drawn_material().color(), green);  // copied from the shared one
+    EXPECT_FALSE(b.drawn_material().has_color("_TintColor"));
+    EXPECT_EQ(b.drawn_material().get_color("_TintColor"), Color::white());
+
+    grass->set_color(blue);  // the shared one no longer reaches a
+    EXPECT_EQ(b.drawn_material().color(), blue);
+    EXPECT_EQ(a.drawn_material().color(), green);
+}
+
+TEST_F(EngineTest, MainCameraIsTheFirstActiveOne) {
+    EXPECT_EQ(Camera::main(), nullptr);
+    GameObject& off = GameObject::create("off");
+    off.add_component<Camera>();
+    off.set_active(false);
+    GameObject& on = GameObject::create("Main Camera");
+    Camera& cam = on.add_component<Camera>();
+    cam.field_of_view = 70;
+    EXPECT_EQ(Camera::main(), &cam);
+}
+
+TEST(Meshes, EveryKindIsLowPolyAndFacesOutward) {
+    struct Case {
+        MeshKind kind;
+        size_t max_triangles;
+    };
+    for (const Case& c : {Case{MeshKind::Cube, 12}, Case{MeshKind::Sphere, 300},
+                          Case{MeshKind::Disc, 16}, Case{MeshKind::Cylinder, 70},
+                          Case{MeshKind::RoundedBox, 200}}) {
+        MeshData m = build_mesh(c.kind, 16);
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        ASSERT_GT(m.triangle_count(), 0u);
+        EXPECT_LE(m.triangle_count(), c.max_triangles);
+        ASSERT_EQ(m.positions.size(), m.normals.size());
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            uint32_t i0 = m.indices[t], i1 = m.indices[t + 1], i2 = m.indices[t + 2];
+            ASSERT_LT(std::max({i0, i1, i2}), m.positions.size());
+            Vector3 face = Vector3::cross(m.positions[i1] - m.positions[i0],
+                                          m.positions[i2] - m.positions[i0]);
+            if (face.sqr_magnitude() < 1e-12f) continue;  // a pole's sliver
+            Vector3 n = m.normals[i0] + m.normals[i1] + m.normals[i2];
+            EXPECT_GT(Vector3::dot(face, n), 0) << "triangle " << t / 3 << " winds inward";
+        }
+        for (Vector3 p : m.positions) {
+            EXPECT_LE(std::fabs(p.x), 0.5f + 1e-5f);
+            EXPECT_LE(std::fabs(p.y), 0.5f + 1e-5f);
+            EXPECT_LE(std::fabs(p.z), 0.5f + 1e-5f);
+        }
+    }
+}
+
+TEST_F(EngineTest, TweenRestartedMidwayStartsAgainFromTheBeginning) {
+    GameObject& o = GameObject::create("mower");
+    Tween& t = o.add_component<Tween>();
+    t.kind = Tween::Kind::Scale;
+    t.amount = {1, 1, 1};
+    t.duration = 0.5f;
+    t.curve = Curve::linear(0, 0, 1, 1);  // grows all the way, then snaps back at the end
+    frames(1);
+
+    t.play();
+    frames(15);  // 0.25 s: half way
+    EXPECT_NEAR(t.progress(), 0.5f, 1e-3);
+    EXPECT_NEAR(o.transform().local_scale.x, 1.5f, 1e-3);
+    t.play();  // already running: no effect
+    EXPECT_NEAR(t.progress(), 0.5f, 1e-3);
+
+    t.restart();
+    EXPECT_EQ(t.progress(), 0.0f);
+    EXPECT_EQ(o.transform().local_scale, (Vector3{1, 1, 1}));  // the rest value, not 1.5
+    frames(15);
+    EXPECT_NEAR(o.transform().local_scale.x, 1.5f, 1e-3);
+    frames(20);
+    EXPECT_FALSE(t.is_playing());
+    EXPECT_EQ(o.transform().local_scale, (Vector3{1, 1, 1}));
+
+    // A position punch settles back where it started too.
+    t.kind = Tween::Kind::Position;
+    t.amount = {0, 2, 0};
+    t.play();
+    frames(10);
+    EXPECT_GT(o.transform().local_position.y, 0.5f);
+    frames(30);
+    EXPECT_EQ(o.transform().local_position, (Vector3{0, 0, 0}));
+}
+
+TEST_F(EngineTest, ParticlesBurstFallAndFade) {
+    GameObject& o = GameObject::create("pop");
+    o.transform().local_position = {3, 1, 4};
+    ParticleSystem& ps = o.add_component<ParticleSystem>();
+    ps.burst_count = 12;
+    ps.duration = 0.3f;
+    ps.lifetime = 0.5f;
+    ps.lifetime_spread = 0;
+    ps.speed = 0;
+    ps.speed_spread = 0;
+    ps.start_color = Color::red();
+    ps.end_color = {1, 0, 0, 0};
+    EXPECT_TRUE(ps.particles().empty());
+    frames(1);  // plays when it starts
+    ASSERT_EQ(ps.particles().size(), 12u);
+    EXPECT_EQ(ps.particles()[0].position.x, 3.0f);
+
+    frames(14);  // ~0.25 s: half their life, falling under gravity
+    for (const Particle& p : ps.particles()) {
+        EXPECT_LT(p.position.y, 1.0f);
+        EXPECT_NEAR(p.color.a, 0.5f, 0.05f);
+    }
+    EXPECT_TRUE(ps.is_playing());  // emission lasts `duration`
+    frames(20);
+    EXPECT_TRUE(ps.particles().empty());
+    EXPECT_FALSE(ps.is_alive());
+
+    ps.looping = true;
+    ps.duration = 0.2f;
+    ps.play();
+    frames(30);  // restarts every 0.2 s: still playing, with particles
+    EXPECT_TRUE(ps.is_playing());
+    EXPECT_FALSE(ps.particles().empty());
+    ps.stop();
+    frames(40);
+    EXPECT_FALSE(ps.is_alive());
+}
+
+TEST_F(EngineTest, TrailKeepsRecentPositionsForItsTime) {
+    GameObject& o = GameObject::create("mower");
+    TrailRenderer& tr = o.add_component<TrailRenderer>();
+    tr.time = 0.25f;
+    frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        o.transform().local_position = {i * 0.5f, 0, 0};
+        frames(1);
+    }
+    // 0.25 s at 60 Hz keeps about 15 points; the oldest have gone.
+    ASSERT_FALSE(tr.points().empty());
+    EXPECT_EQ(tr.points().back().position, (Vector3{5, 0, 0}));
+    frames(30);  // at rest: everything but the current point ages out
+    EXPECT_EQ(tr.points().size(), 1u);
+}
