@@ -18,7 +18,9 @@ std::shared_ptr<AudioClip> AudioClip::from_samples(std::string name, int rate,
     return c;
 }
 
-void AudioSource::set_volume(float v) { volume_ = clamp01(v); }
+void AudioSource::set_volume(float v) {
+    volume_ = clamp01(v);
+}
 
 void AudioSource::play() {
     Audio& a = Audio::of(engine());

@@ -27,7 +27,7 @@ struct AudioClip {
 };
 
 class AudioSource : public Component {
-public:
+  public:
     std::shared_ptr<AudioClip> clip;
     bool loop = false;
     bool play_on_start = false;
@@ -45,13 +45,13 @@ public:
     void start() override;
     void on_disable() override { stop(); }
 
-private:
+  private:
     float volume_ = 1;
     uint64_t main_voice_ = 0;
 };
 
 class Audio : public System {
-public:
+  public:
     struct Voice {
         uint64_t id;
         std::shared_ptr<AudioClip> clip;
@@ -74,7 +74,7 @@ public:
 
     void render() override;  // advances voices by the frame's unscaled time
 
-private:
+  private:
     friend class AudioSource;
     uint64_t add(AudioSource& s, std::shared_ptr<AudioClip> clip, float scale, bool loop);
     void remove(uint64_t id);

@@ -11,10 +11,6 @@ Transform& Component::transform() const {
     return object_->transform();
 }
 
-bool Component::is_active_and_enabled() const {
-    return enabled_ && !destroying_ && object_->active_in_hierarchy();
-}
-
 void Component::set_enabled(bool on) {
     if (enabled_ == on || destroying_) return;
     enabled_ = on;

@@ -27,7 +27,7 @@ class Component : public Object {
     // and stops its routines.
     void set_enabled(bool on);
     // Enabled, on an object active in the hierarchy, and not destroyed.
-    bool is_active_and_enabled() const;
+    inline bool is_active_and_enabled() const;  // defined in game_object.h
 
     // --- Lifecycle hooks -------------------------------------------------------------
     // Once, when the component first becomes part of an active object.
@@ -81,3 +81,6 @@ class Component : public Object {
 };
 
 }  // namespace platform
+
+// The inline members above need the whole GameObject.
+#include "platform/game_object.h"

@@ -23,7 +23,8 @@ bool Device::vibrate(int milliseconds, int amplitude) {
 bool Device::capture_screenshot(std::string relative_path, int supersize) {
     std::filesystem::path p(relative_path);
     bool escapes = p.empty() || p.is_absolute();
-    for (const auto& part : p) escapes |= part == "..";
+    for (const auto& part : p)
+        escapes |= part == "..";
     if (escapes || supersize < 1 || supersize > 8) {
         log_error("screen capture: refused \"" + relative_path + "\" at " +
                   std::to_string(supersize) + "x");

@@ -11,7 +11,7 @@
 namespace platform {
 
 class Device {
-public:
+  public:
     struct Vibration {
         int milliseconds;
         int amplitude;  // 1..255, or -1 for the device's default
@@ -37,7 +37,7 @@ public:
         on_cancel_ = std::move(on_cancel);
     }
 
-private:
+  private:
     std::vector<Vibration> vibrations_;
     std::vector<Capture> captures_, pending_;
     int cancels_ = 0;

@@ -22,9 +22,13 @@ void ParticleSystem::play() {
     emit(burst_count);
 }
 
-void ParticleSystem::stop() { playing_ = false; }
+void ParticleSystem::stop() {
+    playing_ = false;
+}
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::emit(int count) {
     Vector3 origin = transform().position();
@@ -74,17 +78,21 @@ void ParticleSystem::simulate(float dt) {
     }
 }
 
-void ParticleSystem::update() { simulate(engine().clock().delta_time()); }
+void ParticleSystem::update() {
+    simulate(engine().clock().delta_time());
+}
 
 // --- Trail ------------------------------------------------------------------------------
 
 void TrailRenderer::update() {
     float dt = engine().clock().delta_time();
-    for (Point& p : points_) p.age += dt;
-    while (!points_.empty() && points_.front().age >= time) points_.pop_front();
+    for (Point& p : points_)
+        p.age += dt;
+    while (!points_.empty() && points_.front().age >= time)
+        points_.pop_front();
     Vector3 here = transform().position();
-    if (points_.empty() ||
-        (points_.back().position - here).sqr_magnitude() >= min_vertex_distance * min_vertex_distance)
+    if (points_.empty() || (points_.back().position - here).sqr_magnitude() >=
+                               min_vertex_distance * min_vertex_distance)
         points_.push_back({here, 0});
 }
 
@@ -112,9 +120,15 @@ void Tween::restart() {
 void Tween::apply(float w) {
     Transform& t = transform();
     switch (kind) {
-        case Kind::Scale: t.local_scale = rest_scale_ + amount * w; break;
-        case Kind::Position: t.local_position = rest_position_ + amount * w; break;
-        case Kind::Rotation: t.local_rotation = rest_rotation_ * Quaternion::euler(amount * w); break;
+        case Kind::Scale:
+            t.local_scale = rest_scale_ + amount * w;
+            break;
+        case Kind::Position:
+            t.local_position = rest_position_ + amount * w;
+            break;
+        case Kind::Rotation:
+            t.local_rotation = rest_rotation_ * Quaternion::euler(amount * w);
+            break;
     }
 }
 

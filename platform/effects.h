@@ -18,11 +18,11 @@ struct Particle {
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     // Authored settings.
-    int burst_count = 20;       // emitted at once when played
-    float rate_over_time = 0;   // further particles per second while playing
-    float duration = 1;         // how long emission lasts; looping restarts it
+    int burst_count = 20;      // emitted at once when played
+    float rate_over_time = 0;  // further particles per second while playing
+    float duration = 1;        // how long emission lasts; looping restarts it
     bool looping = false;
     bool play_on_start = true;  // plays when first started (after its settings are made)
     float lifetime = 1, lifetime_spread = 0.3f;
@@ -48,7 +48,7 @@ public:
     // Advances the simulation by `dt` seconds (update does this with the frame time).
     void simulate(float dt);
 
-private:
+  private:
     void emit(int count);
     bool playing_ = false;
     float elapsed_ = 0, emit_debt_ = 0;
@@ -57,7 +57,7 @@ private:
 
 // A ribbon through the object's recent positions, each kept for `time` seconds.
 class TrailRenderer : public Component {
-public:
+  public:
     float time = 0.4f;
     float width = 0.5f;
     float min_vertex_distance = 0.1f;
@@ -72,14 +72,14 @@ public:
 
     void update() override;
 
-private:
+  private:
     std::deque<Point> points_;  // oldest first
 };
 
 // A punch: the object's scale, position or rotation swings away by `amount` times
 // curve(t / duration) and settles back where it was.
 class Tween : public Component {
-public:
+  public:
     enum class Kind { Scale, Position, Rotation };
     Kind kind = Kind::Scale;
     Vector3 amount{0.3f, 0.3f, 0.3f};  // for rotation: Euler degrees
@@ -96,7 +96,7 @@ public:
     void update() override;
     void on_disable() override;
 
-private:
+  private:
     void apply(float weight);
     bool playing_ = false;
     float elapsed_ = 0;

@@ -154,4 +154,8 @@ class GameObject final : public Object {
     Transform transform_;
 };
 
+inline bool Component::is_active_and_enabled() const {
+    return enabled_ && !destroying_ && object_->active_in_hierarchy();
+}
+
 }  // namespace platform

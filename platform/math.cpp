@@ -3,11 +3,6 @@
 
 namespace platform {
 
-Vector3 Vector3::normalized() const {
-    float m = magnitude();
-    return m > 1e-5f ? *this / m : Vector3{};
-}
-
 Vector3 Vector3::cross(Vector3 a, Vector3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }

@@ -40,7 +40,10 @@ struct Vector3 {
     Vector3& operator+=(Vector3 b) { return *this = *this + b; }
     float sqr_magnitude() const { return x * x + y * y + z * z; }
     float magnitude() const { return std::sqrt(sqr_magnitude()); }
-    Vector3 normalized() const;
+    Vector3 normalized() const {
+        float m = magnitude();
+        return m > 1e-5f ? *this / m : Vector3{};
+    }
     friend bool operator==(Vector3 a, Vector3 b) {
         return (a - b).sqr_magnitude() < kEqualEpsilonSq;
     }

@@ -53,6 +53,12 @@ Bounds grow(const Bounds& b, Vector3 by) {
     return {b.min - by, b.max + by};
 }
 
+// floor() for the grid's small coordinates, without a library call.
+int ifloor(float v) {
+    int i = static_cast<int>(v);
+    return i - (v < static_cast<float>(i));
+}
+
 }  // namespace
 
 // --- Components -------------------------------------------------------------------------
@@ -211,15 +217,17 @@ void PhysicsWorld::rebuild_grid() const {
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 direction,
                                                 float max_distance, LayerMask mask) const {
-    Vector3 dir = direction.normalized();
+    float sq = direction.sqr_magnitude();
+    Vector3 dir = sq == 1.0f ? direction : direction.normalized();  // the four moves are unit
     if (dir.sqr_magnitude() == 0.0f || !(max_distance >= 0.0f)) return std::nullopt;
     if (grid_dirty_) rebuild_grid();
-    if (++stamp_ == 0) {  // wrapped: start the stamps afresh
-        std::fill(seen_.begin(), seen_.end(), 0);
-        stamp_ = 1;
-    }
 
-    const Vector3 inv = inverse(dir);
+    int along = -1;  // the grid axis the ray runs along, if it runs along one
+    if (dir.y == 0 && dir.z == 0) along = 0;
+    if (dir.x == 0 && dir.z == 0) along = 1;
+    if (dir.x == 0 && dir.y == 0) along = 2;
+    // Reciprocals only where a slab test needs them.
+    const Vector3 inv = along < 0 || !bodies_.empty() ? inverse(dir) : Vector3{};
     float best = max_distance;
     BoxCollider* best_collider = nullptr;
     int best_axis = -1;
@@ -238,7 +246,16 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 directio
     for (BoxCollider* b : bodies_)
         test(b, b->world_bounds());
 
-    if (nx_ > 0) {
+    if (nx_ > 0 && along >= 0) {
+        BoxCollider* before = best_collider;
+        raycast_along_axis(origin, along, axis(dir, along) > 0 ? 1.0f : -1.0f, mask, best,
+                           best_collider);
+        if (best_collider != before) best_axis = along;
+    } else if (nx_ > 0) {
+        if (++stamp_ == 0) {  // wrapped: start the stamps afresh
+            std::fill(seen_.begin(), seen_.end(), 0);
+            stamp_ = 1;
+        }
         // Walk the grid cells along the ray (Amanatides & Woo), nearest first.
         const float cs = cell_size_;
         Bounds grid{grid_min_, grid_min_ + Vector3{nx_ * cs, ny_ * cs, nz_ * cs}};
@@ -297,6 +314,61 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 directio
         hit.normal = {best_axis == 0 ? s : 0, best_axis == 1 ? s : 0, best_axis == 2 ? s : 0};
     }
     return hit;
+}
+
+void PhysicsWorld::raycast_along_axis(Vector3 origin, int a, float sign, LayerMask mask,
+                                      float& best, BoxCollider*& hit) const {
+    const float o[3] = {origin.x, origin.y, origin.z};
+    const float lo[3] = {grid_min_.x, grid_min_.y, grid_min_.z};
+    const int n[3] = {nx_, ny_, nz_};
+    const int stride[3] = {1, nx_, nx_ * ny_};
+    const float cs = cell_size_, inv_cs = 1.0f / cell_size_;
+    int cell[3];
+    for (int k = 0; k < 3; ++k) {
+        float rel = (o[k] - lo[k]) * inv_cs;
+        if (k != a && (rel < 0 || rel > n[k])) return;  // beside the grid: no static in reach
+        rel = std::clamp(rel, -1.0f, static_cast<float>(n[k]));
+        cell[k] = ifloor(rel);
+        if (k != a) cell[k] = std::min(cell[k], n[k] - 1);
+    }
+    // Start in the first cell on the line, or at the grid's edge when outside it.
+    int step = sign > 0 ? 1 : -1;
+    if (cell[a] < 0) {
+        if (step < 0) return;
+        cell[a] = 0;
+    } else if (cell[a] >= n[a]) {
+        if (step > 0) return;
+        cell[a] = n[a] - 1;
+    }
+    const int b = (a + 1) % 3, c = (a + 2) % 3;
+    int index = cell[0] * stride[0] + cell[1] * stride[1] + cell[2] * stride[2];
+    const uint32_t* start = cell_start_.data();
+    const uint32_t* items = cell_items_.data();
+    for (;;) {
+        // A box in several cells of this line meets `t >= best` the second time: no
+        // stamps needed here.
+        for (uint32_t k = start[index], end = start[index + 1]; k < end; ++k) {
+            const Entry& e = colliders_[items[k]];
+            const Bounds& bx = e.bounds;
+            const float mn[3] = {bx.min.x, bx.min.y, bx.min.z};
+            const float mx[3] = {bx.max.x, bx.max.y, bx.max.z};
+            if (o[b] < mn[b] || o[b] > mx[b] || o[c] < mn[c] || o[c] > mx[c]) continue;
+            float t = sign > 0 ? mn[a] - o[a] : o[a] - mx[a];
+            if (t < 0 || t > best || (hit && t >= best)) continue;  // behind, or holds the origin
+            if (!(mask & layer_bit(e.collider->game_object().layer())) ||
+                !e.collider->is_active_and_enabled())
+                continue;
+            best = t;
+            hit = e.collider;
+        }
+        // Distance to the far edge of this cell: nothing beyond it can be nearer.
+        float edge = lo[a] + static_cast<float>(cell[a] + (step > 0 ? 1 : 0)) * cs;
+        float t_edge = (edge - o[a]) * sign;
+        if (t_edge > best || (hit && best <= t_edge)) return;
+        cell[a] += step;
+        if (cell[a] < 0 || cell[a] >= n[a]) return;
+        index += step * stride[a];
+    }
 }
 
 void PhysicsWorld::sweep(PhysicsBody& body, std::vector<Contact>& now_touching) {

@@ -111,6 +111,10 @@ class PhysicsWorld : public System {
     void remove(BoxCollider& c);
     void refresh(BoxCollider& c);
     void rebuild_grid() const;
+    // The walk of a ray along one grid axis (what the mower casts): one line of cells,
+    // a one-dimensional test per box. Updates `best`/`hit` when it finds something nearer.
+    void raycast_along_axis(Vector3 origin, int axis, float sign, LayerMask mask, float& best,
+                            BoxCollider*& hit) const;
     bool is_body(const BoxCollider& c) const;
     void sweep(PhysicsBody& body, std::vector<Contact>& now_touching);
     // Calls f(cell) for each grid cell the bounds touch. Stored boxes take their upper

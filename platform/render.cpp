@@ -98,7 +98,8 @@ MeshData sphere(int segments) {
         float phi = kPi * r / rings;
         for (int s = 0; s <= segments; ++s) {
             float theta = 2 * kPi * s / segments;
-            Vector3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            Vector3 n{std::sin(phi) * std::cos(theta), std::cos(phi),
+                      std::sin(phi) * std::sin(theta)};
             b.vertex(n * 0.5f, n);
         }
     }
@@ -144,7 +145,8 @@ MeshData rounded_box(int segments) {
     const float h = 0.5f, r = 0.15f, bevel = 0.06f;
     int per_corner = std::max(2, segments / 4);
     std::vector<Vector3> outline;  // around the xz outline, counter-clockwise from +x
-    const Vector2 corners[4] = {{h - r, h - r}, {-(h - r), h - r}, {-(h - r), -(h - r)}, {h - r, -(h - r)}};
+    const Vector2 corners[4] = {
+        {h - r, h - r}, {-(h - r), h - r}, {-(h - r), -(h - r)}, {h - r, -(h - r)}};
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i <= per_corner; ++i) {
             float a = kPi / 2 * (c + float(i) / per_corner);
@@ -185,7 +187,8 @@ MeshData rounded_box(int segments) {
             b.vertex({o.x - side.x * inset, y, o.z - side.z * inset}, nrm);
         }
         for (size_t i = 0; i < n; ++i) {
-            uint32_t p = start + static_cast<uint32_t>(i), q = start + static_cast<uint32_t>((i + 1) % n);
+            uint32_t p = start + static_cast<uint32_t>(i),
+                     q = start + static_cast<uint32_t>((i + 1) % n);
             up ? b.tri(centre, q, p) : b.tri(centre, p, q);
         }
     }
@@ -197,11 +200,16 @@ MeshData rounded_box(int segments) {
 MeshData build_mesh(MeshKind kind, int segments) {
     segments = std::max(3, segments);
     switch (kind) {
-        case MeshKind::Cube: return cube();
-        case MeshKind::Sphere: return sphere(segments);
-        case MeshKind::Disc: return disc(segments);
-        case MeshKind::Cylinder: return cylinder(segments);
-        case MeshKind::RoundedBox: return rounded_box(segments);
+        case MeshKind::Cube:
+            return cube();
+        case MeshKind::Sphere:
+            return sphere(segments);
+        case MeshKind::Disc:
+            return disc(segments);
+        case MeshKind::Cylinder:
+            return cylinder(segments);
+        case MeshKind::RoundedBox:
+            return rounded_box(segments);
     }
     return cube();
 }

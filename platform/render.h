@@ -15,7 +15,7 @@
 namespace platform {
 
 class Camera : public Component {
-public:
+  public:
     float field_of_view = 60;  // vertical, in degrees
     float near_plane = 0.1f, far_plane = 500;
     Color background{0.55f, 0.8f, 0.95f, 1};
@@ -27,7 +27,7 @@ public:
 
 // A set of named colours shared by every renderer that uses it. "_Color" is the main colour.
 class Material {
-public:
+  public:
     static constexpr const char* kMainColor = "_Color";
     static constexpr const char* kTintColor = "_TintColor";
 
@@ -44,7 +44,7 @@ public:
     float shininess = 0.3f;  // 0 matte .. 1 glossy
     bool unlit = false;      // drawn in its colour without lighting (effects)
 
-private:
+  private:
     std::string name_;
     std::map<std::string, Color, std::less<>> colors_;
 };
@@ -63,7 +63,7 @@ struct MeshData {
 MeshData build_mesh(MeshKind kind, int segments = 16);
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshKind mesh = MeshKind::Cube;
     std::shared_ptr<Material> shared_material = std::make_shared<Material>();
     bool casts_shadow = false;  // a soft contact shadow under the object
@@ -75,7 +75,7 @@ public:
     // The material that is drawn: the own copy if there is one, else the shared one.
     const Material& drawn_material() const { return own_ ? *own_ : *shared_material; }
 
-private:
+  private:
     std::shared_ptr<Material> own_;
 };
 

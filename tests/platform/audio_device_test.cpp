@@ -19,7 +19,8 @@ TEST_F(EngineTest, SourcesPlayStopAndOverlapOneShots) {
     fx.set_volume(1.7f);
     EXPECT_EQ(fx.volume(), 1.0f);
     fx.set_volume(0.4f);
-    for (int i = 0; i < 5; ++i) fx.play_one_shot(pop, 0.5f);
+    for (int i = 0; i < 5; ++i)
+        fx.play_one_shot(pop, 0.5f);
     EXPECT_EQ(audio.voices().size(), 5u);
     EXPECT_FLOAT_EQ(audio.volume_of(audio.voices()[0]), 0.2f);
     frames(7);  // 0.117 s: every pop has ended
@@ -56,8 +57,11 @@ TEST_F(EngineTest, VibrationCancelsFirstAndCapturesAreTakenAtFrameEnd) {
     headless::install(engine);
     Device& d = engine.device();
     std::vector<std::string> calls;
-    d.set_vibrator([&](const Device::Vibration& v) { calls.push_back("on " + std::to_string(v.milliseconds)); },
-                   [&] { calls.push_back("cancel"); });
+    d.set_vibrator(
+        [&](const Device::Vibration& v) {
+            calls.push_back("on " + std::to_string(v.milliseconds));
+        },
+        [&] { calls.push_back("cancel"); });
     EXPECT_TRUE(d.vibrate(40));
     EXPECT_TRUE(d.vibrate(15, 128));
     EXPECT_FALSE(d.vibrate(0));

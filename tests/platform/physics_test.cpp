@@ -83,6 +83,17 @@ TEST_F(PhysicsTest, RaysFindTheNearestActiveWallOnTheMask) {
             EXPECT_EQ(hit->normal, (-c.dir));
         }
     }
+    // Off the grid's axes the general walk runs: the diagonal meets the corner of (3, 3).
+    wall(3, 3);
+    auto diagonal = world().raycast({0, 0, 0}, {1, 0, 1}, 10, walls_only);
+    ASSERT_TRUE(diagonal);
+    EXPECT_NEAR(diagonal->distance, 2.5f * std::sqrt(2.0f), 1e-5);
+    EXPECT_FALSE(world().raycast({0, 0, 0}, {1, 0, 1}, 3.5f, walls_only));
+    // Rays from outside the grid come in at its edge.
+    EXPECT_FLOAT_EQ(world().raycast({-10, 0, 0}, {1, 0, 0}, 10, walls_only)->distance, 6.5f);
+    EXPECT_FALSE(world().raycast({-10, 0, 0}, {-1, 0, 0}, 10, walls_only));
+    EXPECT_FALSE(world().raycast({0, 5, 0}, {1, 0, 0}, 10, walls_only));  // above the walls
+
     auto any = world().raycast({0, 0, 0}, {1, 0, 0}, 10);
     ASSERT_TRUE(any);
     EXPECT_EQ(&any->collider->game_object(), &decoy);  // every layer: the decoy is nearest
