@@ -43,7 +43,6 @@ BENCHMARK(BM_FrameOf2000IdleComponents);
 // The scheduler resuming 1,000 routines that each wait for the next frame...
 static void BM_RoutineResume(benchmark::State& state) {
     Engine engine;
-    std::vector<Waiter*> waiters;
     for (int i = 0; i < 1000; ++i) {
         Waiter& w = GameObject::create("w").add_component<Waiter>();
         w.start_routine(w.loop());
@@ -86,23 +85,22 @@ static void BM_StoreWriteAndFrameCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreWriteAndFrameCommit)->Unit(benchmark::kMicrosecond);
 
+// The bare coroutine resume, without the scheduler's bookkeeping: the floor for the above.
+static void BM_RawResume(benchmark::State& state) {
+    Engine engine;
+    Waiter& w = GameObject::create("w").add_component<Waiter>();
+    std::vector<Routine::Handle> handles;
+    for (int i = 0; i < 1000; ++i) handles.push_back(w.loop().release());
+    for (auto _ : state)
+        for (Routine::Handle h : handles) h.resume();
+    for (Routine::Handle h : handles) h.destroy();
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_RawResume);
+
 int main(int argc, char** argv) {
     set_console_log(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 }
-static void BM_RawResume(benchmark::State& state) {
-    Engine engine;
-    std::vector<Routine::Handle> hs;
-    Waiter& w = GameObject::create("w").add_component<Waiter>();
-    for (int i = 0; i < 1000; ++i) {
-        hs.push_back(w.loop().release());
-    }
-    for (auto _ : state)
-        for (auto h : hs)
-            h.resume();
-    for (auto h : hs)
-        h.destroy();
-}
-BENCHMARK(BM_RawResume);
