@@ -90,10 +90,13 @@ static void BM_RawResume(benchmark::State& state) {
     Engine engine;
     Waiter& w = GameObject::create("w").add_component<Waiter>();
     std::vector<Routine::Handle> handles;
-    for (int i = 0; i < 1000; ++i) handles.push_back(w.loop().release());
+    for (int i = 0; i < 1000; ++i)
+        handles.push_back(w.loop().release());
     for (auto _ : state)
-        for (Routine::Handle h : handles) h.resume();
-    for (Routine::Handle h : handles) h.destroy();
+        for (Routine::Handle h : handles)
+            h.resume();
+    for (Routine::Handle h : handles)
+        h.destroy();
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_RawResume);
