@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/Autoplay.h"
 #include "app/options.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
@@ -42,6 +43,19 @@ int main(int argc, char** argv) {
     if (engine.scene_count() > 0) engine.open_scene_now(0);
 
     platform::Engine::RunLimits limits{opt.frames, opt.seconds};
+    if (opt.autoplay) {
+        int levels = opt.levels.value_or(1);
+        auto& autoplay = static_cast<app::Autoplay&>(
+            engine.add_system(std::make_unique<app::Autoplay>(engine, levels)));
+        while (!autoplay.done() && !engine.app().quit_requested()) {
+            if (limits.frames && engine.clock().frame_count() >= *limits.frames) break;
+            if (limits.seconds && engine.clock().time() >= *limits.seconds) break;
+            engine.step(platform::headless::kStep);
+        }
+        engine.store().commit();
+        std::printf("%d/%d levels won\n", autoplay.won(), levels);
+        return autoplay.won() == levels ? 0 : 1;
+    }
     if (!opt.headless) {
         // No window backend is built yet: play what exists, headless, for a short while.
         platform::log_info("mowmaze: no window backend in this build yet; running headless");

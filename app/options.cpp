@@ -24,7 +24,10 @@ bool parse_number(std::string_view s, T& out) {
 
 const char* usage() {
     return "usage: mowmaze [--headless] [--frames N | --seconds S] [--data-dir DIR] [--seed N]\n"
+           "               [--autoplay [--levels N]]\n"
            "  --headless      no window; a fixed 60 Hz step as fast as the CPU allows\n"
+           "  --autoplay      the solver plays: presses Play, slides, continues after wins\n"
+           "  --levels N      with --autoplay: stop after N won levels\n"
            "  --frames N      stop after N frames\n"
            "  --seconds S     stop after S seconds of game time\n"
            "  --data-dir DIR  where the settings store lives\n"
@@ -67,6 +70,13 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
             if (!value(v)) return r;
             if (v.empty()) return bad(v, "a folder");
             o.data_dir = std::filesystem::path(v);
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--levels") {
+            if (!value(v)) return r;
+            int n;
+            if (!parse_number(v, n) || n < 1) return bad(v, "a number of levels");
+            o.levels = n;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             uint32_t s;
@@ -78,6 +88,7 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
         }
     }
     if (o.frames && o.seconds) r.error = "--frames and --seconds cannot be used together";
+    if (o.levels && !o.autoplay) r.error = "--levels needs --autoplay";
     return r;
 }
 

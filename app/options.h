@@ -17,6 +17,8 @@ struct Options {
     std::optional<double> seconds;
     std::optional<std::filesystem::path> data_dir;
     std::optional<uint32_t> seed;
+    bool autoplay = false;
+    std::optional<int> levels;  // with --autoplay: stop after this many won levels
 };
 
 struct ParsedOptions {

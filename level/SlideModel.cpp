@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
 #include <queue>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/texture.h"
@@ -13,10 +13,14 @@ namespace level {
 
 const char* dir_name(Dir d) {
     switch (d) {
-        case Dir::Left: return "left";
-        case Dir::Right: return "right";
-        case Dir::Up: return "up";
-        case Dir::Down: return "down";
+        case Dir::Left:
+            return "left";
+        case Dir::Right:
+            return "right";
+        case Dir::Up:
+            return "up";
+        case Dir::Down:
+            return "down";
     }
     return "?";
 }
@@ -24,10 +28,14 @@ const char* dir_name(Dir d) {
 namespace {
 Cell step(Cell c, Dir d) {
     switch (d) {
-        case Dir::Left: return {c.x - 1, c.y};
-        case Dir::Right: return {c.x + 1, c.y};
-        case Dir::Up: return {c.x, c.y + 1};
-        case Dir::Down: return {c.x, c.y - 1};
+        case Dir::Left:
+            return {c.x - 1, c.y};
+        case Dir::Right:
+            return {c.x + 1, c.y};
+        case Dir::Up:
+            return {c.x, c.y + 1};
+        case Dir::Down:
+            return {c.x, c.y - 1};
     }
     return c;
 }
@@ -91,7 +99,8 @@ int replay(const SlideModel& m, const std::vector<Dir>& moves) {
     }
     int left = 0;
     for (int y = 0; y < m.grid_height(); ++y)
-        for (int x = 0; x < m.grid_width(); ++x) left += m.grass({x, y}) && !cut[m.index({x, y})];
+        for (int x = 0; x < m.grid_width(); ++x)
+            left += m.grass({x, y}) && !cut[m.index({x, y})];
     return left;
 }
 
@@ -103,7 +112,8 @@ struct Bits {
     void set(int i) { w[i >> 6] |= uint64_t(1) << (i & 63); }
     int count() const {
         int n = 0;
-        for (uint64_t x : w) n += __builtin_popcountll(x);
+        for (uint64_t x : w)
+            n += __builtin_popcountll(x);
         return n;
     }
     friend bool operator==(const Bits&, const Bits&) = default;
@@ -118,7 +128,8 @@ struct StateKey {
 struct StateHash {
     size_t operator()(const StateKey& k) const {
         uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(k.at);
-        for (uint64_t x : k.cut.w) h = (h ^ x) * 1099511628211ull;
+        for (uint64_t x : k.cut.w)
+            h = (h ^ x) * 1099511628211ull;
         return static_cast<size_t>(h ^ (h >> 29));
     }
 };
@@ -178,7 +189,8 @@ std::optional<Solution> solve(const SlideModel& m, SolveStats* stats, size_t max
 
     auto path = [&](int n) {
         Solution s;
-        for (; nodes[n].parent >= 0; n = nodes[n].parent) s.moves.push_back(kDirs[nodes[n].dir]);
+        for (; nodes[n].parent >= 0; n = nodes[n].parent)
+            s.moves.push_back(kDirs[nodes[n].dir]);
         std::reverse(s.moves.begin(), s.moves.end());
         return s;
     };
@@ -198,7 +210,8 @@ std::optional<Solution> solve(const SlideModel& m, SolveStats* stats, size_t max
         for (int d = 0; d < 4; ++d) {
             if (mv[d].to < 0 || mv[d].to == at) continue;
             StateKey next{mv[d].to, nodes[n].key.cut};
-            for (size_t i = 0; i < words; ++i) next.cut.w[i] |= mv[d].cuts.w[i];
+            for (size_t i = 0; i < words; ++i)
+                next.cut.w[i] |= mv[d].cuts.w[i];
             if (seen.count(next)) continue;
             int id = static_cast<int>(nodes.size());
             int left = total - next.cut.count();

@@ -27,7 +27,7 @@ struct Cell {
 };
 
 class SlideModel {
-public:
+  public:
     static constexpr float kRayReach = 10.0f;
 
     SlideModel(int grid_width, int grid_height);
@@ -57,7 +57,7 @@ public:
 
     int index(Cell c) const { return c.y * width_ + c.x; }
 
-private:
+  private:
     int width_, height_;
     std::vector<uint8_t> grass_;
     Cell start_;

@@ -49,7 +49,10 @@ void ParticleSystem::emit(int count) {
         p.velocity = d * spread(speed, speed_spread);
         p.lifetime = std::max(0.01f, spread(lifetime, lifetime_spread));
         p.size = spread(size, size_spread);
-        p.color = start_color;
+        p.birth_color = palette.empty()
+                            ? start_color
+                            : palette[random::range(0, static_cast<int>(palette.size()))];
+        p.color = p.birth_color;
         particles_.push_back(p);
     }
 }
@@ -59,7 +62,10 @@ void ParticleSystem::simulate(float dt) {
         p.age += dt;
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
-        p.color = Color::lerp(start_color, end_color, clamp01(p.age / p.lifetime));
+        Color end = palette.empty()
+                        ? end_color
+                        : Color{p.birth_color.r, p.birth_color.g, p.birth_color.b, end_color.a};
+        p.color = Color::lerp(p.birth_color, end, clamp01(p.age / p.lifetime));
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!playing_) return;

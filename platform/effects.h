@@ -3,11 +3,13 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/curve.h"
 #include "platform/math.h"
+#include "platform/render.h"
 
 namespace platform {
 
@@ -15,6 +17,7 @@ struct Particle {
     Vector3 position, velocity;
     float age = 0, lifetime = 1, size = 0.2f;
     Color color;
+    Color birth_color;  // what `color` fades from
 };
 
 class ParticleSystem : public Component {
@@ -32,7 +35,11 @@ class ParticleSystem : public Component {
     float spread_degrees = 45;   // 180: every direction
     Vector3 gravity{0, -9.81f, 0};
     Color start_color = Color::white(), end_color{1, 1, 1, 0};  // colour over life
+    // When set, each particle is born in one of these colours and fades to end_color's alpha.
+    std::vector<Color> palette;
     int max_particles = 400;
+    // Drawn unlit: each particle's colour times the material's "_TintColor".
+    std::shared_ptr<Material> material = std::make_shared<Material>("Particles");
 
     void play();
     void stop();  // stops emitting; living particles fade out
@@ -62,6 +69,8 @@ class TrailRenderer : public Component {
     float width = 0.5f;
     float min_vertex_distance = 0.1f;
     Color start_color = Color::white(), end_color{1, 1, 1, 0};
+    // The ribbon's colours are multiplied with the material's "_Color".
+    std::shared_ptr<Material> material = std::make_shared<Material>("Trail");
 
     struct Point {
         Vector3 position;

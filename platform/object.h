@@ -53,8 +53,8 @@ class Ref {
   public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* p) : handle_(p ? p->handle() : Handle{}) {}
-    Ref(T& p) : handle_(p.handle()) {}
+    Ref(T* p) : handle_(p ? static_cast<const Object*>(p)->handle() : Handle{}) {}
+    Ref(T& p) : handle_(static_cast<const Object&>(p).handle()) {}
     template <class U>
     requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : handle_(other.handle()) {}
 

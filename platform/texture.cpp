@@ -9,14 +9,17 @@
 
 namespace platform {
 namespace {
-uint8_t to_byte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+uint8_t to_byte(float v) {
+    return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
 }  // namespace
 
 Texture::Texture(int width, int height, Color fill)
     : width_(width), height_(height), rgba_(static_cast<size_t>(width) * height * 4) {
     MM_CHECK(width > 0 && height > 0, "a texture has at least one pixel");
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) set_pixel(x, y, fill);
+        for (int x = 0; x < width; ++x)
+            set_pixel(x, y, fill);
 }
 
 std::optional<Texture> Texture::read_png(const std::filesystem::path& file, std::string& error) {

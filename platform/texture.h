@@ -13,7 +13,7 @@
 namespace platform {
 
 class Texture {
-public:
+  public:
     Texture() = default;
     Texture(int width, int height, Color fill = {0, 0, 0, 1});
 
@@ -29,7 +29,7 @@ public:
     // The raw bytes, top row first, four per pixel.
     const std::vector<uint8_t>& rgba() const { return rgba_; }
 
-private:
+  private:
     size_t offset(int x, int y) const {
         return (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4;
     }

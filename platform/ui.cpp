@@ -47,6 +47,14 @@ Rect ui_rect(const GameObject& o) {
     return o.parent() ? ui_rect(*o.parent()) : Rect{};
 }
 
+Vector2 screen_center(const GameObject& o) {
+    const Canvas* c = o.get_component_in_parent<Canvas>();
+    Vector2 p = ui_rect(o).center();
+    if (!c) return p;
+    float s = c->scale();
+    return {p.x * s, Input::of(engine()).screen_height() - p.y * s};
+}
+
 float group_alpha(const GameObject& o) {
     float a = 1;
     for (const GameObject* p = &o; p; p = p->parent())

@@ -58,6 +58,8 @@ class RectTransform : public Component {
 
 // The rectangle of any object under a canvas (the parent's when it has no RectTransform).
 Rect ui_rect(const GameObject& o);
+// The centre of an object's rectangle in screen pixels (origin top left), for pointing at it.
+Vector2 screen_center(const GameObject& o);
 // The opacity of an object: the product of every CanvasGroup above and on it.
 float group_alpha(const GameObject& o);
 
@@ -165,7 +167,7 @@ class Joystick : public PointerTarget {
     Vector2 value() const;
     bool visible() const { return touching_; }
     Vector2 base() const { return base_; }
-    Vector2 handle() const { return base_ + pointer_value_ * radius; }
+    Vector2 knob() const { return base_ + pointer_value_ * radius; }  // where the knob is drawn
 
     void pointer_down(Vector2 p) override;
     void pointer_drag(Vector2 p) override;

@@ -13,8 +13,8 @@ inline constexpr int kGridRows = 30;
 inline constexpr float kBoardMiddleX = (kGridColumns - 2) * 0.5f;  // 9
 inline constexpr float kBoardMiddleZ = (kGridRows - 2) * 0.5f;     // 14
 inline constexpr float kCameraHeight = 34.0f;
-inline constexpr float kCameraBackZ = 6.0f;     // behind the middle, towards -z
-inline constexpr float kCameraPitch = 80.0f;    // degrees below the horizon
+inline constexpr float kCameraBackZ = 6.0f;   // behind the middle, towards -z
+inline constexpr float kCameraPitch = 80.0f;  // degrees below the horizon
 inline constexpr float kPortraitAspect = 9.0f / 16.0f;
 
 }  // namespace scenes

@@ -52,8 +52,8 @@ TEST(SlideModel, ImageRulesMatchTheLevelBuilder) {
     platform::Texture img(4, 3, {0.2f, 0.2f, 0.2f, 1});
     img.set_pixel(0, 0, platform::Color::red());
     img.set_pixel(1, 0, platform::Color::white());
-    img.set_pixel(2, 0, {1, 1, 1, 0.5f});       // not white: a wall
-    img.set_pixel(3, 0, {0.99f, 0, 0, 1});      // not red: a wall
+    img.set_pixel(2, 0, {1, 1, 1, 0.5f});   // not white: a wall
+    img.set_pixel(3, 0, {0.99f, 0, 0, 1});  // not red: a wall
     std::string error;
     auto m = SlideModel::from_texture(img, 6, 5, error);
     ASSERT_TRUE(m) << error;
@@ -61,7 +61,7 @@ TEST(SlideModel, ImageRulesMatchTheLevelBuilder) {
     EXPECT_EQ(m->grass_count(), 2);
     EXPECT_TRUE(m->wall({2, 0}));
     EXPECT_TRUE(m->wall({3, 0}));
-    EXPECT_TRUE(m->wall({5, 4}));  // inside the grid, outside the image
+    EXPECT_TRUE(m->wall({5, 4}));   // inside the grid, outside the image
     EXPECT_FALSE(m->wall({6, 0}));  // outside the grid
 
     EXPECT_FALSE(SlideModel::from_texture(img, 3, 5, error));
@@ -87,7 +87,7 @@ TEST(Solver, FindsTheOrderThatMattersAndReplayChecksIt) {
     ASSERT_TRUE(s);
     EXPECT_EQ(level::replay(m, s->moves), 0);
     EXPECT_GT(stats.stops, 3);
-    EXPECT_GT(level::replay(m, {Dir::Up}), 0);  // one slide leaves grass
+    EXPECT_GT(level::replay(m, {Dir::Up}), 0);                 // one slide leaves grass
     EXPECT_GT(level::replay(m, {Dir::Right, Dir::Right}), 0);  // the second push moves nothing
     SlideModel open = board({"S...."});
     EXPECT_EQ(level::replay(open, {Dir::Right}), -1);  // no wall in reach: not a slide

@@ -20,8 +20,12 @@ LevelSpec spec_for(int index, int count) {
     if (index < 100) {
         double t = index / 100.0;
         int slides = static_cast<int>(std::lround(3 + 22 * std::pow(t, 0.85)));
-        return {static_cast<int>(std::lround(3 + 9 * t)), static_cast<int>(std::lround(4 + 14 * t)),
-                slides, std::max(3, slides * 2 / 3), index >= 35, index < 20 ? 3 : 6};
+        return {static_cast<int>(std::lround(3 + 9 * t)),
+                static_cast<int>(std::lround(4 + 14 * t)),
+                slides,
+                std::max(3, slides * 2 / 3),
+                index >= 35,
+                index < 20 ? 3 : 6};
     }
     // The random pool (100 to the second-to-last) and the rest: large and never trivial,
     // varied in shape so that random draws feel different.
@@ -50,10 +54,14 @@ int LevelGenerator::range(int lo, int hi) {
 namespace {
 Cell step(Cell c, Dir d, int n = 1) {
     switch (d) {
-        case Dir::Left: return {c.x - n, c.y};
-        case Dir::Right: return {c.x + n, c.y};
-        case Dir::Up: return {c.x, c.y + n};
-        case Dir::Down: return {c.x, c.y - n};
+        case Dir::Left:
+            return {c.x - n, c.y};
+        case Dir::Right:
+            return {c.x + n, c.y};
+        case Dir::Up:
+            return {c.x, c.y + n};
+        case Dir::Down:
+            return {c.x, c.y - n};
     }
     return c;
 }
@@ -110,10 +118,11 @@ bool LevelGenerator::carve(const LevelSpec& spec, SlideModel& m, std::vector<Dir
             }
         }
         if (options.empty()) return false;
-        const Option& best = *std::max_element(
-            options.begin(), options.end(),
-            [](const Option& x, const Option& y) { return x.score < y.score; });
-        for (int i = 1; i <= best.len; ++i) m.set_grass(step(at, best.d, i), true);
+        const Option& best =
+            *std::max_element(options.begin(), options.end(),
+                              [](const Option& x, const Option& y) { return x.score < y.score; });
+        for (int i = 1; i <= best.len; ++i)
+            m.set_grass(step(at, best.d, i), true);
         Cell after = step(at, best.d, best.len + 1);
         if (m.inside(after)) kept_wall[idx(after)] = 1;
         at = step(at, best.d, best.len);
@@ -191,7 +200,8 @@ bool has_one_way_move(const SlideModel& m) {
     // Every stop must lead back to the start, else a move somewhere is one-way.
     std::vector<std::vector<int>> back(stops.size());
     for (size_t i = 0; i < next.size(); ++i)
-        for (int j : next[i]) back[j].push_back(static_cast<int>(i));
+        for (int j : next[i])
+            back[j].push_back(static_cast<int>(i));
     std::vector<uint8_t> seen(stops.size(), 0);
     std::vector<int> stack{0};
     seen[0] = 1;

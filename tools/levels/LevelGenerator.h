@@ -14,10 +14,10 @@ namespace tools {
 
 struct LevelSpec {
     int region_width, region_height;  // the carved area, centred in the grid
-    int slides;                        // length of the carving walk
-    int min_solution;                  // the found solution must be at least this long
-    bool needs_one_way;                // some move cannot be undone: the order matters
-    int min_stops;                     // distinct resting cells
+    int slides;                       // length of the carving walk
+    int min_solution;                 // the found solution must be at least this long
+    bool needs_one_way;               // some move cannot be undone: the order matters
+    int min_stops;                    // distinct resting cells
 };
 
 // How hard level `index` of `count` should be.
@@ -30,7 +30,7 @@ struct GeneratedLevel {
 };
 
 class LevelGenerator {
-public:
+  public:
     LevelGenerator(int grid_width, int grid_height, uint64_t seed);
 
     // A level meeting `spec` whose layout differs from every one in `taken`; tries until
@@ -42,7 +42,7 @@ public:
     // Field of view (degrees) that shows the carved area whole from the play camera.
     static int field_of_view_for(const level::SlideModel& m);
 
-private:
+  private:
     uint32_t next();
     int range(int lo, int hi);  // [lo, hi]
     bool carve(const LevelSpec& spec, level::SlideModel& m, std::vector<level::Dir>& walk);

@@ -51,7 +51,8 @@ std::optional<SlideModel> load(const fs::path& file, std::string& error) {
 
 std::string moves_text(const std::vector<level::Dir>& moves) {
     std::string s;
-    for (level::Dir d : moves) s += std::string(s.empty() ? "" : " ") + level::dir_name(d);
+    for (level::Dir d : moves)
+        s += std::string(s.empty() ? "" : " ") + level::dir_name(d);
     return s;
 }
 
@@ -67,9 +68,9 @@ int generate(const fs::path& dir, int count, uint64_t seed) {
         for (int y = 0; y < scenes::kGridRows; ++y)
             for (int x = 0; x < scenes::kGridColumns; ++x)
                 if (lv.model.grass({x, y}))
-                    img.set_pixel(x, y, lv.model.start() == level::Cell{x, y}
-                                            ? platform::Color::red()
-                                            : platform::Color::white());
+                    img.set_pixel(x, y,
+                                  lv.model.start() == level::Cell{x, y} ? platform::Color::red()
+                                                                        : platform::Color::white());
         std::string error;
         if (!img.write_png(dir / file_name(i), error)) {
             std::fprintf(stderr, "mowmaze-levels: %s\n", error.c_str());

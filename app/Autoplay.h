@@ -1,0 +1,55 @@
+// Plays the game by itself through its real controls: presses Play, waits for each level
+// to be built, pushes the joystick (with the arrow keys) along the solver's slides, one push
+// per slide, and presses Continue after every win.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "level/SlideModel.h"
+#include "platform/object.h"
+#include "platform/system.h"
+
+namespace platform {
+class Engine;
+class GameObject;
+}
+
+namespace app {
+
+class Autoplay : public platform::System {
+public:
+    // Stops after `levels` wins; a level not won within `level_timeout` seconds of game time
+    // is a failure. `pause` waits this long (game time) between pushes, for watching.
+    Autoplay(platform::Engine& engine, int levels, double level_timeout = 120, double pause = 0);
+
+    bool done() const { return state_ == State::Done || state_ == State::Failed; }
+    bool failed() const { return state_ == State::Failed; }
+    int won() const { return won_; }
+    const std::string& failure() const { return failure_; }
+
+    void input() override;
+
+private:
+    enum class State { PressPlay, WaitBuilt, Push, WaitSlide, WaitRest, WaitWin, Finish, Done, Failed };
+
+    bool click(const std::string& name);
+    void fail(const std::string& why);
+    void release_keys();
+
+    platform::Engine& engine_;
+    int levels_;
+    double timeout_, pause_;
+    State state_ = State::PressPlay;
+    int won_ = 0;
+    double level_started_ = 0, wait_until_ = 0;
+    int64_t state_frame_ = 0;
+    int level_number_ = 0;
+    platform::Handle mower_{};
+    std::vector<level::Dir> moves_;
+    size_t next_move_ = 0;
+    std::string failure_;
+};
+
+}  // namespace app

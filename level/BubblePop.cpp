@@ -1,0 +1,45 @@
+#include "level/BubblePop.h"
+
+#include "level/MaterialController.h"
+#include "platform/engine.h"
+
+namespace level {
+
+void BubblePop::start() {
+    meshRenderers.clear();
+    for (platform::MeshRenderer* r : game_object().get_components_in_children<platform::MeshRenderer>())
+        meshRenderers.emplace_back(r);
+    MaterialController* mc = MaterialController::find();
+    if (!mc) return;
+    paint(mc->BubbleColor());
+    if (particleMaterial) particleMaterial->set_color(platform::Material::kTintColor, mc->BubbleColor());
+}
+
+void BubblePop::paint(platform::Color c) {
+    for (auto& r : meshRenderers)
+        if (r) r->material().set_color(c);
+}
+
+void BubblePop::on_trigger_enter(platform::GameObject&) {
+    if (popped) return;
+    platform::engine().device().vibrate(50, -1);
+    start_routine(ColorChanger());
+    if (popSound) popSound->play();
+    if (popParticle) popParticle->play();
+    if (bubble) bubble->set_active(false);
+    if (jiggleTween) jiggleTween->play();
+    popped = true;
+}
+
+platform::Routine BubblePop::ColorChanger() {
+    MaterialController* mc = MaterialController::find();
+    if (!mc) co_return;
+    platform::Color from = mc->BubbleColor(), to = mc->PlayerColor();
+    for (float t = 0; t <= colorDuration;) {
+        paint(platform::Color::lerp(from, to, platform::clamp01(t / colorDuration)));
+        t += platform::engine().clock().delta_time();
+        co_await platform::next_frame();
+    }
+}
+
+}  // namespace level

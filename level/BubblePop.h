@@ -1,0 +1,34 @@
+// A grass cell's cut state and look: painted in the grass colour when it starts; popped by
+// the mower's touch (sound, particles, vibration, jiggle), after which it fades to the
+// mower's colour. `popped` is what the completion check counts.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/effects.h"
+#include "platform/render.h"
+
+namespace level {
+
+class BubblePop : public platform::Component {
+public:
+    bool popped = false;
+    platform::Ref<platform::GameObject> bubble;  // the uncut visual, hidden when popped
+    platform::Ref<platform::AudioSource> popSound;
+    std::shared_ptr<platform::Material> particleMaterial;  // shared by every cell
+    platform::Ref<platform::ParticleSystem> popParticle;
+    platform::Ref<platform::Tween> jiggleTween;
+    float colorDuration = 0.3f;
+    std::vector<platform::Ref<platform::MeshRenderer>> meshRenderers;
+
+    void start() override;
+    void on_trigger_enter(platform::GameObject& other) override;
+    platform::Routine ColorChanger();
+
+private:
+    void paint(platform::Color c);
+};
+
+}  // namespace level

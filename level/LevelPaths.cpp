@@ -1,0 +1,293 @@
+#include "level/LevelPaths.h"
+
+#include "frontend/UI_Manager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+
+namespace level {
+
+using frontend::UI_Manager;
+using platform::engine;
+using platform::GameObject;
+using platform::Vector3;
+
+platform::Ref<LevelPaths> LevelPaths::instance;
+platform::Ref<LevelPaths> LevelPaths::levelpath_instance;
+
+namespace {
+int savelevel() { return engine().store().get_int("savelevel", 0); }
+}  // namespace
+
+void LevelPaths::bind(platform::BindTable& t) {
+    t.bind("GameStart", &LevelPaths::GameStart);
+    t.bind("loadingEnd", &LevelPaths::loadingEnd);
+    t.bind("KorviNextLevel", &LevelPaths::KorviNextLevel);
+    t.bind("nextlevel", &LevelPaths::nextlevel);
+    t.bind("skipbtncall", &LevelPaths::skipbtncall);
+    t.bind("create_lvl", &LevelPaths::create_lvl);
+    t.bind("create_butterflies", &LevelPaths::create_butterflies);
+    t.bind("onAwake", &LevelPaths::onAwake);
+    t.bind("moveCam", &LevelPaths::moveCam);
+}
+
+void LevelPaths::start() {
+    instance = this;
+    cameraInTransition = false;
+    gamestarted = false;
+    count = savelevel();
+    CreateMatrixPrefab();
+    set_label();
+    levelpath_instance = this;
+    if (cam) {
+        Vector3 c = cam->transform().position();
+        EndingT = {c.x + endingX, c.y, c.z};
+        StartingT = {startingX, c.y, c.z};
+    }
+}
+
+void LevelPaths::set_label() {
+    if (lvltext) lvltext->text = "Level : " + std::to_string(savelevel() + 1);
+}
+
+void LevelPaths::CreateMatrixPrefab() {
+    int cols = static_cast<int>(MatrixSize.x), rows = static_cast<int>(MatrixSize.y);
+    Matrix.assign(cols, {});
+    for (int c = 0; c < cols; ++c) {
+        Matrix[c].reserve(rows);
+        for (int r = 0; r < rows; ++r) {
+            // Placed as it is cloned, so its collider registers where it stands.
+            GameObject& cube = engine().instantiate(CubePrefab, {float(c), 0, float(r)},
+                                                    platform::Quaternion{}, &game_object());
+            Matrix[c].emplace_back(cube);
+        }
+    }
+}
+
+void LevelPaths::onAwake() {
+    if (Matrix.empty()) CreateMatrixPrefab();
+}
+
+int LevelPaths::level_index() const { return savelevel() >= kRandomFrom ? storeLvlNumber : savelevel(); }
+
+void LevelPaths::create_lvl() {
+    if (lvlrestartedcheck)
+        lvlrestartedcheck = false;
+    else  // 100 to the second-to-last level, both included
+        storeLvlNumber =
+            platform::random::range(kRandomPoolStart, static_cast<int>(lvls.size()) - 1);
+    buttonsInteractionTrue();
+    if (skipbtnn) skipbtnn->set_active(false);
+    if (!cameraInTransition) {
+        cameraInTransition = true;
+        start_routine(_cometoplace());
+        start_routine(createlvlRoutine());
+    }
+    engine().clock().set_time_scale(1);
+    invoke("skipbtncall", 5.0f);
+}
+
+platform::Routine LevelPaths::createlvlRoutine() {
+    co_await platform::wait_seconds(0.65f);
+    makeTrue();
+    destroyPlayer();
+    for (auto* b : {&butterfliesParticles, &butterfliesParticles2, &butterfliesParticles3})
+        if (*b) engine().destroy(**b);
+    int index = savelevel() >= kRandomFrom ? storeLvlNumber : count;
+    lvl = index >= 0 && index < static_cast<int>(lvls.size()) ? lvls[index] : nullptr;
+    set_label();
+    engine().store().set_int("savelevel", count);
+
+    if (GrassChildOf) engine().destroy(*GrassChildOf);
+    bubblePops.reset();
+    GrassChildOf = GameObject::create("GrassParent");
+    if (FlowerChildOf) engine().destroy(*FlowerChildOf);
+    FlowerChildOf = GameObject::create("FlowerParent");
+    checkFlower = false;
+    buttonsInteractionTrue();
+    if (materialController) materialController->SetNewColorCombo();
+
+    if (!lvl) {
+        // The grid stays whole: nothing to play, but nothing breaks either.
+        platform::log_error("level " + std::to_string(index) + ": no readable level image");
+        co_return;
+    }
+    const platform::Color white = platform::Color::white(), red = platform::Color::red();
+    int w = std::min(lvl->width(), static_cast<int>(Matrix.size()));
+    for (int x = 0; x < w; ++x) {
+        int h = std::min(lvl->height(), static_cast<int>(Matrix[x].size()));
+        for (int y = 0; y < h; ++y) {
+            platform::Color c = lvl->pixel(x, y);
+            if (c == white) {
+                if (Matrix[x][y]) Matrix[x][y]->set_active(false);
+                createGrass(x, y);
+            } else if (c == red) {
+                if (Matrix[x][y]) Matrix[x][y]->set_active(false);
+                createGrass(x, y);
+                createPlayer(x, y);
+            }
+        }
+    }
+}
+
+void LevelPaths::createGrass(int x, int y) {
+    if (!Grass || !Matrix[x][y]) return;
+    engine().instantiate(Grass, Matrix[x][y]->transform().position(), platform::Quaternion{},
+                         GrassChildOf.get());
+}
+
+void LevelPaths::createPlayer(int x, int y) {
+    if (!Player_ || !Matrix[x][y]) return;
+    GameObject& p = engine().instantiate(
+        Player_, Matrix[x][y]->transform().position() + Vector3{-0.5f, 0.5f, -0.5f},
+        platform::Quaternion{});
+    playerInHeir = p;
+}
+
+void LevelPaths::makeTrue() {
+    int cols = static_cast<int>(MatrixSize.x), rows = static_cast<int>(MatrixSize.y);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r) {
+            bool there = c < static_cast<int>(Matrix.size()) &&
+                         r < static_cast<int>(Matrix[c].size()) && Matrix[c][r];
+            if (there)
+                Matrix[c][r]->set_active(true);
+            else
+                platform::log_info("got null" + std::to_string(c) + "  " + std::to_string(r));
+        }
+}
+
+void LevelPaths::destroyPlayer() {
+    if (playerInHeir) engine().destroy(*playerInHeir);
+}
+
+void LevelPaths::set_buttons_interactable(bool on) {
+    for (int k : {0, 2, 3, 4}) {
+        if (k >= static_cast<int>(gameplaybtns.size()) || !gameplaybtns[k]) continue;
+        if (auto* b = gameplaybtns[k]->get_component<platform::Button>()) b->is_interactable = on;
+    }
+}
+
+void LevelPaths::buttonsInteractionTrue() { set_buttons_interactable(true); }
+void LevelPaths::buttonsInteractionFalse() { set_buttons_interactable(false); }
+
+platform::Routine LevelPaths::_cometoplace() {
+    if (!cam) {
+        cameraInTransition = false;
+        GameBooted = false;
+        co_return;
+    }
+    int index = level_index();
+    if (index >= 0 && index < static_cast<int>(fovValues.size()))
+        cam->field_of_view = static_cast<float>(fovValues[index]);
+    if (camTransitionClip) camTransitionClip->play();
+    platform::Transform& t = cam->transform();
+
+    // Out to one side...
+    i = 0;
+    rate = 1.0f / timee;
+    while (!(t.position() == EndingT)) {
+        i += rate * engine().clock().delta_time();
+        t.set_position(Vector3::lerp(t.position(), EndingT, platform::clamp01(CurveCamEnd.evaluate(i))));
+        co_await platform::next_frame();
+    }
+    co_await platform::wait_seconds(0.1f);
+    // ...jump to the mirror side and come back in.
+    t.set_position({startingX - endingX, EndingT.y, EndingT.z});
+    i = 0;
+    rate = 1.0f / timee;
+    while (!(t.position() == StartingT)) {
+        i += rate * engine().clock().delta_time();
+        t.set_position(Vector3::lerp(t.position(), StartingT, platform::clamp01(CurveCamStart.evaluate(i))));
+        co_await platform::next_frame();
+    }
+    cameraInTransition = false;
+    GameBooted = false;
+}
+
+void LevelPaths::moveCam() { start_routine(_cometoplace()); }
+
+void LevelPaths::GameStart() {
+    for (int k : {0, 1, 2})
+        if (k < static_cast<int>(gameplaybtns.size()) && gameplaybtns[k])
+            gameplaybtns[k]->set_active(true);
+    count = savelevel();
+    create_lvl();
+    engine().clock().set_time_scale(1);
+    if (UI_Manager* ui = UI_Manager::uimanager_instance.get()) {
+        ui->hide_panel(UI_Manager::MainMenu);
+        ui->show_panel(UI_Manager::Loading);
+    }
+    gamestarted = true;
+    invoke("loadingEnd", 1.0f);
+}
+
+void LevelPaths::loadingEnd() {
+    if (UI_Manager* ui = UI_Manager::uimanager_instance.get()) {
+        ui->hide_panel(UI_Manager::Loading);
+        ui->show_panel(UI_Manager::Hud);
+    }
+}
+
+bool LevelPaths::checkedGrass() {
+    if (!bubblePops) {
+        bubblePops.emplace();
+        if (GrassChildOf)
+            for (BubblePop* b : GrassChildOf->get_components_in_children<BubblePop>())
+                bubblePops->emplace_back(b);
+    }
+    for (const auto& b : *bubblePops)
+        if (b && !b->popped) return true;
+    return false;
+}
+
+void LevelPaths::update() {
+    if (GameBooted) return;
+    if (checkedGrass()) return;
+    buttonsInteractionFalse();
+    if (checkFlower) return;
+    destroyPlayer();
+    if (winPanel) winPanel->set_active(true);
+    create_confetti();
+    checkFlower = true;
+}
+
+void LevelPaths::create_confetti() {
+    if (!Confetti_Prefab) return;
+    confettiParticles = engine().instantiate(Confetti_Prefab, {9, 3.5f, 0}, platform::Quaternion{});
+}
+
+void LevelPaths::create_butterflies() {
+    if (!Butterflies_Prefab) return;
+    butterfliesParticles = engine().instantiate(Butterflies_Prefab);
+    if (Butterflies_Prefab2) butterfliesParticles2 = engine().instantiate(Butterflies_Prefab2);
+    if (Butterflies_Prefab3) butterfliesParticles3 = engine().instantiate(Butterflies_Prefab3);
+}
+
+void LevelPaths::KorviNextLevel() { start_routine(SpawnFlowers()); }
+
+platform::Routine LevelPaths::SpawnFlowers() {
+    rewardcoin();
+    count += 1;
+    engine().store().set_int("savelevel", count);
+    co_await platform::next_frame();
+    invoke("nextlevel", 0.0f);
+}
+
+void LevelPaths::rewardcoin() {
+    platform::Store& s = engine().store();
+    s.set_int("levelreward", s.get_int("levelreward", 0) + kLevelReward);
+}
+
+void LevelPaths::nextlevel() {
+    create_lvl();
+    if (winPanel) winPanel->set_active(false);
+}
+
+void LevelPaths::skipbtncall() {
+    if (!skipbtnn) return;
+    skipbtnn->set_active(true);
+    if (auto* b = skipbtnn->get_component<platform::Button>()) b->is_interactable = true;
+}
+
+}  // namespace level

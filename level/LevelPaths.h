@@ -1,0 +1,99 @@
+// The level controller: the wall grid, level choice (random once past level 200), the build
+// routine and camera swing, the completion check, the win and the advance.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "level/BubblePop.h"
+#include "level/MaterialController.h"
+#include "platform/audio.h"
+#include "platform/bindings.h"
+#include "platform/curve.h"
+#include "platform/prefab.h"
+#include "platform/render.h"
+#include "platform/texture.h"
+#include "platform/ui.h"
+
+namespace level {
+
+class LevelPaths : public platform::Behaviour<LevelPaths> {
+public:
+    static constexpr int kRandomFrom = 200;  // "savelevel" from which levels are drawn
+    static constexpr int kRandomPoolStart = 100;
+    static constexpr int kLevelReward = 100;
+
+    bool lvlrestartedcheck = false;
+    std::vector<int> fovValues;
+    static platform::Ref<LevelPaths> instance;
+    bool gamestarted = false;
+    static platform::Ref<LevelPaths> levelpath_instance;
+    std::vector<platform::Ref<platform::GameObject>> gameplaybtns;  // at least 5
+    platform::Ref<platform::Text> lvltext;
+    platform::Vector2 MatrixSize{20, 30};
+    std::vector<std::vector<platform::Ref<platform::GameObject>>> Matrix;  // [column][row]
+    platform::Ref<platform::GameObject> skipbtnn;
+    platform::Prefab CubePrefab, Grass, Confetti_Prefab;
+    platform::Prefab Butterflies_Prefab, Butterflies_Prefab2, Butterflies_Prefab3;
+    platform::Ref<platform::GameObject> GrassChildOf, FlowerChildOf;
+    platform::Ref<platform::GameObject> butterfliesParticles, butterfliesParticles2,
+        butterfliesParticles3, confettiParticles;
+    int count = 0;
+    platform::Prefab Player_;
+    platform::Ref<platform::GameObject> playerInHeir;
+    // The level list; an entry is empty when its image could not be read.
+    std::vector<std::shared_ptr<const platform::Texture>> lvls;
+    platform::Ref<platform::Camera> cam;
+    float timee = 0.45f, endingX = 30, startingX = 9;
+    platform::Vector3 EndingT, StartingT;
+    platform::Curve CurveCamEnd, CurveCamStart;
+    float rate = 0, i = 0;
+    bool cameraInTransition = false;
+    platform::Ref<platform::AudioSource> camTransitionClip;
+    bool checkFlower = false;
+    std::shared_ptr<const platform::Texture> lvl;
+    bool GameBooted = true;
+    int storeLvlNumber = 0;
+    platform::Ref<platform::GameObject> winPanel;
+    std::optional<std::vector<platform::Ref<BubblePop>>> bubblePops;
+    platform::Ref<MaterialController> materialController;
+
+    static void bind(platform::BindTable& t);
+
+    void start() override;
+    void update() override;
+
+    void CreateMatrixPrefab();
+    void onAwake();
+    void create_lvl();
+    platform::Routine createlvlRoutine();
+    void createGrass(int x, int y);
+    void createPlayer(int x, int y);
+    void makeTrue();
+    void destroyPlayer();
+    void buttonsInteractionTrue();
+    void buttonsInteractionFalse();
+    platform::Routine _cometoplace();
+    void moveCam();
+
+    void GameStart();
+    void loadingEnd();
+    bool checkedGrass();
+    void create_confetti();
+    void create_butterflies();
+    void KorviNextLevel();
+    platform::Routine SpawnFlowers();
+    void rewardcoin();
+    void nextlevel();
+    void skipbtncall();
+
+    // The list index the next build and swing use ("savelevel" or the random draw).
+    int level_index() const;
+
+private:
+    void set_buttons_interactable(bool on);
+    void set_label();
+};
+
+}  // namespace level

@@ -1,0 +1,33 @@
+#include "level/MaterialController.h"
+
+#include "platform/engine.h"
+#include "platform/random.h"
+
+namespace level {
+
+MaterialController* MaterialController::find() {
+    return platform::engine().find_object_of_type<MaterialController>();
+}
+
+void MaterialController::SetNewColorCombo() {
+    // With fewer than two drawable pairs the draw below could never end.
+    MM_CHECK(colors.size() >= 14, "the colour-pair table needs at least 14 pairs");
+    previousColorIndex = colorIndex;
+    do {
+        colorIndex = platform::random::range(12, static_cast<int>(colors.size()));
+        isUsingA = platform::random::range(0, 2) != 0;
+    } while (colorIndex == previousColorIndex);
+    if (colorText) colorText->text = std::to_string(colorIndex);
+}
+
+platform::Color MaterialController::BubbleColor() const {
+    const ColorCombo& c = colors[colorIndex];
+    return isUsingA ? c.colorA : c.colorB;
+}
+
+platform::Color MaterialController::PlayerColor() const {
+    const ColorCombo& c = colors[colorIndex];
+    return isUsingA ? c.colorB : c.colorA;
+}
+
+}  // namespace level

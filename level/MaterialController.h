@@ -1,0 +1,29 @@
+// Holds the colour-pair table and, at every level build, draws a fresh pair and decides
+// which colour is the grass's and which the mower's.
+#pragma once
+
+#include <vector>
+
+#include "level/ColorCombo.h"
+#include "platform/component.h"
+#include "platform/ui.h"
+
+namespace level {
+
+class MaterialController : public platform::Component {
+public:
+    std::vector<ColorCombo> colors;  // at least 14; pairs 0 to 11 are never drawn
+    int colorIndex = 0;
+    int previousColorIndex = 0;
+    bool isUsingA = false;
+    platform::Ref<platform::Text> colorText;
+
+    // The one controller of the running scene, found by searching it.
+    static MaterialController* find();
+
+    void SetNewColorCombo();
+    platform::Color BubbleColor() const;
+    platform::Color PlayerColor() const;
+};
+
+}  // namespace level

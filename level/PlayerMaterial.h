@@ -1,0 +1,19 @@
+// Paints the mower, its particles and its trail in the level's mower colour.
+#pragma once
+
+#include <memory>
+
+#include "platform/component.h"
+#include "platform/render.h"
+
+namespace level {
+
+class PlayerMaterial : public platform::Component {
+public:
+    std::shared_ptr<platform::Material> particleMaterial;
+    std::shared_ptr<platform::Material> trailMaterial;
+
+    void start() override;
+};
+
+}  // namespace level

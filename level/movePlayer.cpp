@@ -1,0 +1,90 @@
+#include "level/movePlayer.h"
+
+#include "frontend/GameManager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace level {
+
+using platform::Vector3;
+
+void movePlayer::start() {
+    tweenAnimation = game_object().get_component_in_children<platform::Tween>();
+    variableJoystick = platform::engine().find_object_of_type<platform::Joystick>();
+    bladeNum = frontend::GameManager::SelectedCharacter();
+    if (bladeNum < 0 || bladeNum >= static_cast<int>(blades.size())) {
+        // A stored index the shop cannot produce: play with the first cutter.
+        if (!blades.empty())
+            platform::log_error("movePlayer: no blade " + std::to_string(bladeNum) +
+                                "; using blade 0");
+        bladeNum = 0;
+    }
+    if (bladeNum < static_cast<int>(blades.size()) && blades[bladeNum]) {
+        platform::GameObject& b = platform::engine().instantiate(
+            blades[bladeNum], transform().position(), transform().rotation(), &game_object());
+        selectedBlade = b;
+    }
+}
+
+void movePlayer::update() {
+    float h = variableJoystick ? variableJoystick->horizontal() : 0.0f;
+    float v = variableJoystick ? variableJoystick->vertical() : 0.0f;
+    left = h < -Joystickdeadzone;
+    right = h > Joystickdeadzone;
+    up = v > Joystickdeadzone;
+    down = v < -Joystickdeadzone;
+    move();
+}
+
+void movePlayer::move() {
+    if (!stationary) return;
+    Vector3 p = transform().position();
+    Vector3 dir;
+    if (left)
+        dir = {-1, 0, 0};
+    else if (right)
+        dir = {1, 0, 0};
+    else if (up)
+        dir = {0, 0, 1};
+    else if (down)
+        dir = {0, 0, -1};
+    else
+        return;
+    hit = platform::PhysicsWorld::of(platform::engine()).raycast(p, dir, kRayReach, wallMask);
+    if (!hit) return;
+    float d = hit->distance;
+    finalTime = TimeNeeded * (d * 0.1f);
+    start_routine(_cometoplace(p + dir * (d - 0.5f)));
+}
+
+platform::Routine movePlayer::_cometoplace(Vector3 target) {
+    stationary = false;
+    if (!tweenAnimation) tweenAnimation = game_object().get_component_in_children<platform::Tween>();
+    i = 0;
+    rate = finalTime > 0 ? 1.0f / finalTime : 0.0f;
+    platform::Transform& t = transform();
+    for (;;) {
+        if (t.position() == target) {
+            stationary = true;
+            alreadyCreated = false;
+            co_return;
+        }
+        i += rate * platform::engine().clock().delta_time();
+        float f = comeToPlaceCurve.evaluate(i);
+        t.set_position(Vector3::lerp(t.position(), target, platform::clamp01(f)));
+        if (f > 0.7f && !alreadyCreated) {
+            alreadyCreated = true;
+            createStopParticle();
+            if (tweenAnimation) tweenAnimation->restart();
+        }
+        co_await platform::next_frame();
+    }
+}
+
+void movePlayer::createStopParticle() {
+    if (!Stop_particle) return;
+    platform::engine().instantiate(Stop_particle, transform().position(), platform::Quaternion{},
+                                   &game_object());
+}
+
+}  // namespace level

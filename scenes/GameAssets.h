@@ -1,0 +1,43 @@
+// Reads the authored content the play scene is built from: level images and their field
+// of view, colour pairs, cutter models. A missing or broken file is logged and the scene
+// still builds (with fewer levels, or without the broken entry).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "level/ColorCombo.h"
+#include "platform/math.h"
+#include "platform/render.h"
+#include "platform/resources.h"
+#include "platform/texture.h"
+
+namespace scenes {
+
+struct LevelList {
+    std::vector<std::shared_ptr<const platform::Texture>> images;  // empty entry: unreadable
+    std::vector<int> fov;
+};
+
+struct CutterPart {
+    platform::MeshKind mesh;
+    platform::Vector3 position, scale, rotation;
+    platform::Color color;
+};
+
+struct CutterModel {
+    std::string name;
+    int price = 0;
+    std::vector<CutterPart> parts;
+};
+
+// "levels/level000" ... in order, until the first number with no file.
+LevelList load_levels(const platform::Resources& res);
+std::vector<level::ColorCombo> load_color_pairs(const platform::Resources& res);
+std::vector<CutterModel> load_cutters(const platform::Resources& res);
+
+// "#RRGGBB" or "#RRGGBBAA"; nothing for anything else.
+std::optional<platform::Color> parse_hex_color(const std::string& s);
+
+}  // namespace scenes

@@ -1,0 +1,320 @@
+#include "scenes/GamePlayScene.h"
+
+#include <cmath>
+
+#include "frontend/GameManager.h"
+#include "frontend/UI_Manager.h"
+#include "level/BubblePop.h"
+#include "level/LevelPaths.h"
+#include "level/MaterialController.h"
+#include "level/PlayerMaterial.h"
+#include "level/RotateAround.h"
+#include "level/movePlayer.h"
+#include "level/scaleAnimOnSapwn.h"
+#include "level/selfDest.h"
+#include "platform/effects.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "scenes/GameAssets.h"
+#include "scenes/GamePlayLayout.h"
+#include "scenes/UiKit.h"
+
+namespace scenes {
+
+using platform::Color;
+using platform::Curve;
+using platform::GameObject;
+using platform::Material;
+using platform::MeshKind;
+using platform::MeshRenderer;
+using platform::Prefab;
+using platform::Ref;
+using platform::Vector2;
+using platform::Vector3;
+
+namespace {
+
+// The visual of a cell sits half a cell back on x and z from the cell's position (the
+// level builder's convention), so its centre is the cell centre.
+constexpr Vector3 kCellCentre{-0.5f, 0, -0.5f};
+
+MeshRenderer& mesh(GameObject& parent, const std::string& name, MeshKind kind, Vector3 pos,
+                   Vector3 scale, std::shared_ptr<Material> material) {
+    GameObject& o = GameObject::create(name, &parent);
+    o.transform().local_position = pos;
+    o.transform().local_scale = scale;
+    auto& r = o.add_component<MeshRenderer>();
+    r.mesh = kind;
+    r.shared_material = std::move(material);
+    return r;
+}
+
+Prefab wall_cube() {
+    auto wall = std::make_shared<Material>("Wall", Color{0.3f, 0.62f, 0.36f, 1});
+    return {"Cube", [wall](GameObject& root) {
+                root.set_layer(kWallLayer);
+                auto& box = root.add_component<platform::BoxCollider>();
+                box.center = kCellCentre + Vector3{0, 0.5f, 0};
+                mesh(root, "Block", MeshKind::RoundedBox, kCellCentre + Vector3{0, 0.45f, 0},
+                     {0.98f, 0.9f, 0.98f}, wall);
+            }};
+}
+
+Prefab grass_cell(std::shared_ptr<Material> pop_particles) {
+    auto tile = std::make_shared<Material>("Grass", Color::white());
+    return {"Grass", [tile, pop_particles](GameObject& root) {
+                auto& box = root.add_component<platform::BoxCollider>();
+                box.center = kCellCentre + Vector3{0, 0.5f, 0};
+                box.size = {0.9f, 1, 0.9f};
+                box.is_trigger = true;
+                auto& pop = root.add_component<level::BubblePop>();
+                pop.colorDuration = 0.25f;
+                pop.particleMaterial = pop_particles;
+
+                MeshRenderer& base = mesh(root, "Tile", MeshKind::RoundedBox,
+                                          kCellCentre + Vector3{0, 0.04f, 0}, {0.96f, 0.08f, 0.96f}, tile);
+                auto& ps = base.game_object().add_component<platform::ParticleSystem>();
+                ps.play_on_start = false;
+                ps.burst_count = 8;
+                ps.duration = 0.1f;
+                ps.lifetime = 0.45f;
+                ps.speed = 2.5f;
+                ps.size = 0.14f;
+                ps.spread_degrees = 70;
+                ps.gravity = {0, -7, 0};
+                ps.material = pop_particles;
+                pop.popParticle = ps;
+
+                MeshRenderer& tuft = mesh(root, "Bubble", MeshKind::Sphere,
+                                          kCellCentre + Vector3{0, 0.22f, 0}, {0.72f, 0.34f, 0.72f}, tile);
+                pop.bubble = tuft.game_object();
+
+                auto& jiggle = root.add_component<platform::Tween>();
+                jiggle.kind = platform::Tween::Kind::Scale;
+                jiggle.amount = {0.12f, 0.25f, 0.12f};
+                jiggle.duration = 0.25f;
+                pop.jiggleTween = jiggle;
+            }};
+}
+
+Prefab burst_effect(const std::string& name, int count, float speed, float life,
+                    std::vector<Color> colors, float keep_for) {
+    return {name, [=](GameObject& root) {
+                auto& ps = root.add_component<platform::ParticleSystem>();
+                ps.burst_count = count;
+                ps.duration = 0.1f;
+                ps.speed = speed;
+                ps.lifetime = life;
+                ps.size = 0.18f;
+                ps.spread_degrees = 55;
+                ps.gravity = {0, -6, 0};
+                ps.palette = colors;
+                ps.max_particles = count;
+                root.add_component<level::selfDest>().time_ = keep_for;
+            }};
+}
+
+Prefab butterflies(const std::string& name, Vector3 at, Color color) {
+    return {name, [=](GameObject& root) {
+                root.transform().local_position = at;
+                auto& ps = root.add_component<platform::ParticleSystem>();
+                ps.burst_count = 6;
+                ps.rate_over_time = 3;
+                ps.looping = true;
+                ps.duration = 2;
+                ps.speed = 0.8f;
+                ps.lifetime = 3;
+                ps.size = 0.3f;
+                ps.spread_degrees = 180;
+                ps.gravity = {0, 0.2f, 0};
+                ps.start_color = color;
+                ps.end_color = {color.r, color.g, color.b, 0};
+                root.add_component<level::RotateAround>().RotateSpeed = 40;
+            }};
+}
+
+std::vector<Prefab> blade_models(const std::vector<CutterModel>& cutters) {
+    std::vector<Prefab> out;
+    for (const CutterModel& c : cutters)
+        out.push_back({"Blade " + c.name, [c](GameObject& root) {
+                           GameObject& spin = GameObject::create("Spin", &root);
+                           spin.transform().local_position = {0, -0.2f, 0};
+                           spin.add_component<level::RotateAround>().RotateSpeed = 500;
+                           for (const CutterPart& p : c.parts) {
+                               auto m = std::make_shared<Material>(c.name, p.color);
+                               MeshRenderer& r = mesh(spin, "Part", p.mesh, p.position, p.scale, m);
+                               r.transform().set_local_euler_angles(p.rotation);
+                           }
+                       }});
+    return out;
+}
+
+Prefab mower(std::vector<Prefab> blades) {
+    auto particles = std::make_shared<Material>("MowerParticles");
+    auto trail = std::make_shared<Material>("MowerTrail");
+    auto body = std::make_shared<Material>("Mower", Color::white());
+    auto stop = burst_effect("StopEffect", 10, 2.0f, 0.35f, {Color::white()}, 0.6f);
+    return {"Player", [=](GameObject& root) {
+                auto& mp = root.add_component<level::movePlayer>();
+                mp.TimeNeeded = 0.5f;
+                mp.wallMask = platform::layer_bit(kWallLayer);
+                // Quick start, gentle landing; reaches 1 at the end so slides land exactly.
+                mp.comeToPlaceCurve = Curve({{0, 0, 0, 0.6f}, {0.7f, 0.75f, 0.9f, 0.9f}, {1, 1, 2, 2}});
+                mp.blades = blades;
+                mp.Stop_particle = stop;
+                auto& pm = root.add_component<level::PlayerMaterial>();
+                pm.particleMaterial = particles;
+                pm.trailMaterial = trail;
+                root.add_component<platform::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+                root.add_component<platform::PhysicsBody>();
+                auto& tr = root.add_component<platform::TrailRenderer>();
+                tr.time = 0.35f;
+                tr.width = 0.55f;
+                tr.material = trail;
+                auto& dust = root.add_component<platform::ParticleSystem>();
+                dust.burst_count = 0;
+                dust.rate_over_time = 6;
+                dust.looping = true;
+                dust.speed = 0.6f;
+                dust.size = 0.1f;
+                dust.lifetime = 0.5f;
+                dust.gravity = {0, 0.5f, 0};
+                dust.material = particles;
+
+                // The first child carries the mower's own material (PlayerMaterial).
+                MeshRenderer& shell = mesh(root, "Body", MeshKind::RoundedBox, {0, 0.05f, 0},
+                                           {0.78f, 0.42f, 0.78f}, body);
+                shell.casts_shadow = true;
+                auto& squash = shell.game_object().add_component<platform::Tween>();
+                squash.kind = platform::Tween::Kind::Scale;
+                squash.amount = {0.18f, -0.14f, 0.18f};
+                squash.duration = 0.22f;
+            }};
+}
+
+void build_ui(level::LevelPaths& lp) {
+    using namespace palette;
+    GameObject& canvas_obj = GameObject::create("Canvas");
+    canvas_obj.add_component<platform::Canvas>();
+    Ref<level::LevelPaths> ctl = lp;
+    auto call = [ctl](const char* name) {
+        return [ctl, name] {
+            if (ctl) ctl->call(name);
+        };
+    };
+
+    // Lowest first: the joystick takes touches that no control above it takes.
+    GameObject& stick = ui_fill("Joystick", canvas_obj);
+    stick.add_component<platform::Joystick>().radius = 140;
+
+    lp.lvltext = ui_label("LevelLabel", canvas_obj, kTop, {0, -70}, {900, 120}, "", 72, kInk);
+
+    std::vector<Ref<GameObject>> panels(8);
+    GameObject& menu = ui_fill("MainMenu", canvas_obj);
+    ui_label("Title", menu, kCenter, {0, 420}, {1000, 220}, "Mow Maze", 150, kInk);
+    ui_label("Tagline", menu, kCenter, {0, 260}, {1000, 90}, "Cut every blade of grass", 52, kInk);
+    ui_button("PlayButton", menu, kBottom, {0, 360}, {560, 180}, "PLAY", kGreen, call("GameStart"));
+    panels[0] = menu;
+
+    GameObject& hud = ui_fill("Hud", canvas_obj);
+    panels[1] = hud;
+    const char* kPanelNames[] = {nullptr, nullptr, "CoinStorePanel", "SettingsPanel",
+                                 "CutterShopPanel", "Panel5", "Loading", "AllLevelsCompletePanel"};
+    for (int k = 2; k < 8; ++k) panels[k] = ui_fill(kPanelNames[k], canvas_obj);
+    GameObject& loading = *panels[6];
+    auto& cover = loading.add_component<platform::Image>();
+    cover.color = {0.98f, 0.96f, 0.9f, 1};
+    ui_label("LoadingText", loading, kCenter, {0, 0}, {900, 140}, "Loading...", 80, kInk);
+
+    // In-game buttons: 0-2 appear when play starts; 0, 2, 3, 4 switch interactable together.
+    const char* kButtons[] = {"RestartButton", "HomeButton", "SettingsButton", "ShopButton",
+                              "CoinsButton"};
+    const Vector2 kAt[] = {{40, -40}, {190, -40}, {-40, -40}, {-190, -40}, {-340, -40}};
+    for (int k = 0; k < 5; ++k) {
+        Anchor a = kAt[k].x > 0 ? kTopLeft : kTopRight;
+        GameObject& parent = k < 3 ? hud : menu;
+        platform::Button& b = ui_button(kButtons[k], parent, a, kAt[k], {130, 130}, "", kBlue);
+        b.game_object().set_active(false);  // handlers and visibility come with the HUD
+        lp.gameplaybtns.emplace_back(b.game_object());
+    }
+
+    GameObject& win = ui_fill("WinPanel", canvas_obj);
+    win.add_component<platform::Image>().color = kShade;
+    GameObject& card = ui_rect("WinCard", win, kCenter, {0, 0}, {860, 640});
+    auto& card_img = card.add_component<platform::Image>();
+    card_img.shape = platform::Shape::RoundedRectangle;
+    card_img.corner_radius = 60;
+    ui_label("WinTitle", card, kTop, {0, -80}, {800, 150}, "Level Complete!", 92, kInk);
+    ui_label("WinReward", card, kCenter, {0, 20}, {800, 100}, "+100 coins", 60, kOrange);
+    ui_button("ContinueButton", card, kBottom, {0, 70}, {520, 170}, "CONTINUE", kGreen,
+              call("KorviNextLevel"));
+    win.set_active(false);
+    lp.winPanel = win;
+
+    platform::Button& skip = ui_button("SkipButton", canvas_obj, kBottomRight, {-40, 60},
+                                       {260, 120}, "SKIP", kOrange);
+    skip.game_object().set_active(false);
+    lp.skipbtnn = skip.game_object();
+
+    GameObject& ui = GameObject::create("UIManager");
+    auto& manager = ui.add_component<frontend::UI_Manager>();
+    manager.Game_panels = panels;
+    for (int k = 1; k < 8; ++k) panels[k]->set_active(false);
+}
+
+}  // namespace
+
+void build_game_play() {
+    platform::Engine& e = platform::engine();
+    const platform::Resources& res = e.resources();
+    LevelList levels = load_levels(res);
+    std::vector<CutterModel> cutters = load_cutters(res);
+
+    GameObject& cam_obj = GameObject::create("Main Camera");
+    auto& cam = cam_obj.add_component<platform::Camera>();
+    cam.field_of_view = 55;
+    cam_obj.transform().local_position = {kBoardMiddleX, kCameraHeight, kBoardMiddleZ - kCameraBackZ};
+    cam_obj.transform().local_rotation = platform::Quaternion::euler(kCameraPitch, 0, 0);
+
+    GameObject& colors = GameObject::create("MaterialController");
+    auto& mc = colors.add_component<level::MaterialController>();
+    mc.colors = load_color_pairs(res);
+    while (mc.colors.size() < 14) mc.colors.push_back({Color{0.5f, 0.9f, 0.5f, 1}, Color::red()});
+
+    GameObject::create("GameManager").add_component<frontend::GameManager>();
+
+    GameObject& level_obj = GameObject::create("LevelPaths");
+    auto& lp = level_obj.add_component<level::LevelPaths>();
+    lp.MatrixSize = {float(kGridColumns), float(kGridRows)};
+    lp.lvls = levels.images;
+    lp.fovValues = levels.fov;
+    lp.CubePrefab = wall_cube();
+    auto pop_particles = std::make_shared<Material>("PopParticles");
+    pop_particles->unlit = true;
+    lp.Grass = grass_cell(pop_particles);
+    lp.Player_ = mower(blade_models(cutters));
+    lp.Confetti_Prefab =
+        burst_effect("Confetti", 160, 10.0f, 2.6f,
+                     {Color{1, 0.35f, 0.4f, 1}, Color{1, 0.82f, 0.25f, 1}, Color{0.3f, 0.75f, 1, 1},
+                      Color{0.45f, 0.9f, 0.45f, 1}, Color{0.75f, 0.5f, 1, 1}},
+                     3.0f);
+    lp.Butterflies_Prefab = butterflies("Butterflies", {4, 3, 6}, Color{1, 0.8f, 0.3f, 1});
+    lp.Butterflies_Prefab2 = butterflies("Butterflies2", {14, 3, 18}, Color{0.6f, 0.8f, 1, 1});
+    lp.Butterflies_Prefab3 = butterflies("Butterflies3", {9, 3, 26}, Color{1, 0.6f, 0.85f, 1});
+    lp.GrassChildOf = GameObject::create("GrassParent");
+    lp.FlowerChildOf = GameObject::create("FlowerParent");
+    lp.cam = cam;
+    lp.timee = 0.4f;
+    lp.startingX = kBoardMiddleX;
+    lp.endingX = 32;
+    // Out: gathers speed and leaves; in: arrives fast and settles.
+    lp.CurveCamEnd = Curve({{0, 0, 0, 0}, {1, 1, 2.5f, 2.5f}});
+    lp.CurveCamStart = Curve({{0, 0.08f, 0.6f, 0.6f}, {1, 1, 1, 1}});
+    lp.materialController = mc;
+
+    build_ui(lp);
+    platform::UiSystem::of(e);
+    platform::PhysicsWorld::of(e);
+}
+
+}  // namespace scenes

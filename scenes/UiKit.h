@@ -1,0 +1,45 @@
+// Helpers for authoring UI in code: anchored panels, labels and buttons with the game's look.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/ui.h"
+
+namespace scenes {
+
+namespace palette {
+inline constexpr platform::Color kInk{0.13f, 0.16f, 0.22f, 1};
+inline constexpr platform::Color kPaper{1, 1, 1, 1};
+inline constexpr platform::Color kGreen{0.25f, 0.78f, 0.42f, 1};
+inline constexpr platform::Color kOrange{1.0f, 0.62f, 0.2f, 1};
+inline constexpr platform::Color kBlue{0.26f, 0.55f, 0.96f, 1};
+inline constexpr platform::Color kShade{0.05f, 0.08f, 0.12f, 0.55f};
+}  // namespace palette
+
+struct Anchor {
+    platform::Vector2 min, max, pivot;
+};
+inline constexpr Anchor kCenter{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+inline constexpr Anchor kTop{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}};
+inline constexpr Anchor kBottom{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
+inline constexpr Anchor kTopLeft{{0, 1}, {0, 1}, {0, 1}};
+inline constexpr Anchor kTopRight{{1, 1}, {1, 1}, {1, 1}};
+inline constexpr Anchor kBottomRight{{1, 0}, {1, 0}, {1, 0}};
+
+// A rectangle at `pos` from its anchor, `size` canvas units.
+platform::GameObject& ui_rect(const std::string& name, platform::GameObject& parent, Anchor a,
+                              platform::Vector2 pos, platform::Vector2 size);
+// A full-size child: panels and covers.
+platform::GameObject& ui_fill(const std::string& name, platform::GameObject& parent);
+platform::Text& ui_label(const std::string& name, platform::GameObject& parent, Anchor a,
+                         platform::Vector2 pos, platform::Vector2 size, const std::string& text,
+                         float font_size, platform::Color color = palette::kInk);
+// A rounded button with a centred caption; `on_click` runs on a click.
+platform::Button& ui_button(const std::string& name, platform::GameObject& parent, Anchor a,
+                            platform::Vector2 pos, platform::Vector2 size,
+                            const std::string& caption, platform::Color color,
+                            std::function<void()> on_click = {});
+
+}  // namespace scenes
