@@ -17,10 +17,14 @@ using platform::PointerEvent;
 namespace {
 Key key_for(level::Dir d) {
     switch (d) {
-        case level::Dir::Left: return Key::Left;
-        case level::Dir::Right: return Key::Right;
-        case level::Dir::Up: return Key::Up;
-        case level::Dir::Down: return Key::Down;
+        case level::Dir::Left:
+            return Key::Left;
+        case level::Dir::Right:
+            return Key::Right;
+        case level::Dir::Up:
+            return Key::Up;
+        case level::Dir::Down:
+            return Key::Down;
     }
     return Key::Left;
 }
@@ -48,7 +52,8 @@ void Autoplay::fail(const std::string& why) {
 
 void Autoplay::release_keys() {
     platform::Input& in = platform::Input::of(engine_);
-    for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down}) in.release(k);
+    for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down})
+        in.release(k);
 }
 
 void Autoplay::input() {
@@ -84,13 +89,14 @@ void Autoplay::input() {
             mower_ = lp->playerInHeir->handle();
             level_number_ = engine_.store().get_int("savelevel", 0) + 1;
             std::string error;
-            auto model = lp->lvl ? level::SlideModel::from_texture(*lp->lvl,
-                                                                   static_cast<int>(lp->MatrixSize.x),
-                                                                   static_cast<int>(lp->MatrixSize.y), error)
+            auto model = lp->lvl ? level::SlideModel::from_texture(
+                                       *lp->lvl, static_cast<int>(lp->MatrixSize.x),
+                                       static_cast<int>(lp->MatrixSize.y), error)
                                  : std::nullopt;
             if (!model) return fail("level " + std::to_string(level_number_) + ": " + error);
             auto solution = level::solve(*model);
-            if (!solution) return fail("level " + std::to_string(level_number_) + " has no solution");
+            if (!solution)
+                return fail("level " + std::to_string(level_number_) + " has no solution");
             moves_ = solution->moves;
             next_move_ = 0;
             wait_until_ = now + pause_;
@@ -148,7 +154,8 @@ void Autoplay::input() {
             return;
 
         case State::Done:
-        case State::Failed: return;
+        case State::Failed:
+            return;
     }
 }
 

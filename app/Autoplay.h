@@ -14,12 +14,12 @@
 namespace platform {
 class Engine;
 class GameObject;
-}
+}  // namespace platform
 
 namespace app {
 
 class Autoplay : public platform::System {
-public:
+  public:
     // Stops after `levels` wins; a level not won within `level_timeout` seconds of game time
     // is a failure. `pause` waits this long (game time) between pushes, for watching.
     Autoplay(platform::Engine& engine, int levels, double level_timeout = 120, double pause = 0);
@@ -31,8 +31,18 @@ public:
 
     void input() override;
 
-private:
-    enum class State { PressPlay, WaitBuilt, Push, WaitSlide, WaitRest, WaitWin, Finish, Done, Failed };
+  private:
+    enum class State {
+        PressPlay,
+        WaitBuilt,
+        Push,
+        WaitSlide,
+        WaitRest,
+        WaitWin,
+        Finish,
+        Done,
+        Failed
+    };
 
     bool click(const std::string& name);
     void fail(const std::string& why);

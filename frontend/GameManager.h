@@ -10,7 +10,7 @@
 namespace frontend {
 
 class GameManager : public platform::Component {
-public:
+  public:
     static platform::Ref<GameManager> Instance;
     std::vector<std::function<void()>> OnGameStart;
 

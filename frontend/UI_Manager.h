@@ -11,9 +11,16 @@
 namespace frontend {
 
 class UI_Manager : public platform::Component {
-public:
-    enum Panel { MainMenu = 0, Hud = 1, CoinStore = 2, Settings = 3, CutterShop = 4,
-                 Loading = 6, AllComplete = 7 };
+  public:
+    enum Panel {
+        MainMenu = 0,
+        Hud = 1,
+        CoinStore = 2,
+        Settings = 3,
+        CutterShop = 4,
+        Loading = 6,
+        AllComplete = 7
+    };
 
     // The most recently created UI_Manager.
     static platform::Ref<UI_Manager> instance;

@@ -7,12 +7,14 @@ namespace level {
 
 void BubblePop::start() {
     meshRenderers.clear();
-    for (platform::MeshRenderer* r : game_object().get_components_in_children<platform::MeshRenderer>())
+    for (platform::MeshRenderer* r :
+         game_object().get_components_in_children<platform::MeshRenderer>())
         meshRenderers.emplace_back(r);
     MaterialController* mc = MaterialController::find();
     if (!mc) return;
     paint(mc->BubbleColor());
-    if (particleMaterial) particleMaterial->set_color(platform::Material::kTintColor, mc->BubbleColor());
+    if (particleMaterial)
+        particleMaterial->set_color(platform::Material::kTintColor, mc->BubbleColor());
 }
 
 void BubblePop::paint(platform::Color c) {

@@ -13,7 +13,7 @@
 namespace level {
 
 class BubblePop : public platform::Component {
-public:
+  public:
     bool popped = false;
     platform::Ref<platform::GameObject> bubble;  // the uncut visual, hidden when popped
     platform::Ref<platform::AudioSource> popSound;
@@ -27,7 +27,7 @@ public:
     void on_trigger_enter(platform::GameObject& other) override;
     platform::Routine ColorChanger();
 
-private:
+  private:
     void paint(platform::Color c);
 };
 

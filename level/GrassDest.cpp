@@ -4,7 +4,9 @@
 
 namespace level {
 
-void GrassDest::on_trigger_enter(platform::GameObject&) { Pickup(); }
+void GrassDest::on_trigger_enter(platform::GameObject&) {
+    Pickup();
+}
 
 void GrassDest::Pickup() {
     platform::Engine& e = platform::engine();

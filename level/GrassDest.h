@@ -7,7 +7,7 @@
 namespace level {
 
 class GrassDest : public platform::Component {
-public:
+  public:
     platform::Prefab pickupEffect;
 
     void on_trigger_enter(platform::GameObject& other) override;

@@ -16,7 +16,9 @@ platform::Ref<LevelPaths> LevelPaths::instance;
 platform::Ref<LevelPaths> LevelPaths::levelpath_instance;
 
 namespace {
-int savelevel() { return engine().store().get_int("savelevel", 0); }
+int savelevel() {
+    return engine().store().get_int("savelevel", 0);
+}
 }  // namespace
 
 void LevelPaths::bind(platform::BindTable& t) {
@@ -68,7 +70,9 @@ void LevelPaths::onAwake() {
     if (Matrix.empty()) CreateMatrixPrefab();
 }
 
-int LevelPaths::level_index() const { return savelevel() >= kRandomFrom ? storeLvlNumber : savelevel(); }
+int LevelPaths::level_index() const {
+    return savelevel() >= kRandomFrom ? storeLvlNumber : savelevel();
+}
 
 void LevelPaths::create_lvl() {
     if (lvlrestartedcheck)
@@ -168,8 +172,12 @@ void LevelPaths::set_buttons_interactable(bool on) {
     }
 }
 
-void LevelPaths::buttonsInteractionTrue() { set_buttons_interactable(true); }
-void LevelPaths::buttonsInteractionFalse() { set_buttons_interactable(false); }
+void LevelPaths::buttonsInteractionTrue() {
+    set_buttons_interactable(true);
+}
+void LevelPaths::buttonsInteractionFalse() {
+    set_buttons_interactable(false);
+}
 
 platform::Routine LevelPaths::_cometoplace() {
     if (!cam) {
@@ -188,7 +196,8 @@ platform::Routine LevelPaths::_cometoplace() {
     rate = 1.0f / timee;
     while (!(t.position() == EndingT)) {
         i += rate * engine().clock().delta_time();
-        t.set_position(Vector3::lerp(t.position(), EndingT, platform::clamp01(CurveCamEnd.evaluate(i))));
+        t.set_position(
+            Vector3::lerp(t.position(), EndingT, platform::clamp01(CurveCamEnd.evaluate(i))));
         co_await platform::next_frame();
     }
     co_await platform::wait_seconds(0.1f);
@@ -198,14 +207,17 @@ platform::Routine LevelPaths::_cometoplace() {
     rate = 1.0f / timee;
     while (!(t.position() == StartingT)) {
         i += rate * engine().clock().delta_time();
-        t.set_position(Vector3::lerp(t.position(), StartingT, platform::clamp01(CurveCamStart.evaluate(i))));
+        t.set_position(
+            Vector3::lerp(t.position(), StartingT, platform::clamp01(CurveCamStart.evaluate(i))));
         co_await platform::next_frame();
     }
     cameraInTransition = false;
     GameBooted = false;
 }
 
-void LevelPaths::moveCam() { start_routine(_cometoplace()); }
+void LevelPaths::moveCam() {
+    start_routine(_cometoplace());
+}
 
 void LevelPaths::GameStart() {
     for (int k : {0, 1, 2})
@@ -264,7 +276,9 @@ void LevelPaths::create_butterflies() {
     if (Butterflies_Prefab3) butterfliesParticles3 = engine().instantiate(Butterflies_Prefab3);
 }
 
-void LevelPaths::KorviNextLevel() { start_routine(SpawnFlowers()); }
+void LevelPaths::KorviNextLevel() {
+    start_routine(SpawnFlowers());
+}
 
 platform::Routine LevelPaths::SpawnFlowers() {
     rewardcoin();

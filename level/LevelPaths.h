@@ -19,7 +19,7 @@
 namespace level {
 
 class LevelPaths : public platform::Behaviour<LevelPaths> {
-public:
+  public:
     static constexpr int kRandomFrom = 200;  // "savelevel" from which levels are drawn
     static constexpr int kRandomPoolStart = 100;
     static constexpr int kLevelReward = 100;
@@ -91,7 +91,7 @@ public:
     // The list index the next build and swing use ("savelevel" or the random draw).
     int level_index() const;
 
-private:
+  private:
     void set_buttons_interactable(bool on);
     void set_label();
 };

@@ -11,7 +11,7 @@
 namespace level {
 
 class MaterialController : public platform::Component {
-public:
+  public:
     std::vector<ColorCombo> colors;  // at least 14; pairs 0 to 11 are never drawn
     int colorIndex = 0;
     int previousColorIndex = 0;

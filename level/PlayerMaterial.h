@@ -9,7 +9,7 @@
 namespace level {
 
 class PlayerMaterial : public platform::Component {
-public:
+  public:
     std::shared_ptr<platform::Material> particleMaterial;
     std::shared_ptr<platform::Material> trailMaterial;
 

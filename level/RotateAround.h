@@ -6,7 +6,7 @@
 namespace level {
 
 class RotateAround : public platform::Component {
-public:
+  public:
     float RotateSpeed = 500.0f;  // degrees per second
     float Rotate_aroundoffset = 0.0f;
 

@@ -59,7 +59,8 @@ void movePlayer::move() {
 
 platform::Routine movePlayer::_cometoplace(Vector3 target) {
     stationary = false;
-    if (!tweenAnimation) tweenAnimation = game_object().get_component_in_children<platform::Tween>();
+    if (!tweenAnimation)
+        tweenAnimation = game_object().get_component_in_children<platform::Tween>();
     i = 0;
     rate = finalTime > 0 ? 1.0f / finalTime : 0.0f;
     platform::Transform& t = transform();

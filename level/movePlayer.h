@@ -15,7 +15,7 @@
 namespace level {
 
 class movePlayer : public platform::Component {
-public:
+  public:
     std::optional<platform::RaycastHit> hit;
     int left = 0, right = 0, up = 0, down = 0;
     platform::Prefab Stop_particle;

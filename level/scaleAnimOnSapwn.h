@@ -11,7 +11,7 @@
 namespace level {
 
 class scaleAnimOnSapwn : public platform::Component {
-public:
+  public:
     float rate = 0, i = 0;
     platform::Vector3 Scale{0.8f, 0.8f, 0.8f};
     float TimeNeeded = 1.0f;

@@ -7,7 +7,7 @@
 namespace level {
 
 class selfDest : public platform::Behaviour<selfDest> {
-public:
+  public:
     float time_ = 3.0f;
 
     static void bind(platform::BindTable& t);

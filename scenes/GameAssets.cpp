@@ -66,7 +66,8 @@ std::optional<json> load_json(const platform::Resources& res, const char* path) 
 }
 
 platform::Vector3 vec3(const json& j, platform::Vector3 fallback) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+        !j[2].is_number())
         return fallback;
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
@@ -79,7 +80,8 @@ std::vector<level::ColorCombo> load_color_pairs(const platform::Resources& res) 
     for (const json& p : (*j)["pairs"]) {
         auto a = parse_hex_color(p.value("a", "")), b = parse_hex_color(p.value("b", ""));
         if (!a || !b) {
-            platform::log_error("colors.json: pair " + std::to_string(out.size()) + " is not two colours");
+            platform::log_error("colors.json: pair " + std::to_string(out.size()) +
+                                " is not two colours");
             a = b = platform::Color::white();
         }
         out.push_back({*a, *b});
@@ -92,8 +94,10 @@ std::vector<CutterModel> load_cutters(const platform::Resources& res) {
     auto j = load_json(res, "cutters");
     if (!j || !(*j)["cutters"].is_array()) return out;
     static const std::pair<const char*, platform::MeshKind> kMeshes[] = {
-        {"cube", platform::MeshKind::Cube},         {"sphere", platform::MeshKind::Sphere},
-        {"disc", platform::MeshKind::Disc},         {"cylinder", platform::MeshKind::Cylinder},
+        {"cube", platform::MeshKind::Cube},
+        {"sphere", platform::MeshKind::Sphere},
+        {"disc", platform::MeshKind::Disc},
+        {"cylinder", platform::MeshKind::Cylinder},
         {"roundedbox", platform::MeshKind::RoundedBox}};
     for (const json& c : (*j)["cutters"]) {
         CutterModel m;
@@ -106,7 +110,8 @@ std::vector<CutterModel> load_cutters(const platform::Resources& res) {
                                          [&](const auto& e) { return mesh == e.first; });
                 auto color = parse_hex_color(p.value("color", ""));
                 if (kind == std::end(kMeshes) || !color) {
-                    platform::log_error("cutters.json: " + m.name + " has a part that cannot be drawn");
+                    platform::log_error("cutters.json: " + m.name +
+                                        " has a part that cannot be drawn");
                     continue;
                 }
                 m.parts.push_back({kind->second, vec3(p.value("position", json()), {}),

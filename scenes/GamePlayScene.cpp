@@ -71,8 +71,9 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles) {
                 pop.colorDuration = 0.25f;
                 pop.particleMaterial = pop_particles;
 
-                MeshRenderer& base = mesh(root, "Tile", MeshKind::RoundedBox,
-                                          kCellCentre + Vector3{0, 0.04f, 0}, {0.96f, 0.08f, 0.96f}, tile);
+                MeshRenderer& base =
+                    mesh(root, "Tile", MeshKind::RoundedBox, kCellCentre + Vector3{0, 0.04f, 0},
+                         {0.96f, 0.08f, 0.96f}, tile);
                 auto& ps = base.game_object().add_component<platform::ParticleSystem>();
                 ps.play_on_start = false;
                 ps.burst_count = 8;
@@ -85,8 +86,9 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles) {
                 ps.material = pop_particles;
                 pop.popParticle = ps;
 
-                MeshRenderer& tuft = mesh(root, "Bubble", MeshKind::Sphere,
-                                          kCellCentre + Vector3{0, 0.22f, 0}, {0.72f, 0.34f, 0.72f}, tile);
+                MeshRenderer& tuft =
+                    mesh(root, "Bubble", MeshKind::Sphere, kCellCentre + Vector3{0, 0.22f, 0},
+                         {0.72f, 0.34f, 0.72f}, tile);
                 pop.bubble = tuft.game_object();
 
                 auto& jiggle = root.add_component<platform::Tween>();
@@ -154,42 +156,43 @@ Prefab mower(std::vector<Prefab> blades) {
     auto trail = std::make_shared<Material>("MowerTrail");
     auto body = std::make_shared<Material>("Mower", Color::white());
     auto stop = burst_effect("StopEffect", 10, 2.0f, 0.35f, {Color::white()}, 0.6f);
-    return {"Player", [=](GameObject& root) {
-                auto& mp = root.add_component<level::movePlayer>();
-                mp.TimeNeeded = 0.5f;
-                mp.wallMask = platform::layer_bit(kWallLayer);
-                // Quick start, gentle landing; reaches 1 at the end so slides land exactly.
-                mp.comeToPlaceCurve = Curve({{0, 0, 0, 0.6f}, {0.7f, 0.75f, 0.9f, 0.9f}, {1, 1, 2, 2}});
-                mp.blades = blades;
-                mp.Stop_particle = stop;
-                auto& pm = root.add_component<level::PlayerMaterial>();
-                pm.particleMaterial = particles;
-                pm.trailMaterial = trail;
-                root.add_component<platform::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
-                root.add_component<platform::PhysicsBody>();
-                auto& tr = root.add_component<platform::TrailRenderer>();
-                tr.time = 0.35f;
-                tr.width = 0.55f;
-                tr.material = trail;
-                auto& dust = root.add_component<platform::ParticleSystem>();
-                dust.burst_count = 0;
-                dust.rate_over_time = 6;
-                dust.looping = true;
-                dust.speed = 0.6f;
-                dust.size = 0.1f;
-                dust.lifetime = 0.5f;
-                dust.gravity = {0, 0.5f, 0};
-                dust.material = particles;
+    return {
+        "Player", [=](GameObject& root) {
+            auto& mp = root.add_component<level::movePlayer>();
+            mp.TimeNeeded = 0.5f;
+            mp.wallMask = platform::layer_bit(kWallLayer);
+            // Quick start, gentle landing; reaches 1 at the end so slides land exactly.
+            mp.comeToPlaceCurve = Curve({{0, 0, 0, 0.6f}, {0.7f, 0.75f, 0.9f, 0.9f}, {1, 1, 2, 2}});
+            mp.blades = blades;
+            mp.Stop_particle = stop;
+            auto& pm = root.add_component<level::PlayerMaterial>();
+            pm.particleMaterial = particles;
+            pm.trailMaterial = trail;
+            root.add_component<platform::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+            root.add_component<platform::PhysicsBody>();
+            auto& tr = root.add_component<platform::TrailRenderer>();
+            tr.time = 0.35f;
+            tr.width = 0.55f;
+            tr.material = trail;
+            auto& dust = root.add_component<platform::ParticleSystem>();
+            dust.burst_count = 0;
+            dust.rate_over_time = 6;
+            dust.looping = true;
+            dust.speed = 0.6f;
+            dust.size = 0.1f;
+            dust.lifetime = 0.5f;
+            dust.gravity = {0, 0.5f, 0};
+            dust.material = particles;
 
-                // The first child carries the mower's own material (PlayerMaterial).
-                MeshRenderer& shell = mesh(root, "Body", MeshKind::RoundedBox, {0, 0.05f, 0},
-                                           {0.78f, 0.42f, 0.78f}, body);
-                shell.casts_shadow = true;
-                auto& squash = shell.game_object().add_component<platform::Tween>();
-                squash.kind = platform::Tween::Kind::Scale;
-                squash.amount = {0.18f, -0.14f, 0.18f};
-                squash.duration = 0.22f;
-            }};
+            // The first child carries the mower's own material (PlayerMaterial).
+            MeshRenderer& shell = mesh(root, "Body", MeshKind::RoundedBox, {0, 0.05f, 0},
+                                       {0.78f, 0.42f, 0.78f}, body);
+            shell.casts_shadow = true;
+            auto& squash = shell.game_object().add_component<platform::Tween>();
+            squash.kind = platform::Tween::Kind::Scale;
+            squash.amount = {0.18f, -0.14f, 0.18f};
+            squash.duration = 0.22f;
+        }};
 }
 
 void build_ui(level::LevelPaths& lp) {
@@ -218,9 +221,11 @@ void build_ui(level::LevelPaths& lp) {
 
     GameObject& hud = ui_fill("Hud", canvas_obj);
     panels[1] = hud;
-    const char* kPanelNames[] = {nullptr, nullptr, "CoinStorePanel", "SettingsPanel",
-                                 "CutterShopPanel", "Panel5", "Loading", "AllLevelsCompletePanel"};
-    for (int k = 2; k < 8; ++k) panels[k] = ui_fill(kPanelNames[k], canvas_obj);
+    const char* kPanelNames[] = {
+        nullptr,           nullptr,  "CoinStorePanel", "SettingsPanel",
+        "CutterShopPanel", "Panel5", "Loading",        "AllLevelsCompletePanel"};
+    for (int k = 2; k < 8; ++k)
+        panels[k] = ui_fill(kPanelNames[k], canvas_obj);
     GameObject& loading = *panels[6];
     auto& cover = loading.add_component<platform::Image>();
     cover.color = {0.98f, 0.96f, 0.9f, 1};
@@ -251,15 +256,16 @@ void build_ui(level::LevelPaths& lp) {
     win.set_active(false);
     lp.winPanel = win;
 
-    platform::Button& skip = ui_button("SkipButton", canvas_obj, kBottomRight, {-40, 60},
-                                       {260, 120}, "SKIP", kOrange);
+    platform::Button& skip =
+        ui_button("SkipButton", canvas_obj, kBottomRight, {-40, 60}, {260, 120}, "SKIP", kOrange);
     skip.game_object().set_active(false);
     lp.skipbtnn = skip.game_object();
 
     GameObject& ui = GameObject::create("UIManager");
     auto& manager = ui.add_component<frontend::UI_Manager>();
     manager.Game_panels = panels;
-    for (int k = 1; k < 8; ++k) panels[k]->set_active(false);
+    for (int k = 1; k < 8; ++k)
+        panels[k]->set_active(false);
 }
 
 }  // namespace
@@ -273,13 +279,15 @@ void build_game_play() {
     GameObject& cam_obj = GameObject::create("Main Camera");
     auto& cam = cam_obj.add_component<platform::Camera>();
     cam.field_of_view = 55;
-    cam_obj.transform().local_position = {kBoardMiddleX, kCameraHeight, kBoardMiddleZ - kCameraBackZ};
+    cam_obj.transform().local_position = {kBoardMiddleX, kCameraHeight,
+                                          kBoardMiddleZ - kCameraBackZ};
     cam_obj.transform().local_rotation = platform::Quaternion::euler(kCameraPitch, 0, 0);
 
     GameObject& colors = GameObject::create("MaterialController");
     auto& mc = colors.add_component<level::MaterialController>();
     mc.colors = load_color_pairs(res);
-    while (mc.colors.size() < 14) mc.colors.push_back({Color{0.5f, 0.9f, 0.5f, 1}, Color::red()});
+    while (mc.colors.size() < 14)
+        mc.colors.push_back({Color{0.5f, 0.9f, 0.5f, 1}, Color::red()});
 
     GameObject::create("GameManager").add_component<frontend::GameManager>();
 
