@@ -8,9 +8,10 @@
 using test::GameFixture;
 
 TEST_F(GameFixture, AutoplayWinsTheFirstLevelsAndTheStoreKeepsTheProgress) {
-    auto& autoplay = static_cast<app::Autoplay&>(
-        engine.add_system(std::make_unique<app::Autoplay>(engine, 6)));
-    for (int i = 0; i < 60 * 120 && !autoplay.done(); ++i) frames(1);
+    auto& autoplay =
+        static_cast<app::Autoplay&>(engine.add_system(std::make_unique<app::Autoplay>(engine, 6)));
+    for (int i = 0; i < 60 * 120 && !autoplay.done(); ++i)
+        frames(1);
     ASSERT_FALSE(autoplay.failed()) << autoplay.failure();
     EXPECT_EQ(autoplay.won(), 6);
     EXPECT_EQ(store().get_int("savelevel"), 6);

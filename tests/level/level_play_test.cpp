@@ -195,7 +195,8 @@ TEST_F(GameFixture, AnUnreadableLevelImageLeavesTheWallGrid) {
     EXPECT_TRUE(log.contains("level 0: no readable level image"));
     EXPECT_FALSE(lp().playerInHeir);
     for (auto& column : lp().Matrix)
-        for (auto& cube : column) EXPECT_TRUE(cube->active_self());
+        for (auto& cube : column)
+            EXPECT_TRUE(cube->active_self());
 }
 
 TEST(UiManagerReferences, FirstStaysUntilGoneLastIsCurrent) {

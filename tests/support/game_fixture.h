@@ -30,7 +30,7 @@ inline platform::EngineConfig game_config(const std::filesystem::path& data) {
 }
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     GameFixture() : data_(make_dir()), engine(game_config(data_)) {
         platform::headless::install(engine);
         scenes::register_all(engine);
@@ -45,11 +45,13 @@ protected:
     }
 
     void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) engine.step(dt);
+        for (int i = 0; i < n; ++i)
+            engine.step(dt);
     }
     void seconds(double s, float dt = 1.0f / 60) {
         double end = engine.clock().time() + s;
-        while (engine.clock().time() < end) engine.step(dt);
+        while (engine.clock().time() < end)
+            engine.step(dt);
     }
     level::LevelPaths& lp() { return *level::LevelPaths::instance; }
     platform::Store& store() { return engine.store(); }
@@ -74,7 +76,8 @@ protected:
         in.press(k);
         frames(1, dt);
         in.release(k);
-        for (int i = 0; i < 600 && mower() && !mower()->stationary; ++i) frames(1, dt);
+        for (int i = 0; i < 600 && mower() && !mower()->stationary; ++i)
+            frames(1, dt);
     }
     // Presses Play and waits out the swing: the level is built and the mower ready.
     void play() {
@@ -103,10 +106,10 @@ protected:
 
     platform::LogCapture log;
 
-private:
+  private:
     std::filesystem::path data_;
 
-protected:
+  protected:
     platform::Engine engine;
 };
 
