@@ -93,6 +93,10 @@ void LevelPaths::create_lvl() {
 
 platform::Routine LevelPaths::createlvlRoutine() {
     co_await platform::wait_seconds(0.65f);
+    build_level();
+}
+
+void LevelPaths::build_level() {
     makeTrue();
     destroyPlayer();
     for (auto* b : {&butterfliesParticles, &butterfliesParticles2, &butterfliesParticles3})
@@ -114,7 +118,7 @@ platform::Routine LevelPaths::createlvlRoutine() {
     if (!lvl) {
         // The grid stays whole: nothing to play, but nothing breaks either.
         platform::log_error("level " + std::to_string(index) + ": no readable level image");
-        co_return;
+        return;
     }
     const platform::Color white = platform::Color::white(), red = platform::Color::red();
     int w = std::min(lvl->width(), static_cast<int>(Matrix.size()));

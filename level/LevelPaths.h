@@ -68,6 +68,8 @@ class LevelPaths : public platform::Behaviour<LevelPaths> {
     void onAwake();
     void create_lvl();
     platform::Routine createlvlRoutine();
+    // The build itself (everything after the routine's wait), all within one frame.
+    void build_level();
     void createGrass(int x, int y);
     void createPlayer(int x, int y);
     void makeTrue();

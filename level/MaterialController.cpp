@@ -6,7 +6,12 @@
 namespace level {
 
 MaterialController* MaterialController::find() {
-    return platform::engine().find_object_of_type<MaterialController>();
+    // The scene has one; every grass cell asks when it starts, so keep the answer while it
+    // stays valid instead of walking the whole scene hundreds of times per build.
+    static platform::Ref<MaterialController> found;
+    if (MaterialController* m = found.get(); m && m->game_object().active_in_hierarchy()) return m;
+    found = platform::engine().find_object_of_type<MaterialController>();
+    return found.get();
 }
 
 void MaterialController::SetNewColorCombo() {

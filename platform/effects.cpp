@@ -104,6 +104,11 @@ void TrailRenderer::update() {
 
 // --- Tween ------------------------------------------------------------------------------
 
+const Curve& Tween::active_curve() const {
+    static const Curve punch({{0, 0, 0, 6}, {0.3f, 1, 0, 0}, {1, 0, 0, 0}});
+    return curve.empty() ? punch : curve;
+}
+
 void Tween::play() {
     if (playing_) return;
     Transform& t = transform();
@@ -120,7 +125,7 @@ void Tween::restart() {
         return;
     }
     elapsed_ = 0;  // the rest values stay those of the running punch
-    apply(curve.evaluate(0));
+    apply(active_curve().evaluate(0));
 }
 
 void Tween::apply(float w) {
@@ -146,7 +151,7 @@ void Tween::update() {
         playing_ = false;
         return;
     }
-    apply(curve.evaluate(elapsed_ / duration));
+    apply(active_curve().evaluate(elapsed_ / duration));
 }
 
 void Tween::on_disable() {

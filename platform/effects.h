@@ -39,7 +39,7 @@ class ParticleSystem : public Component {
     std::vector<Color> palette;
     int max_particles = 400;
     // Drawn unlit: each particle's colour times the material's "_TintColor".
-    std::shared_ptr<Material> material = std::make_shared<Material>("Particles");
+    std::shared_ptr<Material> material = Material::default_material();
 
     void play();
     void stop();  // stops emitting; living particles fade out
@@ -70,7 +70,7 @@ class TrailRenderer : public Component {
     float min_vertex_distance = 0.1f;
     Color start_color = Color::white(), end_color{1, 1, 1, 0};
     // The ribbon's colours are multiplied with the material's "_Color".
-    std::shared_ptr<Material> material = std::make_shared<Material>("Trail");
+    std::shared_ptr<Material> material = Material::default_material();
 
     struct Point {
         Vector3 position;
@@ -93,7 +93,7 @@ class Tween : public Component {
     Kind kind = Kind::Scale;
     Vector3 amount{0.3f, 0.3f, 0.3f};  // for rotation: Euler degrees
     float duration = 0.3f;
-    Curve curve = Curve({{0, 0, 0, 6}, {0.3f, 1, 0, 0}, {1, 0, 0, 0}});  // quick out, ease back
+    Curve curve;  // empty: the default punch, quick out and easing back
 
     // Starts the punch unless one is running.
     void play();
@@ -107,6 +107,7 @@ class Tween : public Component {
 
   private:
     void apply(float weight);
+    const Curve& active_curve() const;
     bool playing_ = false;
     float elapsed_ = 0;
     Vector3 rest_position_{}, rest_scale_{};

@@ -37,6 +37,7 @@ bool Engine::has_current() {
 }
 
 System& Engine::add_system(std::unique_ptr<System> s) {
+    system_cache_.clear();  // a lookup that found nothing may find this one now
     systems_.push_back(std::move(s));
     return *systems_.back();
 }

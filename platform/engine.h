@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/application.h"
@@ -54,10 +55,18 @@ class Engine {
     Resources& resources() { return resources_; }
     void post_message(HostMessage m) { messages_.post(std::move(m)); }  // any thread
     System& add_system(std::unique_ptr<System> s);
+    // The first system of kind T. Asked for on every collider enable and UI query, so
+    // answers are remembered per kind.
     template <class T>
     T* system() const {
+        const std::type_info* kind = &typeid(T);
+        for (const auto& [k, s] : system_cache_)
+            if (k == kind) return static_cast<T*>(s);
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                system_cache_.emplace_back(kind, t);
+                return t;
+            }
         return nullptr;
     }
 
@@ -136,6 +145,7 @@ class Engine {
     Resources resources_;
     HostMessageQueue messages_;
     std::vector<std::unique_ptr<System>> systems_;
+    mutable std::vector<std::pair<const std::type_info*, System*>> system_cache_;
     FramePhase phase_ = FramePhase::Commit;
 
     std::unique_ptr<Scene> scene_;

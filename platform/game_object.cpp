@@ -167,6 +167,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.object_ = this;
     ref.created_frame_ = engine_->clock().frame_count();
+    if (components_.empty()) components_.reserve(4);  // most objects carry a few
     components_.push_back(std::move(c));
     engine_->register_component(ref);
 }

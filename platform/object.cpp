@@ -14,9 +14,11 @@ struct Table {
     std::vector<uint32_t> free;
     size_t live = 0;
 };
+// A plain global rather than a function-local static: no initialisation guard on the
+// hot path, and objects are only made once main() runs.
+Table g_table;
 Table& table() {
-    static Table t;
-    return t;
+    return g_table;
 }
 }  // namespace
 

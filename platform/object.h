@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/check.h"
+#include "platform/object_pool.h"
 
 namespace platform {
 
@@ -32,6 +33,11 @@ class Object {
     virtual ~Object() { release(); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Every object and component comes from the engine's pools; the sized delete gets the
+    // size of the most derived class through the virtual destructor.
+    static void* operator new(std::size_t size) { return object_pool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) { object_pool::release(p, size); }
 
     // The handle this object had; it stays the same after destroy so it can be compared.
     Handle handle() const { return handle_; }

@@ -14,24 +14,33 @@ Camera* Camera::main() {
 }
 
 Material::Material(std::string name, Color main) : name_(std::move(name)) {
-    colors_[kMainColor] = main;
+    colors_.emplace_back(kMainColor, main);
+}
+
+const std::shared_ptr<Material>& Material::default_material() {
+    static const std::shared_ptr<Material> m = std::make_shared<Material>("Default");
+    return m;
 }
 
 Color Material::get_color(std::string_view property) const {
-    auto it = colors_.find(property);
-    return it == colors_.end() ? Color::white() : it->second;
+    for (const auto& [name, c] : colors_)
+        if (name == property) return c;
+    return Color::white();
 }
 
 void Material::set_color(std::string_view property, Color c) {
-    auto it = colors_.find(property);
-    if (it == colors_.end())
-        colors_.emplace(std::string(property), c);
-    else
-        it->second = c;
+    for (auto& [name, value] : colors_)
+        if (name == property) {
+            value = c;
+            return;
+        }
+    colors_.emplace_back(std::string(property), c);
 }
 
 bool Material::has_color(std::string_view property) const {
-    return colors_.find(property) != colors_.end();
+    for (const auto& e : colors_)
+        if (e.first == property) return true;
+    return false;
 }
 
 Material& MeshRenderer::material() {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +31,8 @@ class Material {
     static constexpr const char* kTintColor = "_TintColor";
 
     explicit Material(std::string name = "Default", Color main = Color::white());
+    // The material of renderers that were given none. Shared: tinting it tints them all.
+    static const std::shared_ptr<Material>& default_material();
 
     const std::string& name() const { return name_; }
     Color color() const { return get_color(kMainColor); }
@@ -46,7 +47,7 @@ class Material {
 
   private:
     std::string name_;
-    std::map<std::string, Color, std::less<>> colors_;
+    std::vector<std::pair<std::string, Color>> colors_;  // a handful at most
 };
 
 enum class MeshKind { Cube, Sphere, Disc, Cylinder, RoundedBox };
@@ -65,7 +66,7 @@ MeshData build_mesh(MeshKind kind, int segments = 16);
 class MeshRenderer : public Component {
   public:
     MeshKind mesh = MeshKind::Cube;
-    std::shared_ptr<Material> shared_material = std::make_shared<Material>();
+    std::shared_ptr<Material> shared_material = Material::default_material();
     bool casts_shadow = false;  // a soft contact shadow under the object
 
     // The renderer's own copy of its material, made from the shared one on first use: writes

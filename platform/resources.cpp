@@ -18,11 +18,27 @@ std::filesystem::path Resources::default_root() {
     return std::filesystem::current_path() / "assets";
 }
 
+namespace {
+// Asset paths stay inside the asset folder.
+bool safe(const std::filesystem::path& rel) {
+    return !rel.is_absolute() &&
+           std::none_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; });
+}
+}  // namespace
+
+std::vector<std::filesystem::path> Resources::list(std::string_view folder) const {
+    std::vector<std::filesystem::path> out;
+    if (!safe(folder)) return out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root_ / folder, ec))
+        if (entry.is_regular_file(ec)) out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::optional<std::filesystem::path> Resources::locate(std::string_view path) const {
     std::filesystem::path rel(path);
-    if (path.empty() || rel.is_absolute() ||
-        std::any_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; }))
-        return std::nullopt;
+    if (path.empty() || !safe(rel)) return std::nullopt;
     std::filesystem::path dir = root_ / rel.parent_path();
     std::string stem = rel.filename().string();
     std::error_code ec;

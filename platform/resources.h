@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +21,8 @@ class Resources {
     std::optional<std::string> load_text(std::string_view path) const;
     // The file behind an asset path, when one exists.
     std::optional<std::filesystem::path> locate(std::string_view path) const;
+    // Every file directly in an asset folder, sorted by name (one pass over the folder).
+    std::vector<std::filesystem::path> list(std::string_view folder) const;
     // Nothing is cached, so there is nothing to unload.
     void unload_unused() {}
 

@@ -1,5 +1,6 @@
 #include "scenes/GameAssets.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -23,11 +24,13 @@ std::optional<platform::Color> parse_hex_color(const std::string& s) {
 
 LevelList load_levels(const platform::Resources& res) {
     LevelList list;
+    std::vector<std::filesystem::path> files = res.list("levels");
     for (int i = 0;; ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, "levels/level%03d", i);
-        auto file = res.locate(name);
-        if (!file) break;
+        std::snprintf(name, sizeof name, "level%03d.png", i);
+        auto file = std::find_if(files.begin(), files.end(),
+                                 [&](const auto& f) { return f.filename() == name; });
+        if (file == files.end()) break;
         std::string error;
         auto img = platform::Texture::read_png(*file, error);
         if (!img) platform::log_error("level " + std::to_string(i) + ": " + error);
