@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "platform/engine.h"
-#include "platform/log.h"
 
 namespace platform {
 
@@ -26,11 +25,7 @@ void AudioSource::play() {
     Audio& a = Audio::of(engine());
     if (main_voice_) a.remove(main_voice_);
     main_voice_ = 0;
-    if (!clip) {
-        log_error("audio source on \"" + game_object().name() + "\" has no clip to play");
-        return;
-    }
-    main_voice_ = a.add(*this, clip, 1, loop);
+    if (clip) main_voice_ = a.add(*this, clip, 1, loop);  // no clip: nothing to hear
 }
 
 void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& c, float volume_scale) {

@@ -35,7 +35,8 @@ class AudioSource : public Component {
     float volume() const { return volume_; }
     void set_volume(float v);  // clamped to 0..1
 
-    // Plays `clip` from the start, replacing what this source was playing.
+    // Plays `clip` from the start, replacing what this source was playing (silence when
+    // there is no clip).
     void play();
     // Plays another clip over whatever is playing (many pops at once).
     void play_one_shot(const std::shared_ptr<AudioClip>& c, float volume_scale = 1);

@@ -70,6 +70,7 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles) {
                 auto& pop = root.add_component<level::BubblePop>();
                 pop.colorDuration = 0.25f;
                 pop.particleMaterial = pop_particles;
+                pop.popSound = root.add_component<platform::AudioSource>();
 
                 MeshRenderer& base =
                     mesh(root, "Tile", MeshKind::RoundedBox, kCellCentre + Vector3{0, 0.04f, 0},
@@ -282,6 +283,7 @@ void build_game_play() {
     cam_obj.transform().local_position = {kBoardMiddleX, kCameraHeight,
                                           kBoardMiddleZ - kCameraBackZ};
     cam_obj.transform().local_rotation = platform::Quaternion::euler(kCameraPitch, 0, 0);
+    auto& swoosh = cam_obj.add_component<platform::AudioSource>();
 
     GameObject& colors = GameObject::create("MaterialController");
     auto& mc = colors.add_component<level::MaterialController>();
@@ -312,6 +314,7 @@ void build_game_play() {
     lp.GrassChildOf = GameObject::create("GrassParent");
     lp.FlowerChildOf = GameObject::create("FlowerParent");
     lp.cam = cam;
+    lp.camTransitionClip = swoosh;
     lp.timee = 0.4f;
     lp.startingX = kBoardMiddleX;
     lp.endingX = 32;

@@ -50,7 +50,8 @@ TEST_F(EngineTest, SourcesPlayStopAndOverlapOneShots) {
 
     AudioSource& empty = GameObject::create("empty").add_component<AudioSource>();
     empty.play();
-    EXPECT_TRUE(log.contains("has no clip"));
+    EXPECT_FALSE(empty.is_playing());
+    EXPECT_EQ(log.errors(), 0);
 }
 
 TEST_F(EngineTest, VibrationCancelsFirstAndCapturesAreTakenAtFrameEnd) {
