@@ -22,7 +22,8 @@ struct Game {
         headless::install(engine);
         scenes::register_all(engine);
         engine.open_scene_now(0);
-        for (int i = 0; i < 3; ++i) engine.step(1.0f / 60);
+        for (int i = 0; i < 3; ++i)
+            engine.step(1.0f / 60);
         level::LevelPaths& lp = *level::LevelPaths::instance;
         // The level with the most grass.
         size_t most = 0;
@@ -85,7 +86,8 @@ static void BM_PlayFrameLargestLevel(benchmark::State& state) {
     Game g;
     level::LevelPaths& lp = *level::LevelPaths::instance;
     lp.build_level();
-    for (int i = 0; i < 5; ++i) g.engine.step(1.0f / 60);
+    for (int i = 0; i < 5; ++i)
+        g.engine.step(1.0f / 60);
     Input& in = Input::of(g.engine);
     const Key keys[4] = {Key::Left, Key::Up, Key::Right, Key::Down};
     int k = 0;

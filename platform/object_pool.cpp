@@ -22,12 +22,15 @@ struct Pools {
     FreeNode* free[kClasses] = {};
     std::vector<void*> chunks;
     ~Pools() {
-        for (void* c : chunks) std::free(c);
+        for (void* c : chunks)
+            std::free(c);
     }
 };
 Pools g_pools;
 
-std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+std::size_t class_of(std::size_t size) {
+    return (size + kGranule - 1) / kGranule - 1;
+}
 
 void refill(std::size_t cls) {
     std::size_t block = (cls + 1) * kGranule;

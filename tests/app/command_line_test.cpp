@@ -1,37 +1,20 @@
 // The mowmaze command line, through the real binary and through the parser.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/options.h"
+#include "tests/support/run_command.h"
 
 namespace {
-
-struct RunResult {
-    int code;
-    std::string output;
-};
-
-RunResult run(const std::string& args) {
-    std::string cmd = std::string(MOWMAZE_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 512> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p))
-        out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+test::CommandResult run(const std::string& args) {
+    return test::run_command(std::string(MOWMAZE_BINARY) + " " + args);
 }
-
 }  // namespace
 
 TEST(CommandLine, HeadlessRunStopsAtItsLimit) {
     char tmpl[] = "/tmp/mowmaze-cli-XXXXXX";
     std::string dir = mkdtemp(tmpl);
-    RunResult r = run("--headless --frames 90 --seed 3 --data-dir " + dir);
+    test::CommandResult r = run("--headless --frames 90 --seed 3 --data-dir " + dir);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("90 frames"), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir + "/settings.db"));
@@ -57,7 +40,7 @@ TEST(CommandLine, BadInputIsRefusedWithUsage) {
           Case{"--headless --seed 4294967296", 2, "is not a seed"},
           Case{"--headless --frames 1 --seconds 1", 2, "cannot be used together"},
           Case{"--headless --frames 1 --data-dir /proc/version/x", 1, "cannot use data folder"}}) {
-        RunResult r = run(c.args);
+        test::CommandResult r = run(c.args);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
         if (c.code == 2) {

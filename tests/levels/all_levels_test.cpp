@@ -1,12 +1,11 @@
 // Every shipped level is won by playing it: the real binary, headless, from a fresh store.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <filesystem>
 
 #include "platform/store.h"
+#include "tests/support/run_command.h"
 
 TEST(AllLevels, AutoplayWinsAll250FromAFreshStore) {
     char tmpl[] = "/tmp/mowmaze-all-XXXXXX";

@@ -1,32 +1,18 @@
 // mowmaze-levels through the real binary: the shipped levels verify and are exactly what
 // the generator makes; broken images are refused with their names.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <array>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/texture.h"
+#include "tests/support/run_command.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int code;
-    std::string output;
-};
-
-ToolRun tool(const std::string& args) {
-    std::string cmd = std::string(MOWMAZE_LEVELS_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p))
-        out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+test::CommandResult tool(const std::string& args) {
+    return test::run_command(std::string(MOWMAZE_LEVELS_BINARY) + " " + args);
 }
 
 std::string slurp(const fs::path& p) {
@@ -46,14 +32,14 @@ struct TempDir {
 }  // namespace
 
 TEST(LevelsTool, ShippedLevelsVerifyAndAreWhatTheGeneratorMakes) {
-    ToolRun v = tool(std::string("verify ") + MOWMAZE_SOURCE_DIR "/assets/levels");
+    test::CommandResult v = tool(std::string("verify ") + MOWMAZE_SOURCE_DIR "/assets/levels");
     EXPECT_EQ(v.code, 0) << v.output;
     EXPECT_NE(v.output.find("250 levels verified"), std::string::npos) << v.output;
     EXPECT_NE(v.output.find("level000.png: 3 grass, 2 stops, solved in 1 slides"),
               std::string::npos);
 
     TempDir out;
-    ToolRun g = tool("generate " + out.path.string());
+    test::CommandResult g = tool("generate " + out.path.string());
     ASSERT_EQ(g.code, 0) << g.output;
     for (const auto& e : fs::directory_iterator(MOWMAZE_SOURCE_DIR "/assets/levels"))
         EXPECT_EQ(slurp(e.path()), slurp(out.path / e.path().filename()))
@@ -61,7 +47,8 @@ TEST(LevelsTool, ShippedLevelsVerifyAndAreWhatTheGeneratorMakes) {
 }
 
 TEST(LevelsTool, SolvePrintsSlidesThatCutEverything) {
-    ToolRun s = tool(std::string("solve ") + MOWMAZE_SOURCE_DIR "/assets/levels/level002.png");
+    test::CommandResult s =
+        tool(std::string("solve ") + MOWMAZE_SOURCE_DIR "/assets/levels/level002.png");
     EXPECT_EQ(s.code, 0) << s.output;
     EXPECT_EQ(s.output, "down left up\n");
 }
@@ -77,7 +64,7 @@ TEST(LevelsTool, BrokenLevelsAreRefusedByName) {
     ASSERT_TRUE(img->write_png(dir.path / "level001.png", error));
     std::ofstream(dir.path / "level002.png") << "not an image";
 
-    ToolRun v = tool("verify " + dir.path.string());
+    test::CommandResult v = tool("verify " + dir.path.string());
     EXPECT_EQ(v.code, 1) << v.output;
     EXPECT_NE(v.output.find("level001.png: FAIL: has 2 red pixels"), std::string::npos) << v.output;
     EXPECT_NE(v.output.find("level002.png: FAIL:"), std::string::npos) << v.output;
