@@ -2,8 +2,12 @@
 // runs the frame loop.
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 
 #include "app/Autoplay.h"
+#include "app/ScriptRunner.h"
 #include "app/options.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
@@ -29,6 +33,28 @@ int main(int argc, char** argv) {
             ? *opt.seed
             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
+    // A script is read and checked whole before the game starts: a bad line runs nothing.
+    std::vector<app::ScriptCommand> script;
+    if (opt.script) {
+        std::ostringstream text;
+        if (*opt.script == "-") {
+            text << std::cin.rdbuf();
+        } else {
+            std::ifstream in(*opt.script, std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "mowmaze: cannot read script %s\n", opt.script->c_str());
+                return 2;
+            }
+            text << in.rdbuf();
+        }
+        app::ParsedScript parsed_script = app::parse_script(text.str());
+        if (!parsed_script.error.empty()) {
+            std::fprintf(stderr, "%s\n", parsed_script.error.c_str());
+            return 2;
+        }
+        script = std::move(parsed_script.commands);
+    }
+
     std::string error;
     auto store =
         platform::Store::open(opt.data_dir ? *opt.data_dir : platform::Store::default_dir(), error);
@@ -43,6 +69,13 @@ int main(int argc, char** argv) {
     if (engine.scene_count() > 0) engine.open_scene_now(0);
 
     platform::Engine::RunLimits limits{opt.frames, opt.seconds};
+    if (opt.script) {
+        app::ScriptRunner runner(engine);
+        engine.step(platform::headless::kStep);  // the first scene starts
+        int code = runner.run(script);
+        engine.store().commit();
+        return code;
+    }
     if (opt.autoplay) {
         int levels = opt.levels.value_or(1);
         auto& autoplay = static_cast<app::Autoplay&>(

@@ -18,7 +18,8 @@ struct Options {
     std::optional<std::filesystem::path> data_dir;
     std::optional<uint32_t> seed;
     bool autoplay = false;
-    std::optional<int> levels;  // with --autoplay: stop after this many won levels
+    std::optional<int> levels;          // with --autoplay: stop after this many won levels
+    std::optional<std::string> script;  // a script file, or "-" for standard input
 };
 
 struct ParsedOptions {

@@ -198,6 +198,12 @@ bool Store::has_key(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
+std::optional<Store::Kind> Store::kind_of(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return static_cast<Kind>(it->second.index());  // the variant's order is Kind's order
+}
+
 void Store::set(std::string_view key, Value v) {
     auto it = values_.find(key);
     if (it == values_.end())

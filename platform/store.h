@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,6 +40,9 @@ class Store {
     float get_float(std::string_view key, float fallback = 0.0f) const;
     std::string get_string(std::string_view key, std::string_view fallback = {}) const;
     bool has_key(std::string_view key) const;
+    enum class Kind { Int, Float, String };
+    // The type a key was last written with; nothing when it is absent.
+    std::optional<Kind> kind_of(std::string_view key) const;
 
     void set_int(std::string_view key, int32_t value);
     void set_float(std::string_view key, float value);

@@ -1,0 +1,328 @@
+#include "app/ScriptRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "level/LevelPaths.h"
+#include "level/movePlayer.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+
+namespace app {
+
+using platform::Engine;
+using platform::GameObject;
+
+namespace {
+
+struct Word {
+    std::string text;
+    size_t start, end;
+};
+
+std::vector<Word> split(const std::string& line) {
+    std::vector<Word> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) break;
+        size_t j = i;
+        while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+        out.push_back({line.substr(i, j - i), i, j});
+        i = j;
+    }
+    return out;
+}
+
+// The text after word `k`: one separating space is dropped, the rest kept as it is.
+std::string after(const std::string& line, const std::vector<Word>& w, size_t k) {
+    size_t from = w[k].end;
+    if (from < line.size()) ++from;
+    return from < line.size() ? line.substr(from) : std::string();
+}
+
+// Words k.. joined as they stand in the line (names may hold spaces).
+std::string span(const std::string& line, const std::vector<Word>& w, size_t first, size_t last) {
+    return line.substr(w[first].start, w[last].end - w[first].start);
+}
+
+bool parse_float(const std::string& s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+bool parse_int(const std::string& s, int64_t& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool is_bool(const std::string& s) { return s == "true" || s == "false"; }
+
+const char* kDirs[] = {"left", "right", "up", "down"};
+platform::Key dir_key(const std::string& d) {
+    if (d == "left") return platform::Key::Left;
+    if (d == "right") return platform::Key::Right;
+    if (d == "up") return platform::Key::Up;
+    return platform::Key::Down;
+}
+
+}  // namespace
+
+ParsedScript parse_script(const std::string& text) {
+    ParsedScript out;
+    int line_no = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? text.size() + 1 : nl + 1;
+        ++line_no;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<Word> w = split(line);
+        if (w.empty() || w[0].text[0] == '#') continue;
+
+        auto bad = [&](const std::string& why) {
+            out.error = "line " + std::to_string(line_no) + ": " + why;
+            out.commands.clear();
+            return out;
+        };
+        ScriptCommand c{line_no, line, {}, {}};
+        for (const Word& x : w) c.args.push_back(x.text);
+        const std::string& cmd = w[0].text;
+        size_t n = w.size();
+        double f;
+        int64_t i;
+        if (cmd == "wait") {
+            if (n != 2 || !parse_float(w[1].text, f) || f < 0) return bad("wait needs seconds");
+        } else if (cmd == "frames") {
+            if (n != 2 || !parse_int(w[1].text, i) || i < 0) return bad("frames needs a count");
+        } else if (cmd == "press") {
+            if (n < 2) return bad("press needs an object name");
+            c.rest = span(line, w, 1, n - 1);
+        } else if (cmd == "push") {
+            if (n < 2 || n > 3 || std::find(std::begin(kDirs), std::end(kDirs), w[1].text) == std::end(kDirs))
+                return bad("push needs left, right, up or down");
+            if (n == 3 && (!parse_float(w[2].text, f) || f < 0)) return bad("push: bad seconds");
+        } else if (cmd == "key") {
+            if (n != 2 || (w[1].text != "space" && w[1].text != "escape" && w[1].text != "home"))
+                return bad("key needs space, escape or home");
+        } else if (cmd == "message") {
+            if (n < 3) return bad("message needs an object, a method and a text");
+            c.rest = after(line, w, 2);
+        } else if (cmd == "set") {
+            if (n < 4) return bad("set needs a type, a key and a value");
+            const std::string& type = w[1].text;
+            c.rest = after(line, w, 2);
+            if (type == "int") {
+                if (n != 4 || !parse_int(w[3].text, i) || i < INT32_MIN || i > INT32_MAX)
+                    return bad("set int: not an integer");
+            } else if (type == "float") {
+                if (n != 4 || !parse_float(w[3].text, f)) return bad("set float: not a number");
+            } else if (type != "string") {
+                return bad("set needs int, float or string");
+            }
+        } else if (cmd == "expect") {
+            if (n < 2) return bad("expect needs what to check");
+            const std::string& what = w[1].text;
+            if (what == "store") {
+                if (n < 4) return bad("expect store needs a key and a value");
+                c.rest = after(line, w, 2);
+            } else if (what == "active" || what == "interactable") {
+                if (n < 4 || !is_bool(w[n - 1].text)) return bad("expect " + what + " needs a name and true or false");
+                c.rest = span(line, w, 2, n - 2);
+            } else if (what == "text") {
+                if (n < 3) return bad("expect text needs a name");
+                c.rest = n > 3 ? after(line, w, 2) : std::string();
+            } else if (what == "log") {
+                if (n < 3) return bad("expect log needs a text");
+                c.rest = after(line, w, 1);
+            } else {
+                return bad("unknown expectation \"" + what + "\"");
+            }
+        } else if (cmd == "timescale") {
+            if (n != 2 || !parse_float(w[1].text, f) || f < 0) return bad("timescale needs a number");
+        } else if (cmd == "dump") {
+            if (n != 1) return bad("dump takes nothing");
+        } else if (cmd == "screenshot") {
+            if (n < 2) return bad("screenshot needs a path");
+            c.rest = after(line, w, 0);
+        } else {
+            return bad("unknown command \"" + cmd + "\"");
+        }
+        out.commands.push_back(std::move(c));
+    }
+    return out;
+}
+
+ScriptRunner::ScriptRunner(Engine& engine) : engine_(engine) {}
+
+void ScriptRunner::frames(int64_t n) {
+    for (int64_t i = 0; i < n; ++i) engine_.step(platform::headless::kStep);
+}
+
+void ScriptRunner::expect(const ScriptCommand& c, bool ok, const std::string& found) {
+    ++expectations_;
+    if (ok) return;
+    ++failures_;
+    std::printf("FAIL line %d: %s \xe2\x80\x94 %s\n", c.line, c.text.c_str(), found.c_str());
+    std::fflush(stdout);
+}
+
+int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
+    for (const ScriptCommand& c : commands) execute(c);
+    std::printf("script: %zu commands, %d expectations, %d failed\n", commands.size(), expectations_,
+                failures_);
+    return failures_ == 0 ? 0 : 1;
+}
+
+void ScriptRunner::execute(const ScriptCommand& c) {
+    const std::string& cmd = c.args[0];
+    platform::Input& in = platform::Input::of(engine_);
+    platform::Store& store = engine_.store();
+    if (cmd == "wait") {
+        double s = std::stod(c.args[1]);
+        double end = engine_.clock().time() + s;
+        // Scaled time: with the time scale at 0 it would never end, so count frames then.
+        int64_t guard = static_cast<int64_t>(s * 60.0) + 1;
+        while (engine_.clock().time() < end && guard-- > 0) frames(1);
+    } else if (cmd == "frames") {
+        frames(std::stoll(c.args[1]));
+    } else if (cmd == "press") {
+        GameObject* o = engine_.find(c.rest);
+        platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
+        if (!o) return expect(c, false, "no active object named \"" + c.rest + "\"");
+        if (!b) return expect(c, false, "\"" + c.rest + "\" has no button");
+        platform::Vector2 at = platform::screen_center(*o);
+        platform::PointerTarget* hit = platform::UiSystem::of(engine_).hit(at);
+        if (hit != b) {
+            if (!b->interactable()) return expect(c, false, "the button is not interactable");
+            return expect(c, false, std::string("the button is covered by ") +
+                                        (hit ? "\"" + hit->game_object().name() + "\"" : "something"));
+        }
+        in.pointer({platform::PointerEvent::Type::Down, 0, at});
+        in.pointer({platform::PointerEvent::Type::Up, 0, at});
+        frames(1);
+        expect(c, true, "");
+    } else if (cmd == "push") {
+        platform::Key k = dir_key(c.args[1]);
+        in.press(k);
+        if (c.args.size() == 3) {
+            double end = engine_.clock().time() + std::stod(c.args[2]);
+            while (engine_.clock().time() < end) frames(1);
+        } else {
+            // Until the mower rests again (a push that slides nowhere rests at once).
+            double end = engine_.clock().time() + 5.0;
+            frames(1);
+            auto moving = [&] {
+                auto* lp = level::LevelPaths::instance.get();
+                auto* m = lp && lp->playerInHeir ? lp->playerInHeir->get_component<level::movePlayer>()
+                                                 : nullptr;
+                return m && !m->stationary;
+            };
+            while (moving() && engine_.clock().time() < end) {
+                in.release(k);  // the slide has begun: the joystick can be let go
+                frames(1);
+            }
+        }
+        in.release(k);
+    } else if (cmd == "key") {
+        platform::Key k = c.args[1] == "space"    ? platform::Key::Space
+                          : c.args[1] == "escape" ? platform::Key::Escape
+                                                  : platform::Key::Home;
+        in.press(k);
+        frames(1);
+        in.release(k);
+    } else if (cmd == "message") {
+        engine_.post_message({c.args[1], c.args[2], c.rest});
+        frames(1);  // delivered at the start of the frame
+    } else if (cmd == "set") {
+        const std::string& key = c.args[2];
+        if (c.args[1] == "int")
+            store.set_int(key, static_cast<int32_t>(std::stoll(c.args[3])));
+        else if (c.args[1] == "float")
+            store.set_float(key, std::stof(c.args[3]));
+        else
+            store.set_string(key, c.rest);
+    } else if (cmd == "expect") {
+        const std::string& what = c.args[1];
+        if (what == "store") {
+            const std::string& key = c.args[2];
+            const std::string& value = c.rest;
+            auto kind = store.kind_of(key);
+            if (value == "absent") return expect(c, !kind, kind ? "the key is present" : "");
+            if (!kind) return expect(c, false, "the key is absent");
+            switch (*kind) {
+                case platform::Store::Kind::Int: {
+                    int64_t want;
+                    int32_t got = store.get_int(key);
+                    return expect(c, parse_int(value, want) && want == got, "found int " + std::to_string(got));
+                }
+                case platform::Store::Kind::Float: {
+                    double want;
+                    float got = store.get_float(key);
+                    char buf[64];
+                    std::snprintf(buf, sizeof buf, "found float %g", got);
+                    return expect(c, parse_float(value, want) && std::fabs(want - got) <= 1e-5 * std::max(1.0, std::fabs(want)), buf);
+                }
+                case platform::Store::Kind::String: {
+                    std::string got = store.get_string(key);
+                    return expect(c, got == value, "found string \"" + got + "\"");
+                }
+            }
+        } else if (what == "active") {
+            bool want = c.args.back() == "true";
+            bool got = engine_.find(c.rest) != nullptr;
+            expect(c, want == got, got ? "it is active" : "no active object of that name");
+        } else if (what == "text") {
+            const std::string& want = c.rest;
+            GameObject* o = engine_.find(c.args[2]);
+            platform::Text* t = o ? o->get_component<platform::Text>() : nullptr;
+            if (!t) return expect(c, false, o ? "it has no text label" : "no active object of that name");
+            expect(c, t->text == want, "it reads \"" + t->text + "\"");
+        } else if (what == "interactable") {
+            bool want = c.args.back() == "true";
+            GameObject* o = engine_.find(c.rest);
+            platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
+            if (!b) return expect(c, false, o ? "it has no button" : "no active object of that name");
+            bool got = b->interactable();
+            expect(c, want == got, got ? "it is interactable" : "it is not interactable");
+        } else if (what == "log") {
+            auto lines = log_.lines();
+            bool found = false;
+            for (size_t i = log_seen_; i < lines.size() && !found; ++i)
+                found = lines[i].text.find(c.rest) != std::string::npos;
+            log_seen_ = lines.size();
+            expect(c, found, "no such line since the previous expect log");
+        }
+    } else if (cmd == "timescale") {
+        engine_.clock().set_time_scale(std::stof(c.args[1]));
+    } else if (cmd == "dump") {
+        dump();
+    } else if (cmd == "screenshot") {
+        std::printf("line %d: screenshot %s: no renderer in headless mode\n", c.line, c.rest.c_str());
+    }
+}
+
+void ScriptRunner::dump() {
+    std::function<void(const GameObject&, const std::string&)> walk = [&](const GameObject& o, const std::string& parent) {
+        std::string path = parent.empty() ? o.name() : parent + "/" + o.name();
+        nlohmann::json j;
+        j["path"] = path;
+        j["active"] = o.active_in_hierarchy();
+        if (auto* t = o.get_component<platform::Text>()) j["text"] = t->text;
+        if (auto* b = o.get_component<platform::Button>()) j["interactable"] = b->interactable();
+        if (auto* s = o.get_component<platform::Slider>()) j["value"] = s->value();
+        std::printf("%s\n", j.dump().c_str());
+        for (size_t i = 0; i < o.child_count(); ++i) walk(o.child(i), path);
+    };
+    for (const auto& root : engine_.active_scene().roots)
+        if (!root->destroyed()) walk(*root, "");
+    std::fflush(stdout);
+}
+
+}  // namespace app

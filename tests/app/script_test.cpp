@@ -1,0 +1,114 @@
+// Scripted runs through the real binary: a passing road, a failing expectation, a
+// malformed line, and the commands that reach the scene from outside.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/run_command.h"
+
+namespace {
+
+struct ScriptRun : ::testing::Test {
+    ScriptRun() {
+        char tmpl[] = "/tmp/mowmaze-script-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    ~ScriptRun() override { std::filesystem::remove_all(dir); }
+    test::CommandResult script(const std::string& file) {
+        return test::run_command(std::string(MOWMAZE_BINARY) + " --headless --seed 1 --data-dir " +
+                                 dir.string() + " --script " + file);
+    }
+    test::CommandResult inline_script(const std::string& text) {
+        std::filesystem::path f = dir / "inline.script";
+        std::ofstream(f) << text;
+        return test::run_command("cat " + f.string() + " | " + MOWMAZE_BINARY +
+                                 " --headless --seed 1 --data-dir " + dir.string() + " --script -");
+    }
+    std::filesystem::path dir;
+};
+
+const std::string kScripts = MOWMAZE_SOURCE_DIR "/tests/scripts/";
+
+}  // namespace
+
+TEST_F(ScriptRun, TheRoadOfALevelPasses) {
+    auto r = script(kScripts + "road_of_a_level.script");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("script: 31 commands, 22 expectations, 0 failed"), std::string::npos)
+        << r.output;
+}
+
+TEST_F(ScriptRun, AWrongExpectationFailsWithItsLine) {
+    auto r = script(kScripts + "wrong_expectation.script");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("FAIL line 2: expect text LevelLabel Level : 7 \xe2\x80\x94 it reads \"Level : 1\""),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("FAIL line 3: press ContinueButton \xe2\x80\x94 no active object named \"ContinueButton\""),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("script: 3 commands, 3 expectations, 2 failed"), std::string::npos);
+}
+
+TEST_F(ScriptRun, AMalformedLineStopsBeforeAnythingRuns) {
+    auto r = script(kScripts + "malformed.script");
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("line 4: unknown command \"frobnicate\""), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("script:"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.db"));  // not even the set ran
+
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    for (const Case& c : {Case{"wait soon", "wait needs seconds"},
+                          Case{"push sideways", "push needs left, right, up or down"},
+                          Case{"set int savelevel 1.5", "set int: not an integer"},
+                          Case{"expect active PlayButton maybe", "needs a name and true or false"},
+                          Case{"key f1", "key needs space, escape or home"},
+                          Case{"expect colour PlayButton", "unknown expectation \"colour\""}}) {
+        auto m = inline_script(std::string("# comment\n\n") + c.line + "\n");
+        EXPECT_EQ(m.code, 2) << c.line;
+        EXPECT_NE(m.output.find(std::string("line 3: ")), std::string::npos) << m.output;
+        EXPECT_NE(m.output.find(c.says), std::string::npos) << m.output;
+    }
+}
+
+TEST_F(ScriptRun, MessagesKeysStoreAndDump) {
+    auto r = inline_script(
+        "set string greeting hello  there\n"
+        "expect store greeting hello  there\n"
+        "set float Music 0.25\n"
+        "expect store Music 0.25\n"
+        "message Nobody Ping x\n"
+        "expect log no active object named \"Nobody\"\n"
+        "message LevelPaths NoSuchMethod x\n"
+        "expect log has no method \"NoSuchMethod\"\n"
+        "message LevelPaths GameStart ignored\n"
+        "expect active Loading true\n"
+        "expect interactable SkipButton true\n"
+        "timescale 0\n"
+        "wait 5\n"
+        "expect active SkipButton false\n"
+        "timescale 1\n"
+        "wait 5.5\n"
+        "expect interactable SkipButton true\n"
+        "key escape\n"
+        "screenshot shot.png\n"
+        "dump\n");
+    EXPECT_EQ(r.code, 1) << r.output;  // one expectation is meant to fail: see below
+    // The skip button is hidden at first, so the first interactable check fails...
+    EXPECT_NE(r.output.find("FAIL line 11: expect interactable SkipButton true \xe2\x80\x94 no active object"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("script: 20 commands, 8 expectations, 1 failed"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("line 19: screenshot shot.png: no renderer in headless mode"),
+              std::string::npos);
+    EXPECT_NE(r.output.find("{\"active\":true,\"interactable\":true,\"path\":\"Canvas/SkipButton\"}"),
+              std::string::npos)
+        << r.output.substr(0, 3000);
+    EXPECT_NE(r.output.find("\"path\":\"Canvas/LevelLabel\",\"text\":\"Level : 1\""), std::string::npos);
+}
