@@ -29,10 +29,12 @@ std::vector<Word> split(const std::string& line) {
     std::vector<Word> out;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
         if (i >= line.size()) break;
         size_t j = i;
-        while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+        while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j])))
+            ++j;
         out.push_back({line.substr(i, j - i), i, j});
         i = j;
     }
@@ -61,7 +63,9 @@ bool parse_int(const std::string& s, int64_t& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool is_bool(const std::string& s) { return s == "true" || s == "false"; }
+bool is_bool(const std::string& s) {
+    return s == "true" || s == "false";
+}
 
 const char* kDirs[] = {"left", "right", "up", "down"};
 platform::Key dir_key(const std::string& d) {
@@ -92,7 +96,8 @@ ParsedScript parse_script(const std::string& text) {
             return out;
         };
         ScriptCommand c{line_no, line, {}, {}};
-        for (const Word& x : w) c.args.push_back(x.text);
+        for (const Word& x : w)
+            c.args.push_back(x.text);
         const std::string& cmd = w[0].text;
         size_t n = w.size();
         double f;
@@ -105,7 +110,8 @@ ParsedScript parse_script(const std::string& text) {
             if (n < 2) return bad("press needs an object name");
             c.rest = span(line, w, 1, n - 1);
         } else if (cmd == "push") {
-            if (n < 2 || n > 3 || std::find(std::begin(kDirs), std::end(kDirs), w[1].text) == std::end(kDirs))
+            if (n < 2 || n > 3 ||
+                std::find(std::begin(kDirs), std::end(kDirs), w[1].text) == std::end(kDirs))
                 return bad("push needs left, right, up or down");
             if (n == 3 && (!parse_float(w[2].text, f) || f < 0)) return bad("push: bad seconds");
         } else if (cmd == "key") {
@@ -133,7 +139,8 @@ ParsedScript parse_script(const std::string& text) {
                 if (n < 4) return bad("expect store needs a key and a value");
                 c.rest = after(line, w, 2);
             } else if (what == "active" || what == "interactable") {
-                if (n < 4 || !is_bool(w[n - 1].text)) return bad("expect " + what + " needs a name and true or false");
+                if (n < 4 || !is_bool(w[n - 1].text))
+                    return bad("expect " + what + " needs a name and true or false");
                 c.rest = span(line, w, 2, n - 2);
             } else if (what == "text") {
                 if (n < 3) return bad("expect text needs a name");
@@ -145,7 +152,8 @@ ParsedScript parse_script(const std::string& text) {
                 return bad("unknown expectation \"" + what + "\"");
             }
         } else if (cmd == "timescale") {
-            if (n != 2 || !parse_float(w[1].text, f) || f < 0) return bad("timescale needs a number");
+            if (n != 2 || !parse_float(w[1].text, f) || f < 0)
+                return bad("timescale needs a number");
         } else if (cmd == "dump") {
             if (n != 1) return bad("dump takes nothing");
         } else if (cmd == "screenshot") {
@@ -162,7 +170,8 @@ ParsedScript parse_script(const std::string& text) {
 ScriptRunner::ScriptRunner(Engine& engine) : engine_(engine) {}
 
 void ScriptRunner::frames(int64_t n) {
-    for (int64_t i = 0; i < n; ++i) engine_.step(platform::headless::kStep);
+    for (int64_t i = 0; i < n; ++i)
+        engine_.step(platform::headless::kStep);
 }
 
 void ScriptRunner::expect(const ScriptCommand& c, bool ok, const std::string& found) {
@@ -174,9 +183,10 @@ void ScriptRunner::expect(const ScriptCommand& c, bool ok, const std::string& fo
 }
 
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
-    for (const ScriptCommand& c : commands) execute(c);
-    std::printf("script: %zu commands, %d expectations, %d failed\n", commands.size(), expectations_,
-                failures_);
+    for (const ScriptCommand& c : commands)
+        execute(c);
+    std::printf("script: %zu commands, %d expectations, %d failed\n", commands.size(),
+                expectations_, failures_);
     return failures_ == 0 ? 0 : 1;
 }
 
@@ -189,7 +199,8 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         double end = engine_.clock().time() + s;
         // Scaled time: with the time scale at 0 it would never end, so count frames then.
         int64_t guard = static_cast<int64_t>(s * 60.0) + 1;
-        while (engine_.clock().time() < end && guard-- > 0) frames(1);
+        while (engine_.clock().time() < end && guard-- > 0)
+            frames(1);
     } else if (cmd == "frames") {
         frames(std::stoll(c.args[1]));
     } else if (cmd == "press") {
@@ -201,8 +212,9 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         platform::PointerTarget* hit = platform::UiSystem::of(engine_).hit(at);
         if (hit != b) {
             if (!b->interactable()) return expect(c, false, "the button is not interactable");
-            return expect(c, false, std::string("the button is covered by ") +
-                                        (hit ? "\"" + hit->game_object().name() + "\"" : "something"));
+            return expect(c, false,
+                          std::string("the button is covered by ") +
+                              (hit ? "\"" + hit->game_object().name() + "\"" : "something"));
         }
         in.pointer({platform::PointerEvent::Type::Down, 0, at});
         in.pointer({platform::PointerEvent::Type::Up, 0, at});
@@ -213,15 +225,17 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         in.press(k);
         if (c.args.size() == 3) {
             double end = engine_.clock().time() + std::stod(c.args[2]);
-            while (engine_.clock().time() < end) frames(1);
+            while (engine_.clock().time() < end)
+                frames(1);
         } else {
             // Until the mower rests again (a push that slides nowhere rests at once).
             double end = engine_.clock().time() + 5.0;
             frames(1);
             auto moving = [&] {
                 auto* lp = level::LevelPaths::instance.get();
-                auto* m = lp && lp->playerInHeir ? lp->playerInHeir->get_component<level::movePlayer>()
-                                                 : nullptr;
+                auto* m = lp && lp->playerInHeir
+                              ? lp->playerInHeir->get_component<level::movePlayer>()
+                              : nullptr;
                 return m && !m->stationary;
             };
             while (moving() && engine_.clock().time() < end) {
@@ -260,14 +274,19 @@ void ScriptRunner::execute(const ScriptCommand& c) {
                 case platform::Store::Kind::Int: {
                     int64_t want;
                     int32_t got = store.get_int(key);
-                    return expect(c, parse_int(value, want) && want == got, "found int " + std::to_string(got));
+                    return expect(c, parse_int(value, want) && want == got,
+                                  "found int " + std::to_string(got));
                 }
                 case platform::Store::Kind::Float: {
                     double want;
                     float got = store.get_float(key);
                     char buf[64];
                     std::snprintf(buf, sizeof buf, "found float %g", got);
-                    return expect(c, parse_float(value, want) && std::fabs(want - got) <= 1e-5 * std::max(1.0, std::fabs(want)), buf);
+                    return expect(
+                        c,
+                        parse_float(value, want) &&
+                            std::fabs(want - got) <= 1e-5 * std::max(1.0, std::fabs(want)),
+                        buf);
                 }
                 case platform::Store::Kind::String: {
                     std::string got = store.get_string(key);
@@ -282,13 +301,16 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             const std::string& want = c.rest;
             GameObject* o = engine_.find(c.args[2]);
             platform::Text* t = o ? o->get_component<platform::Text>() : nullptr;
-            if (!t) return expect(c, false, o ? "it has no text label" : "no active object of that name");
+            if (!t)
+                return expect(c, false,
+                              o ? "it has no text label" : "no active object of that name");
             expect(c, t->text == want, "it reads \"" + t->text + "\"");
         } else if (what == "interactable") {
             bool want = c.args.back() == "true";
             GameObject* o = engine_.find(c.rest);
             platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
-            if (!b) return expect(c, false, o ? "it has no button" : "no active object of that name");
+            if (!b)
+                return expect(c, false, o ? "it has no button" : "no active object of that name");
             bool got = b->interactable();
             expect(c, want == got, got ? "it is interactable" : "it is not interactable");
         } else if (what == "log") {
@@ -304,22 +326,26 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     } else if (cmd == "dump") {
         dump();
     } else if (cmd == "screenshot") {
-        std::printf("line %d: screenshot %s: no renderer in headless mode\n", c.line, c.rest.c_str());
+        std::printf("line %d: screenshot %s: no renderer in headless mode\n", c.line,
+                    c.rest.c_str());
     }
 }
 
 void ScriptRunner::dump() {
-    std::function<void(const GameObject&, const std::string&)> walk = [&](const GameObject& o, const std::string& parent) {
-        std::string path = parent.empty() ? o.name() : parent + "/" + o.name();
-        nlohmann::json j;
-        j["path"] = path;
-        j["active"] = o.active_in_hierarchy();
-        if (auto* t = o.get_component<platform::Text>()) j["text"] = t->text;
-        if (auto* b = o.get_component<platform::Button>()) j["interactable"] = b->interactable();
-        if (auto* s = o.get_component<platform::Slider>()) j["value"] = s->value();
-        std::printf("%s\n", j.dump().c_str());
-        for (size_t i = 0; i < o.child_count(); ++i) walk(o.child(i), path);
-    };
+    std::function<void(const GameObject&, const std::string&)> walk =
+        [&](const GameObject& o, const std::string& parent) {
+            std::string path = parent.empty() ? o.name() : parent + "/" + o.name();
+            nlohmann::json j;
+            j["path"] = path;
+            j["active"] = o.active_in_hierarchy();
+            if (auto* t = o.get_component<platform::Text>()) j["text"] = t->text;
+            if (auto* b = o.get_component<platform::Button>())
+                j["interactable"] = b->interactable();
+            if (auto* s = o.get_component<platform::Slider>()) j["value"] = s->value();
+            std::printf("%s\n", j.dump().c_str());
+            for (size_t i = 0; i < o.child_count(); ++i)
+                walk(o.child(i), path);
+        };
     for (const auto& root : engine_.active_scene().roots)
         if (!root->destroyed()) walk(*root, "");
     std::fflush(stdout);

@@ -32,7 +32,7 @@ struct ParsedScript {
 ParsedScript parse_script(const std::string& text);
 
 class ScriptRunner {
-public:
+  public:
     explicit ScriptRunner(platform::Engine& engine);
 
     // Runs the commands in order; prints failures as they happen and the summary at the end.
@@ -42,7 +42,7 @@ public:
     int expectations() const { return expectations_; }
     int failures() const { return failures_; }
 
-private:
+  private:
     void execute(const ScriptCommand& c);
     void expect(const ScriptCommand& c, bool ok, const std::string& found);
     void frames(int64_t n);

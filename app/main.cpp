@@ -10,6 +10,7 @@
 #include "app/ScriptRunner.h"
 #include "app/options.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/backend/sdl/sdl_backend.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -65,37 +66,67 @@ int main(int argc, char** argv) {
 
     platform::Engine engine({std::move(store)});
     platform::headless::install(engine);
+    std::unique_ptr<platform::sdl::Backend> window;
+    if (!opt.headless) {
+        window = platform::sdl::Backend::open(engine, {}, error);
+        if (!window) {
+            std::fprintf(stderr, "mowmaze: %s\n", error.c_str());
+            return 1;
+        }
+    }
     scenes::register_all(engine);
     if (engine.scene_count() > 0) engine.open_scene_now(0);
+
+    // One frame of whichever backend runs the game.
+    auto frame = [&]() {
+        if (!window) {
+            engine.step(platform::headless::kStep);
+            return true;
+        }
+        if (!window->poll()) return false;
+        engine.step(window->frame_delta());
+        window->present();
+        return true;
+    };
+    auto within = [&](const platform::Engine::RunLimits& l) {
+        if (l.frames && engine.clock().frame_count() >= *l.frames) return false;
+        if (l.seconds && engine.clock().time() >= *l.seconds) return false;
+        return !engine.app().quit_requested();
+    };
+    auto finish = [&](int code) {
+        engine.store().commit();
+        if (opt.screenshot && window) {
+            auto shot = window->capture(1);
+            std::string why;
+            if (!shot || !shot->write_png(*opt.screenshot, why)) {
+                std::fprintf(stderr, "mowmaze: cannot write screenshot %s %s\n",
+                             opt.screenshot->c_str(), why.c_str());
+                return 1;
+            }
+        }
+        return code;
+    };
 
     platform::Engine::RunLimits limits{opt.frames, opt.seconds};
     if (opt.script) {
         app::ScriptRunner runner(engine);
-        engine.step(platform::headless::kStep);  // the first scene starts
-        int code = runner.run(script);
-        engine.store().commit();
-        return code;
+        frame();  // the first scene starts
+        return finish(runner.run(script));
     }
     if (opt.autoplay) {
-        int levels = opt.levels.value_or(1);
+        int levels = opt.levels.value_or(opt.frames || opt.seconds ? 1000 : 1);
+        // In a window the solver plays at a pace a person can follow.
+        double pause = window ? 0.35 : 0.0;
         auto& autoplay = static_cast<app::Autoplay&>(
-            engine.add_system(std::make_unique<app::Autoplay>(engine, levels)));
-        while (!autoplay.done() && !engine.app().quit_requested()) {
-            if (limits.frames && engine.clock().frame_count() >= *limits.frames) break;
-            if (limits.seconds && engine.clock().time() >= *limits.seconds) break;
-            engine.step(platform::headless::kStep);
+            engine.add_system(std::make_unique<app::Autoplay>(engine, levels, 120, pause)));
+        while (!autoplay.done() && within(limits) && frame()) {
         }
-        engine.store().commit();
-        std::printf("%d/%d levels won\n", autoplay.won(), levels);
-        return autoplay.won() == levels ? 0 : 1;
+        if (!opt.frames && !opt.seconds) std::printf("%d/%d levels won\n", autoplay.won(), levels);
+        return finish(autoplay.failed() ? 1 : 0);
     }
-    if (!opt.headless) {
-        // No window backend is built yet: play what exists, headless, for a short while.
-        platform::log_info("mowmaze: no window backend in this build yet; running headless");
-        if (!limits.frames && !limits.seconds) limits.seconds = 10.0;
+    while (within(limits) && frame()) {
     }
-    platform::headless::run(engine, limits);
     platform::log_info("mowmaze: " + std::to_string(engine.clock().frame_count()) + " frames, " +
                        std::to_string(engine.clock().time()) + " s of game time");
-    return 0;
+    return finish(0);
 }

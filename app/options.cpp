@@ -24,11 +24,13 @@ bool parse_number(std::string_view s, T& out) {
 
 const char* usage() {
     return "usage: mowmaze [--headless] [--frames N | --seconds S] [--data-dir DIR] [--seed N]\n"
-           "               [--autoplay [--levels N]] [--script FILE|-]\n"
+           "               [--autoplay [--levels N]] [--script FILE|-] [--screenshot PATH]\n"
            "  --headless      no window; a fixed 60 Hz step as fast as the CPU allows\n"
            "  --autoplay      the solver plays: presses Play, slides, continues after wins\n"
            "  --levels N      with --autoplay: stop after N won levels\n"
            "  --script FILE   run the commands of FILE (- for standard input), then exit\n"
+           "  --screenshot P  write the last frame to P as PNG (needs the window or\n"
+           "                  SDL_VIDEODRIVER=offscreen; use with --frames or --seconds)\n"
            "  --frames N      stop after N frames\n"
            "  --seconds S     stop after S seconds of game time\n"
            "  --data-dir DIR  where the settings store lives\n"
@@ -75,6 +77,10 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
             if (!value(v)) return r;
             if (v.empty()) return bad(v, "a script file");
             o.script = std::string(v);
+        } else if (a == "--screenshot") {
+            if (!value(v)) return r;
+            if (v.empty()) return bad(v, "a file name");
+            o.screenshot = std::filesystem::path(v);
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--levels") {
@@ -95,6 +101,7 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
     if (o.frames && o.seconds) r.error = "--frames and --seconds cannot be used together";
     if (o.levels && !o.autoplay) r.error = "--levels needs --autoplay";
     if (o.script && o.autoplay) r.error = "--script and --autoplay cannot be used together";
+    if (o.screenshot && o.headless) r.error = "--screenshot needs a renderer: leave out --headless";
     return r;
 }
 

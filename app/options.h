@@ -20,6 +20,7 @@ struct Options {
     bool autoplay = false;
     std::optional<int> levels;          // with --autoplay: stop after this many won levels
     std::optional<std::string> script;  // a script file, or "-" for standard input
+    std::optional<std::filesystem::path> screenshot;  // written from the last frame
 };
 
 struct ParsedOptions {

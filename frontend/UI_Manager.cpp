@@ -1,5 +1,6 @@
 #include "frontend/UI_Manager.h"
 
+#include "level/LevelPaths.h"
 #include "platform/log.h"
 
 namespace frontend {
@@ -10,6 +11,23 @@ platform::Ref<UI_Manager> UI_Manager::uimanager_instance;
 void UI_Manager::awake() {
     instance = this;
     if (!uimanager_instance) uimanager_instance = this;
+}
+
+void UI_Manager::exitgameplay_btn() {
+    if (auto* lp = level::LevelPaths::instance.get(); lp && lp->cam) lp->cam->field_of_view = 55;
+    level::LevelPaths* lp = level::LevelPaths::levelpath_instance.get();
+    if (lp) lp->gamestarted = false;
+    hide_panel(Hud);
+    show_panel(MainMenu);
+    if (lp)
+        for (int k : {1, 2})
+            if (k < static_cast<int>(lp->gameplaybtns.size()) && lp->gameplaybtns[k])
+                lp->gameplaybtns[k]->set_active(false);
+}
+
+void UI_Manager::Restart_btn() {
+    if (auto* lp = level::LevelPaths::instance.get()) lp->lvlrestartedcheck = true;
+    if (auto* lp = level::LevelPaths::levelpath_instance.get()) lp->create_lvl();
 }
 
 void UI_Manager::show_panel(int k) {

@@ -30,6 +30,10 @@ class UI_Manager : public platform::Component {
     std::vector<platform::Ref<platform::GameObject>> Game_panels;  // at least 8
 
     void awake() override;
+    // Leaves the level for the main menu; the level stays as it is.
+    void exitgameplay_btn();
+    // Rebuilds the current level (the interstitial after it comes with the ad layer).
+    void Restart_btn();
     void show_panel(int k);
     void hide_panel(int k);
     bool panel_shown(int k) const;

@@ -104,4 +104,22 @@ struct Color {
     }
 };
 
+// Column-major 4x4 matrix, as GL reads it: m[column * 4 + row].
+struct Matrix4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    static Matrix4 trs(Vector3 t, Quaternion r, Vector3 s);
+    // Vertical field of view in degrees; camera space looks down +z (left-handed, as the
+    // scene is authored) and maps to GL clip space.
+    static Matrix4 perspective(float fov_deg, float aspect, float near_plane, float far_plane);
+    // World to camera space for a camera at `pos` turned by `rot`.
+    static Matrix4 view(Vector3 pos, Quaternion rot);
+    static Matrix4 ortho(float left, float right, float bottom, float top);
+
+    friend Matrix4 operator*(const Matrix4& a, const Matrix4& b);
+    Vector4 operator*(Vector4 v) const;
+    // A point through the matrix, divided by w.
+    Vector3 project(Vector3 p) const;
+};
+
 }  // namespace platform

@@ -50,7 +50,8 @@ MeshRenderer& mesh(GameObject& parent, const std::string& name, MeshKind kind, V
 }
 
 Prefab wall_cube() {
-    auto wall = std::make_shared<Material>("Wall", Color{0.3f, 0.62f, 0.36f, 1});
+    // Dark slate walls: every colour pair stands out against them.
+    auto wall = std::make_shared<Material>("Wall", Color{0.25f, 0.31f, 0.38f, 1});
     return {"Cube", [wall](GameObject& root) {
                 root.set_layer(kWallLayer);
                 auto& box = root.add_component<platform::BoxCollider>();
@@ -141,7 +142,8 @@ std::vector<Prefab> blade_models(const std::vector<CutterModel>& cutters) {
     for (const CutterModel& c : cutters)
         out.push_back({"Blade " + c.name, [c](GameObject& root) {
                            GameObject& spin = GameObject::create("Spin", &root);
-                           spin.transform().local_position = {0, -0.2f, 0};
+                           spin.transform().local_position = {0, 0.28f, 0};  // on top of the body
+                           spin.transform().local_scale = {0.85f, 0.85f, 0.85f};
                            spin.add_component<level::RotateAround>().RotateSpeed = 500;
                            for (const CutterPart& p : c.parts) {
                                auto m = std::make_shared<Material>(c.name, p.color);
@@ -211,12 +213,25 @@ void build_ui(level::LevelPaths& lp) {
     GameObject& stick = ui_fill("Joystick", canvas_obj);
     stick.add_component<platform::Joystick>().radius = 140;
 
-    lp.lvltext = ui_label("LevelLabel", canvas_obj, kTop, {0, -70}, {900, 120}, "", 72, kInk);
+    GameObject& badge = ui_rect("LevelBadge", canvas_obj, kTop, {0, -50}, {430, 120});
+    auto& badge_look = badge.add_component<platform::Image>();
+    badge_look.color = {0.08f, 0.1f, 0.14f, 0.45f};
+    badge_look.shape = platform::Shape::RoundedRectangle;
+    badge_look.corner_radius = 60;
+    badge_look.raycast_target = false;
+    lp.lvltext = ui_label("LevelLabel", canvas_obj, kTop, {0, -50}, {400, 120}, "", 66, kPaper);
 
     std::vector<Ref<GameObject>> panels(8);
     GameObject& menu = ui_fill("MainMenu", canvas_obj);
-    ui_label("Title", menu, kCenter, {0, 420}, {1000, 220}, "Mow Maze", 150, kInk);
-    ui_label("Tagline", menu, kCenter, {0, 260}, {1000, 90}, "Cut every blade of grass", 52, kInk);
+    GameObject& title_card = ui_rect("TitleCard", menu, kCenter, {0, 360}, {900, 420});
+    auto& card_look = title_card.add_component<platform::Image>();
+    card_look.color = {1, 1, 1, 0.92f};
+    card_look.shape = platform::Shape::RoundedRectangle;
+    card_look.corner_radius = 70;
+    card_look.raycast_target = false;
+    ui_label("Title", title_card, kCenter, {0, 50}, {820, 200}, "Mow Maze", 150, kGreen);
+    ui_label("Tagline", title_card, kCenter, {0, -100}, {820, 90}, "Cut every blade of grass", 52,
+             kInk);
     ui_button("PlayButton", menu, kBottom, {0, 360}, {560, 180}, "PLAY", kGreen, call("GameStart"));
     panels[0] = menu;
 
@@ -233,14 +248,32 @@ void build_ui(level::LevelPaths& lp) {
     ui_label("LoadingText", loading, kCenter, {0, 0}, {900, 140}, "Loading...", 80, kInk);
 
     // In-game buttons: 0-2 appear when play starts; 0, 2, 3, 4 switch interactable together.
-    const char* kButtons[] = {"RestartButton", "HomeButton", "SettingsButton", "ShopButton",
-                              "CoinsButton"};
-    const Vector2 kAt[] = {{40, -40}, {190, -40}, {-40, -40}, {-190, -40}, {-340, -40}};
+    struct HudButton {
+        const char* name;
+        const char* caption;
+        Anchor anchor;
+        Vector2 at;
+    };
+    const HudButton kButtons[] = {{"RestartButton", "RETRY", kTopLeft, {40, -190}},
+                                  {"HomeButton", "MENU", kTopLeft, {40, -40}},
+                                  {"SettingsButton", "SETUP", kTopRight, {-40, -40}},
+                                  {"ShopButton", "SHOP", kTopRight, {-40, -190}},
+                                  {"CoinsButton", "COINS", kTopRight, {-40, -340}}};
+    auto ui_call = [](void (frontend::UI_Manager::*m)()) {
+        return [m] {
+            if (auto* ui = frontend::UI_Manager::instance.get()) (ui->*m)();
+        };
+    };
     for (int k = 0; k < 5; ++k) {
-        Anchor a = kAt[k].x > 0 ? kTopLeft : kTopRight;
+        const HudButton& hb = kButtons[k];
         GameObject& parent = k < 3 ? hud : menu;
-        platform::Button& b = ui_button(kButtons[k], parent, a, kAt[k], {130, 130}, "", kBlue);
-        b.game_object().set_active(false);  // handlers and visibility come with the HUD
+        std::function<void()> click;
+        if (k == 0) click = ui_call(&frontend::UI_Manager::Restart_btn);
+        if (k == 1) click = ui_call(&frontend::UI_Manager::exitgameplay_btn);
+        platform::Button& b =
+            ui_button(hb.name, parent, hb.anchor, hb.at, {210, 110}, hb.caption, kBlue, click);
+        // The settings, shop and coin store panels come with the HUD's other handlers.
+        b.game_object().set_active(false);
         lp.gameplaybtns.emplace_back(b.game_object());
     }
 
@@ -276,6 +309,12 @@ void build_game_play() {
     const platform::Resources& res = e.resources();
     LevelList levels = load_levels(res);
     std::vector<CutterModel> cutters = load_cutters(res);
+
+    // A ground under the grid, so the gaps between cubes show earth, not sky.
+    auto earth = std::make_shared<Material>("Ground", Color{0.1f, 0.13f, 0.17f, 1});
+    GameObject& ground = GameObject::create("Ground");
+    mesh(ground, "Plane", MeshKind::Cube, {kBoardMiddleX, -0.1f, kBoardMiddleZ},
+         {kGridColumns + 2.0f, 0.2f, kGridRows + 2.0f}, earth);
 
     GameObject& cam_obj = GameObject::create("Main Camera");
     auto& cam = cam_obj.add_component<platform::Camera>();

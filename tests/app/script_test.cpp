@@ -43,10 +43,13 @@ TEST_F(ScriptRun, TheRoadOfALevelPasses) {
 TEST_F(ScriptRun, AWrongExpectationFailsWithItsLine) {
     auto r = script(kScripts + "wrong_expectation.script");
     EXPECT_EQ(r.code, 1) << r.output;
-    EXPECT_NE(r.output.find("FAIL line 2: expect text LevelLabel Level : 7 \xe2\x80\x94 it reads \"Level : 1\""),
-              std::string::npos)
+    EXPECT_NE(
+        r.output.find(
+            "FAIL line 2: expect text LevelLabel Level : 7 \xe2\x80\x94 it reads \"Level : 1\""),
+        std::string::npos)
         << r.output;
-    EXPECT_NE(r.output.find("FAIL line 3: press ContinueButton \xe2\x80\x94 no active object named \"ContinueButton\""),
+    EXPECT_NE(r.output.find("FAIL line 3: press ContinueButton \xe2\x80\x94 no active object named "
+                            "\"ContinueButton\""),
               std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("script: 3 commands, 3 expectations, 2 failed"), std::string::npos);
@@ -55,7 +58,8 @@ TEST_F(ScriptRun, AWrongExpectationFailsWithItsLine) {
 TEST_F(ScriptRun, AMalformedLineStopsBeforeAnythingRuns) {
     auto r = script(kScripts + "malformed.script");
     EXPECT_EQ(r.code, 2) << r.output;
-    EXPECT_NE(r.output.find("line 4: unknown command \"frobnicate\""), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("line 4: unknown command \"frobnicate\""), std::string::npos)
+        << r.output;
     EXPECT_EQ(r.output.find("script:"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "settings.db"));  // not even the set ran
 
@@ -100,15 +104,19 @@ TEST_F(ScriptRun, MessagesKeysStoreAndDump) {
         "dump\n");
     EXPECT_EQ(r.code, 1) << r.output;  // one expectation is meant to fail: see below
     // The skip button is hidden at first, so the first interactable check fails...
-    EXPECT_NE(r.output.find("FAIL line 11: expect interactable SkipButton true \xe2\x80\x94 no active object"),
-              std::string::npos)
+    EXPECT_NE(
+        r.output.find(
+            "FAIL line 11: expect interactable SkipButton true \xe2\x80\x94 no active object"),
+        std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("script: 20 commands, 8 expectations, 1 failed"), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("line 19: screenshot shot.png: no renderer in headless mode"),
               std::string::npos);
-    EXPECT_NE(r.output.find("{\"active\":true,\"interactable\":true,\"path\":\"Canvas/SkipButton\"}"),
-              std::string::npos)
+    EXPECT_NE(
+        r.output.find("{\"active\":true,\"interactable\":true,\"path\":\"Canvas/SkipButton\"}"),
+        std::string::npos)
         << r.output.substr(0, 3000);
-    EXPECT_NE(r.output.find("\"path\":\"Canvas/LevelLabel\",\"text\":\"Level : 1\""), std::string::npos);
+    EXPECT_NE(r.output.find("\"path\":\"Canvas/LevelLabel\",\"text\":\"Level : 1\""),
+              std::string::npos);
 }

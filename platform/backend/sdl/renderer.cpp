@@ -1,0 +1,658 @@
+// GL resources and the per-frame draw of scene and UI.
+#include "platform/backend/sdl/renderer.h"
+
+#include <GLES3/gl3.h>
+#include <stb_truetype.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "platform/effects.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace platform::sdl {
+namespace {
+
+// --- Shaders -----------------------------------------------------------------------------
+
+const char* kMeshVs = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 i_m0;
+layout(location = 3) in vec4 i_m1;
+layout(location = 4) in vec4 i_m2;
+layout(location = 5) in vec4 i_m3;
+layout(location = 6) in vec4 i_color;
+uniform mat4 u_view_proj;
+out vec3 v_normal;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+    mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 world = model * vec4(a_pos, 1.0);
+    v_world = world.xyz;
+    v_normal = normalize(mat3(model) * a_normal);
+    v_color = i_color;
+    gl_Position = u_view_proj * world;
+})";
+
+const char* kMeshFs = R"(#version 300 es
+precision mediump float;
+in vec3 v_normal;
+in vec4 v_color;
+in vec3 v_world;
+uniform vec3 u_light_dir;
+uniform vec3 u_eye;
+uniform float u_lit;
+out vec4 frag;
+void main() {
+    vec3 n = normalize(v_normal);
+    float diffuse = max(dot(n, -u_light_dir), 0.0);
+    float sky = 0.5 + 0.5 * n.y;  // hemisphere ambient: brighter from above
+    vec3 ambient = mix(vec3(0.55, 0.5, 0.5), vec3(0.85, 0.9, 1.0), sky) * 0.55;
+    vec3 v = normalize(u_eye - v_world);
+    vec3 h = normalize(v - u_light_dir);
+    float spec = pow(max(dot(n, h), 0.0), 24.0) * 0.18;
+    vec3 lit = v_color.rgb * (ambient + diffuse * 0.62) + spec;
+    frag = vec4(mix(v_color.rgb, lit, u_lit), v_color.a);
+})";
+
+const char* kParticleVs = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 i_pos_size;
+layout(location = 2) in vec4 i_color;
+uniform mat4 u_view_proj;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec4 v_color;
+out vec2 v_uv;
+void main() {
+    vec3 p = i_pos_size.xyz + (u_right * a_corner.x + u_up * a_corner.y) * i_pos_size.w;
+    v_color = i_color;
+    v_uv = a_corner;
+    gl_Position = u_view_proj * vec4(p, 1.0);
+})";
+
+const char* kParticleFs = R"(#version 300 es
+precision mediump float;
+in vec4 v_color;
+in vec2 v_uv;
+out vec4 frag;
+void main() {
+    float d = length(v_uv);
+    float a = smoothstep(1.0, 0.7, d);
+    frag = vec4(v_color.rgb, v_color.a * a);
+})";
+
+const char* kFlatVs = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec4 a_color;
+uniform mat4 u_view_proj;
+out vec4 v_color;
+void main() {
+    v_color = a_color;
+    gl_Position = u_view_proj * vec4(a_pos, 1.0);
+})";
+
+const char* kFlatFs = R"(#version 300 es
+precision mediump float;
+in vec4 v_color;
+out vec4 frag;
+void main() { frag = v_color; })";
+
+const char* kUiVs = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_local;
+layout(location = 2) in vec4 a_shape;  // half size, radius, mode
+layout(location = 3) in vec2 a_uv;
+layout(location = 4) in vec4 a_color;
+uniform mat4 u_proj;
+out vec2 v_local;
+out vec4 v_shape;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_local = a_local;
+    v_shape = a_shape;
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
+})";
+
+const char* kUiFs = R"(#version 300 es
+precision mediump float;
+in vec2 v_local;
+in vec4 v_shape;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_font;
+out vec4 frag;
+void main() {
+    float mode = v_shape.w;
+    float alpha;
+    if (mode > 1.5 && mode < 2.5) {
+        alpha = texture(u_font, v_uv).r;  // text
+    } else {
+        vec2 half_size = v_shape.xy;
+        float r = v_shape.z;
+        float d;
+        if (mode > 0.5 && mode < 1.5) {
+            d = length(v_local) - half_size.x;  // circle
+        } else {
+            vec2 q = abs(v_local) - (half_size - vec2(r));
+            d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        }
+        float aa = mode > 2.5 ? 14.0 : max(fwidth(d), 0.001);  // mode 3: a soft shadow
+        alpha = clamp(0.5 - d / aa, 0.0, 1.0);
+    }
+    frag = vec4(v_color.rgb, v_color.a * alpha);
+})";
+
+const char* kSkyVs = R"(#version 300 es
+out float v_t;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_t = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.999, 1.0);
+})";
+
+const char* kSkyFs = R"(#version 300 es
+precision mediump float;
+in float v_t;
+uniform vec4 u_top;
+uniform vec4 u_bottom;
+out vec4 frag;
+void main() { frag = mix(u_bottom, u_top, smoothstep(0.0, 1.0, v_t)); })";
+
+GLuint compile(GLenum kind, const char* src, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint program(const char* vs, const char* fs, std::string& error) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("program: ") + log;
+        return 0;
+    }
+    return p;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0, instances = 0;
+    GLsizei index_count = 0;
+};
+
+struct Instance {
+    float model[16];
+    float color[4];
+};
+
+struct UiVertex {
+    float x, y, lx, ly, hw, hh, radius, mode, u, v, r, g, b, a;
+};
+
+constexpr int kMeshKinds = 5;
+constexpr float kBakePx = 64.0f;
+constexpr int kAtlas = 1024;
+
+}  // namespace
+
+struct Renderer::Impl {
+    GLuint mesh_prog = 0, particle_prog = 0, flat_prog = 0, ui_prog = 0, sky_prog = 0;
+    std::array<GpuMesh, kMeshKinds> meshes;
+    GLuint quad_vao = 0, quad_vbo = 0, particle_instances = 0;
+    GLuint flat_vao = 0, flat_vbo = 0;
+    GLuint ui_vao = 0, ui_vbo = 0, font_tex = 0, sky_vao = 0;
+    std::vector<unsigned char> font_file;
+    stbtt_fontinfo font{};
+    std::vector<stbtt_packedchar> glyphs;  // code points 32..255
+    float ascent = 0, descent = 0;
+    std::array<std::vector<Instance>, kMeshKinds> buckets;
+    std::vector<Instance> shadows;
+    std::vector<float> particles, flat;
+    std::vector<UiVertex> ui;
+
+    bool init(const Resources& res, std::string& error);
+    void upload_mesh(MeshKind kind);
+    float text_width(const std::string& s, float scale) const;
+    void text(const Text& t, const Rect& r, float alpha);
+    void quad(const Rect& r, float radius, float mode, Color c);
+};
+
+namespace {
+
+// The next code point of a UTF-8 string; malformed bytes read as '?'.
+uint32_t next_code_point(const std::string& s, size_t& i) {
+    unsigned char c = s[i++];
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) return '?';
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return '?';
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace
+
+bool Renderer::Impl::init(const Resources& res, std::string& error) {
+    mesh_prog = program(kMeshVs, kMeshFs, error);
+    particle_prog = mesh_prog ? program(kParticleVs, kParticleFs, error) : 0;
+    flat_prog = particle_prog ? program(kFlatVs, kFlatFs, error) : 0;
+    ui_prog = flat_prog ? program(kUiVs, kUiFs, error) : 0;
+    sky_prog = ui_prog ? program(kSkyVs, kSkyFs, error) : 0;
+    if (!sky_prog) return false;
+    for (int k = 0; k < kMeshKinds; ++k) upload_mesh(static_cast<MeshKind>(k));
+
+    // Billboard corners, shared by every particle.
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &quad_vao);
+    glBindVertexArray(quad_vao);
+    glGenBuffers(1, &quad_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &particle_instances);
+    glBindBuffer(GL_ARRAY_BUFFER, particle_instances);
+    for (int a = 1; a <= 2; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>((a - 1) * 4 * sizeof(float)));
+        glVertexAttribDivisor(a, 1);
+    }
+
+    glGenVertexArrays(1, &flat_vao);
+    glBindVertexArray(flat_vao);
+    glGenBuffers(1, &flat_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, flat_vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+
+    glGenVertexArrays(1, &ui_vao);
+    glBindVertexArray(ui_vao);
+    glGenBuffers(1, &ui_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+    const int sizes[] = {2, 2, 4, 2, 4};
+    size_t offset = 0;
+    for (int a = 0; a < 5; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offset));
+        offset += sizes[a] * sizeof(float);
+    }
+    glGenVertexArrays(1, &sky_vao);
+    glBindVertexArray(0);
+
+    // The font: baked once into an atlas of the Latin-1 range.
+    auto file = res.locate("fonts/Inter-Bold");
+    if (!file) {
+        error = "missing font " + (res.root() / "fonts" / "Inter-Bold.otf").string();
+        return false;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    font_file.assign(std::istreambuf_iterator<char>(in), {});
+    if (font_file.empty() || !stbtt_InitFont(&font, font_file.data(), 0)) {
+        error = "cannot read font " + file->string();
+        return false;
+    }
+    std::vector<unsigned char> atlas(kAtlas * kAtlas);
+    stbtt_pack_context pack;
+    glyphs.resize(224);
+    stbtt_PackBegin(&pack, atlas.data(), kAtlas, kAtlas, 0, 2, nullptr);
+    stbtt_PackSetOversampling(&pack, 2, 2);
+    stbtt_PackFontRange(&pack, font_file.data(), 0, kBakePx, 32, 224, glyphs.data());
+    stbtt_PackEnd(&pack);
+    int a, d, gap;
+    stbtt_GetFontVMetrics(&font, &a, &d, &gap);
+    float s = stbtt_ScaleForPixelHeight(&font, kBakePx);
+    ascent = a * s;
+    descent = d * s;
+    glGenTextures(1, &font_tex);
+    glBindTexture(GL_TEXTURE_2D, font_tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return true;
+}
+
+void Renderer::Impl::upload_mesh(MeshKind kind) {
+    MeshData d = build_mesh(kind, 16);
+    GpuMesh& g = meshes[static_cast<int>(kind)];
+    std::vector<float> v;
+    for (size_t i = 0; i < d.positions.size(); ++i)
+        v.insert(v.end(), {d.positions[i].x, d.positions[i].y, d.positions[i].z, d.normals[i].x,
+                           d.normals[i].y, d.normals[i].z});
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, v.size() * sizeof(float), v.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenBuffers(1, &g.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, d.indices.size() * sizeof(uint32_t), d.indices.data(),
+                 GL_STATIC_DRAW);
+    g.index_count = static_cast<GLsizei>(d.indices.size());
+    glGenBuffers(1, &g.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+    for (int c = 0; c < 5; ++c) {
+        glEnableVertexAttribArray(2 + c);
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(c * 4 * sizeof(float)));
+        glVertexAttribDivisor(2 + c, 1);
+    }
+    glBindVertexArray(0);
+}
+
+float Renderer::Impl::text_width(const std::string& s, float scale) const {
+    float w = 0;
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = next_code_point(s, i);
+        if (cp >= 32 && cp < 256) w += glyphs[cp - 32].xadvance * scale;
+    }
+    return w;
+}
+
+void Renderer::Impl::quad(const Rect& r, float radius, float mode, Color c) {
+    Vector2 ctr = r.center(), h = r.size() * 0.5f;
+    float rad = std::min(radius, std::min(h.x, h.y));
+    auto v = [&](float x, float y) {
+        return UiVertex{x, y, x - ctr.x, y - ctr.y, h.x, h.y, rad, mode, 0, 0, c.r, c.g, c.b, c.a};
+    };
+    UiVertex a = v(r.min.x, r.min.y), b = v(r.max.x, r.min.y), cc = v(r.max.x, r.max.y),
+             d = v(r.min.x, r.max.y);
+    ui.insert(ui.end(), {a, b, cc, a, cc, d});
+}
+
+void Renderer::Impl::text(const Text& t, const Rect& r, float alpha) {
+    if (t.text.empty()) return;
+    float scale = t.font_size / kBakePx;
+    float width = text_width(t.text, scale);
+    if (width > r.size().x && width > 0) {  // shrink to fit rather than spill out
+        scale *= r.size().x / width;
+        width = r.size().x;
+    }
+    float x = t.alignment == TextAlign::Left    ? r.min.x
+              : t.alignment == TextAlign::Right ? r.max.x - width
+                                                : r.center().x - width * 0.5f;
+    float baseline = r.center().y - (ascent + descent) * 0.5f * scale;
+    float pen = 0, dummy_y = 0;
+    Color c = t.color;
+    c.a *= alpha;
+    for (size_t i = 0; i < t.text.size();) {
+        uint32_t cp = next_code_point(t.text, i);
+        if (cp < 32 || cp >= 256) continue;
+        stbtt_aligned_quad q;
+        stbtt_GetPackedQuad(glyphs.data(), kAtlas, kAtlas, static_cast<int>(cp - 32), &pen, &dummy_y,
+                            &q, 0);
+        float x0 = x + q.x0 * scale, x1 = x + q.x1 * scale;
+        float y0 = baseline - q.y1 * scale, y1 = baseline - q.y0 * scale;
+        auto v = [&](float px, float py, float u, float vv) {
+            return UiVertex{px, py, 0, 0, 0, 0, 0, 2, u, vv, c.r, c.g, c.b, c.a};
+        };
+        UiVertex a = v(x0, y0, q.s0, q.t1), b = v(x1, y0, q.s1, q.t1), cc = v(x1, y1, q.s1, q.t0),
+                 d = v(x0, y1, q.s0, q.t0);
+        ui.insert(ui.end(), {a, b, cc, a, cc, d});
+    }
+}
+
+Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::create(Engine& engine, std::string& error) {
+    std::unique_ptr<Renderer> r(new Renderer(engine));
+    if (!r->impl_->init(engine.resources(), error)) return nullptr;
+    return r;
+}
+
+void Renderer::set_target_size(int w, int h) {
+    width_ = std::max(1, w);
+    height_ = std::max(1, h);
+}
+
+void Renderer::render() { draw(width_, height_); }
+
+void Renderer::draw(int width, int height) {
+    Impl& g = *impl_;
+    stats_ = {};
+    glViewport(0, 0, width, height);
+    Camera* cam = Camera::main();
+    Color top = cam ? cam->background : Color{0.55f, 0.8f, 0.95f, 1};
+    Color bottom = cam ? cam->background_bottom : top;
+    glClearColor(bottom.r, bottom.g, bottom.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Sky gradient behind everything.
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(g.sky_prog);
+    glUniform4f(glGetUniformLocation(g.sky_prog, "u_top"), top.r, top.g, top.b, 1);
+    glUniform4f(glGetUniformLocation(g.sky_prog, "u_bottom"), bottom.r, bottom.g, bottom.b, 1);
+    glBindVertexArray(g.sky_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.draw_calls;
+
+    if (cam) {
+        Transform& ct = cam->transform();
+        Vector3 eye = ct.position();
+        Quaternion rot = ct.rotation();
+        Matrix4 vp = Matrix4::perspective(cam->field_of_view, float(width) / float(height),
+                                          cam->near_plane, cam->far_plane) *
+                     Matrix4::view(eye, rot);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // meshes wind counter-clockwise in a left-handed world
+
+        for (auto& b : g.buckets) b.clear();
+        g.shadows.clear();
+        for (MeshRenderer* r : engine_.find_objects_of_type<MeshRenderer>()) {
+            if (!r->enabled()) continue;
+            const Transform& t = r->transform();
+            Instance in;
+            Matrix4 m = Matrix4::trs(t.position(), t.rotation(), t.lossy_scale());
+            std::copy(std::begin(m.m), std::end(m.m), in.model);
+            Color c = r->drawn_material().color();
+            in.color[0] = c.r, in.color[1] = c.g, in.color[2] = c.b, in.color[3] = c.a;
+            g.buckets[static_cast<int>(r->mesh)].push_back(in);
+            if (r->casts_shadow) {
+                Vector3 p = t.position();
+                Vector3 s = t.lossy_scale();
+                Matrix4 sm = Matrix4::trs({p.x, 0.03f, p.z}, {}, {s.x * 1.25f, 1, s.z * 1.25f});
+                Instance sh;
+                std::copy(std::begin(sm.m), std::end(sm.m), sh.model);
+                sh.color[0] = sh.color[1] = sh.color[2] = 0, sh.color[3] = 0.28f;
+                g.shadows.push_back(sh);
+            }
+        }
+        glUseProgram(g.mesh_prog);
+        glUniformMatrix4fv(glGetUniformLocation(g.mesh_prog, "u_view_proj"), 1, GL_FALSE, vp.m);
+        Vector3 light = Vector3{-0.35f, -1.0f, 0.45f}.normalized();
+        glUniform3f(glGetUniformLocation(g.mesh_prog, "u_light_dir"), light.x, light.y, light.z);
+        glUniform3f(glGetUniformLocation(g.mesh_prog, "u_eye"), eye.x, eye.y, eye.z);
+        GLint lit = glGetUniformLocation(g.mesh_prog, "u_lit");
+        auto draw_bucket = [&](const std::vector<Instance>& list, const GpuMesh& mesh) {
+            if (list.empty()) return;
+            glBindVertexArray(mesh.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+            glBufferData(GL_ARRAY_BUFFER, list.size() * sizeof(Instance), list.data(), GL_STREAM_DRAW);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(list.size()));
+            ++stats_.draw_calls;
+            stats_.triangles += mesh.index_count / 3 * static_cast<int>(list.size());
+        };
+        glUniform1f(lit, 1);
+        for (int k = 0; k < kMeshKinds; ++k) draw_bucket(g.buckets[k], g.meshes[k]);
+
+        // Soft shadows and everything see-through: blended, no depth writes.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUniform1f(lit, 0);
+        draw_bucket(g.shadows, g.meshes[static_cast<int>(MeshKind::Disc)]);
+        glDisable(GL_CULL_FACE);
+
+        // Trails as ribbons lying on the ground plane of their points.
+        g.flat.clear();
+        for (TrailRenderer* tr : engine_.find_objects_of_type<TrailRenderer>()) {
+            const auto& pts = tr->points();
+            if (pts.size() < 2 || !tr->enabled()) continue;
+            Color tint = tr->material ? tr->material->color() : Color::white();
+            if (!g.flat.empty()) {  // degenerate joint between ribbons
+                g.flat.insert(g.flat.end(), g.flat.end() - 7, g.flat.end());
+            }
+            for (size_t i = 0; i < pts.size(); ++i) {
+                Vector3 a = pts[i > 0 ? i - 1 : i].position, b = pts[i + 1 < pts.size() ? i + 1 : i].position;
+                Vector3 dir = (b - a).normalized();
+                Vector3 side = Vector3::cross(dir, {0, 1, 0}).normalized();
+                float life = 1 - pts[i].age / std::max(tr->time, 1e-3f);
+                Color c = Color::lerp(tr->end_color, tr->start_color, life);
+                c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * 0.6f};
+                float w = tr->width * 0.5f * life;
+                Vector3 p = pts[i].position + Vector3{0, -0.2f, 0};
+                for (float sgn : {-1.0f, 1.0f}) {
+                    Vector3 q = p + side * (w * sgn);
+                    g.flat.insert(g.flat.end(), {q.x, q.y, q.z, c.r, c.g, c.b, c.a});
+                }
+            }
+        }
+        if (!g.flat.empty()) {
+            glUseProgram(g.flat_prog);
+            glUniformMatrix4fv(glGetUniformLocation(g.flat_prog, "u_view_proj"), 1, GL_FALSE, vp.m);
+            glBindVertexArray(g.flat_vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.flat_vbo);
+            glBufferData(GL_ARRAY_BUFFER, g.flat.size() * sizeof(float), g.flat.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(g.flat.size() / 7));
+            ++stats_.draw_calls;
+        }
+
+        // Particles, facing the camera.
+        g.particles.clear();
+        for (ParticleSystem* ps : engine_.find_objects_of_type<ParticleSystem>()) {
+            Color tint = ps->material ? ps->material->get_color(Material::kTintColor) : Color::white();
+            for (const Particle& p : ps->particles())
+                g.particles.insert(g.particles.end(),
+                                   {p.position.x, p.position.y, p.position.z, p.size,
+                                    p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b,
+                                    p.color.a * tint.a});
+        }
+        if (!g.particles.empty()) {
+            glUseProgram(g.particle_prog);
+            glUniformMatrix4fv(glGetUniformLocation(g.particle_prog, "u_view_proj"), 1, GL_FALSE, vp.m);
+            Vector3 right = rot * Vector3{1, 0, 0}, up = rot * Vector3{0, 1, 0};
+            glUniform3f(glGetUniformLocation(g.particle_prog, "u_right"), right.x, right.y, right.z);
+            glUniform3f(glGetUniformLocation(g.particle_prog, "u_up"), up.x, up.y, up.z);
+            glBindVertexArray(g.quad_vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.particle_instances);
+            glBufferData(GL_ARRAY_BUFFER, g.particles.size() * sizeof(float), g.particles.data(),
+                         GL_STREAM_DRAW);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(g.particles.size() / 8));
+            ++stats_.draw_calls;
+        }
+        glDepthMask(GL_TRUE);
+    }
+
+    // UI: every canvas in order, each element in hierarchy order, in one batch.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    g.ui.clear();
+    std::vector<Canvas*> canvases = engine_.find_objects_of_type<Canvas>();
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
+    for (Canvas* canvas : canvases) {
+        std::function<void(const GameObject&, float)> walk = [&](const GameObject& o, float alpha) {
+            if (!o.active_in_hierarchy()) return;
+            for (const CanvasGroup* grp : o.get_components<CanvasGroup>())
+                if (grp->enabled()) alpha *= grp->alpha;
+            if (alpha <= 0.001f) return;
+            Rect r = ui_rect(o);
+            if (const Image* img = o.get_component<Image>(); img && img->enabled()) {
+                Color c = img->color;
+                if (const Button* b = o.get_component<Button>()) {
+                    Color t = b->tint();
+                    c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+                }
+                c.a *= alpha;
+                if (img->shape == Shape::RoundedRectangle && c.a > 0.9f * alpha && r.size().y < 900) {
+                    Rect shadow{r.min + Vector2{0, -10}, r.max + Vector2{0, -10}};
+                    g.quad(shadow, img->corner_radius, 3, Color{0, 0, 0, 0.16f * alpha});
+                }
+                float mode = img->shape == Shape::Circle ? 1.0f : 0.0f;
+                float radius = img->shape == Shape::Rectangle ? 0.0f : img->corner_radius;
+                g.quad(r, radius, mode, c);
+            }
+            if (const Joystick* j = o.get_component<Joystick>(); j && j->visible()) {
+                float br = j->radius;
+                Vector2 b = j->base(), k = j->knob();
+                g.quad({b - Vector2{br, br}, b + Vector2{br, br}}, 0, 1, Color{1, 1, 1, 0.22f * alpha});
+                float kr = br * 0.45f;
+                g.quad({k - Vector2{kr, kr}, k + Vector2{kr, kr}}, 0, 1, Color{1, 1, 1, 0.75f * alpha});
+            }
+            if (const Text* t = o.get_component<Text>(); t && t->enabled()) g.text(*t, r, alpha);
+            for (size_t i = 0; i < o.child_count(); ++i) walk(o.child(i), alpha);
+        };
+        walk(canvas->game_object(), 1.0f);
+        Rect full = canvas->rect();
+        Matrix4 proj = Matrix4::ortho(full.min.x, full.max.x, full.min.y, full.max.y);
+        if (g.ui.empty()) continue;
+        glUseProgram(g.ui_prog);
+        glUniformMatrix4fv(glGetUniformLocation(g.ui_prog, "u_proj"), 1, GL_FALSE, proj.m);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, g.font_tex);
+        glUniform1i(glGetUniformLocation(g.ui_prog, "u_font"), 0);
+        glBindVertexArray(g.ui_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.ui_vbo);
+        glBufferData(GL_ARRAY_BUFFER, g.ui.size() * sizeof(UiVertex), g.ui.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.ui.size()));
+        ++stats_.draw_calls;
+        g.ui.clear();
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,236 @@
+// SDL2 window, GLES context, events and frame pacing.
+#include "platform/backend/sdl/sdl_backend.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backend/sdl/renderer.h"
+#include "platform/input.h"
+#include "platform/log.h"
+
+namespace platform::sdl {
+
+struct Backend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~Impl() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& options,
+                                       std::string& error) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    // GLES through EGL everywhere, so the same context code serves X11 and offscreen.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display to open a window on (") + SDL_GetError() +
+                "); run under Xvfb, or set SDL_VIDEODRIVER=offscreen to render without a display";
+        return nullptr;
+    }
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    bool offscreen = driver == "offscreen";
+    if ((offscreen && !asked) || driver == "dummy") {
+        // SDL fell back by itself: there is no display, and nobody asked for an invisible run.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display to open a window on; run under Xvfb, or set "
+                "SDL_VIDEODRIVER=offscreen to render without a display";
+        return nullptr;
+    }
+    std::unique_ptr<Backend> b(new Backend(engine));
+    b->impl_ = std::make_unique<Impl>();
+    b->offscreen_ = offscreen;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, offscreen ? 0 : 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, offscreen ? 0 : 4);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    b->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!b->impl_->window) {  // MSAA may be what failed: try without it
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        b->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                            SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    }
+    if (!b->impl_->window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    b->impl_->context = SDL_GL_CreateContext(b->impl_->window);
+    if (!b->impl_->context) {
+        error = std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+    auto renderer = Renderer::create(engine, error);
+    if (!renderer) return nullptr;
+    b->renderer_ = renderer.get();
+    engine.add_system(std::move(renderer));
+    Input::of(engine).set_screen_size(b->pixel_width(), b->pixel_height());
+    b->renderer_->set_target_size(b->pixel_width(), b->pixel_height());
+    b->last_ticks_ = SDL_GetPerformanceCounter();
+    log_info(std::string("video: ") + driver + ", " +
+             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return b;
+}
+
+Backend::Backend(Engine& engine) : engine_(engine) {}
+Backend::~Backend() = default;
+
+int Backend::pixel_width() const {
+    int w, h;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Backend::pixel_height() const {
+    int w, h;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+namespace {
+std::optional<Key> key_of(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_HOME:
+        case SDLK_AC_HOME: return Key::Home;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_w: return Key::W;
+        case SDLK_a: return Key::A;
+        case SDLK_s: return Key::S;
+        case SDLK_d: return Key::D;
+        default: return std::nullopt;
+    }
+}
+}  // namespace
+
+bool Backend::poll() {
+    Input& in = Input::of(engine_);
+    int ww, wh;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    int pw = pixel_width(), ph = pixel_height();
+    // Mouse coordinates come in window points; the UI works in drawable pixels.
+    float sx = ww > 0 ? float(pw) / ww : 1, sy = wh > 0 ? float(ph) / wh : 1;
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_KEYDOWN:
+                if (auto k = key_of(e.key.keysym.sym); k && !e.key.repeat) in.press(*k);
+                break;
+            case SDL_KEYUP:
+                if (auto k = key_of(e.key.keysym.sym)) in.release(*k);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive on their own
+                in.pointer({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up,
+                            0, {e.button.x * sx, e.button.y * sy}});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+                in.pointer({PointerEvent::Type::Move, 0, {e.motion.x * sx, e.motion.y * sy}});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                auto type = e.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
+                            : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
+                                                     : PointerEvent::Type::Move;
+                in.pointer({type, 1 + static_cast<int>(e.tfinger.fingerId % 1000),
+                            {e.tfinger.x * pw, e.tfinger.y * ph}});
+                break;
+            }
+            default: break;
+        }
+    }
+    in.set_screen_size(pw, ph);
+    renderer_->set_target_size(pw, ph);
+    return open;
+}
+
+void Backend::present() { SDL_GL_SwapWindow(impl_->window); }
+
+float Backend::frame_delta() {
+    if (offscreen_) return 1.0f / 60.0f;  // deterministic, like the headless step
+    uint64_t now = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(double(now - last_ticks_) / double(SDL_GetPerformanceFrequency()));
+    last_ticks_ = now;
+    return dt;
+}
+
+std::optional<Texture> Backend::capture(int scale) {
+    int w = pixel_width() * scale, h = pixel_height() * scale;
+    GLuint fbo = 0, color = 0, depth = 0;
+    if (scale > 1) {
+        // Draw the frame again, larger, into an offscreen framebuffer laid out for that size.
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log_error("screen capture: cannot make a " + std::to_string(w) + "x" + std::to_string(h) +
+                      " framebuffer");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &fbo);
+            glDeleteRenderbuffers(1, &color);
+            glDeleteRenderbuffers(1, &depth);
+            return std::nullopt;
+        }
+        Input& in = Input::of(engine_);
+        in.set_screen_size(w, h);
+        renderer_->draw(w, h);
+        in.set_screen_size(pixel_width(), pixel_height());
+    }
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    if (fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+    }
+    Texture t(w, h);
+    for (int y = 0; y < h; ++y)  // GL rows start at the bottom, like Texture's pixel()
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &rows[(static_cast<size_t>(y) * w + x) * 4];
+            t.set_pixel(x, y, Color::from_bytes(p[0], p[1], p[2], 255));
+        }
+    return t;
+}
+
+void run(Engine& engine, Backend& backend, const Engine::RunLimits& limits) {
+    while (!engine.app().quit_requested()) {
+        if (limits.frames && engine.clock().frame_count() >= *limits.frames) break;
+        if (limits.seconds && engine.clock().time() >= *limits.seconds) break;
+        if (!backend.poll()) break;
+        engine.step(backend.frame_delta());
+        backend.present();
+    }
+    engine.store().commit();
+}
+
+}  // namespace platform::sdl
