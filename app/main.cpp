@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
     }
 
     platform::Engine engine({std::move(store)});
-    platform::headless::install(engine);
     std::unique_ptr<platform::sdl::Backend> window;
-    if (!opt.headless) {
+    if (opt.headless) {
+        platform::headless::install(engine);
+    } else {
         window = platform::sdl::Backend::open(engine, {}, error);
         if (!window) {
             std::fprintf(stderr, "mowmaze: %s\n", error.c_str());
@@ -83,10 +84,7 @@ int main(int argc, char** argv) {
             engine.step(platform::headless::kStep);
             return true;
         }
-        if (!window->poll()) return false;
-        engine.step(window->frame_delta());
-        window->present();
-        return true;
+        return platform::sdl::frame(engine, *window);
     };
     auto within = [&](const platform::Engine::RunLimits& l) {
         if (l.frames && engine.clock().frame_count() >= *l.frames) return false;

@@ -148,7 +148,7 @@ MeshData disc(int segments) {
 }
 
 // A box whose vertical edges are rounded (a rounded rectangle extruded along y), with
-// bevelled top edges: reads as soft under lighting at a low triangle count.
+// bevelled top edges and an open bottom: reads as soft under lighting at a low triangle count.
 MeshData rounded_box(int segments) {
     Builder b;
     const float h = 0.5f, r = 0.15f, bevel = 0.06f;
@@ -183,8 +183,9 @@ MeshData rounded_box(int segments) {
     uint32_t lip = ring(h, bevel, {0, 1.5f, 0});
     stitch(bottom, top);
     stitch(top, lip);
-    // Flat top and bottom as fans.
-    for (float y : {h, -h}) {
+    // A flat top as a fan. There is no bottom: rounded boxes stand on the ground, and their
+    // underside is never seen (it would cost a fifth of the triangles of every wall).
+    for (float y : {h}) {
         bool up = y > 0;
         Vector3 nrm{0, up ? 1.0f : -1.0f, 0};
         uint32_t centre = b.vertex({0, y, 0}, nrm);

@@ -60,7 +60,8 @@ struct MeshData {
 };
 
 // Unit-sized, centred meshes, kept low-poly on purpose: frame time under software rendering
-// follows the triangle count. A disc lies in the xz-plane facing up; a cylinder stands on y.
+// follows the triangle count. A disc lies in the xz-plane facing up; a cylinder stands on y;
+// a rounded box is open at the bottom.
 MeshData build_mesh(MeshKind kind, int segments = 16);
 
 class MeshRenderer : public Component {

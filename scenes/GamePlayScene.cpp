@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frontend/GameManager.h"
+#include "frontend/Screenshot.h"
 #include "frontend/UI_Manager.h"
 #include "level/BubblePop.h"
 #include "level/LevelPaths.h"
@@ -331,6 +332,7 @@ void build_game_play() {
         mc.colors.push_back({Color{0.5f, 0.9f, 0.5f, 1}, Color::red()});
 
     GameObject::create("GameManager").add_component<frontend::GameManager>();
+    GameObject::create("Screenshot").add_component<frontend::Screenshot>();
 
     GameObject& level_obj = GameObject::create("LevelPaths");
     auto& lp = level_obj.add_component<level::LevelPaths>();

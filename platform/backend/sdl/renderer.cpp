@@ -274,7 +274,8 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     ui_prog = flat_prog ? program(kUiVs, kUiFs, error) : 0;
     sky_prog = ui_prog ? program(kSkyVs, kSkyFs, error) : 0;
     if (!sky_prog) return false;
-    for (int k = 0; k < kMeshKinds; ++k) upload_mesh(static_cast<MeshKind>(k));
+    for (int k = 0; k < kMeshKinds; ++k)
+        upload_mesh(static_cast<MeshKind>(k));
 
     // Billboard corners, shared by every particle.
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -345,7 +346,8 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     descent = d * s;
     glGenTextures(1, &font_tex);
     glBindTexture(GL_TEXTURE_2D, font_tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -354,7 +356,8 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
 }
 
 void Renderer::Impl::upload_mesh(MeshKind kind) {
-    MeshData d = build_mesh(kind, 16);
+    // Rounded boxes are the walls, hundreds of them: two segments per corner are enough.
+    MeshData d = build_mesh(kind, kind == MeshKind::RoundedBox ? 8 : 16);
     GpuMesh& g = meshes[static_cast<int>(kind)];
     std::vector<float> v;
     for (size_t i = 0; i < d.positions.size(); ++i)
@@ -425,8 +428,8 @@ void Renderer::Impl::text(const Text& t, const Rect& r, float alpha) {
         uint32_t cp = next_code_point(t.text, i);
         if (cp < 32 || cp >= 256) continue;
         stbtt_aligned_quad q;
-        stbtt_GetPackedQuad(glyphs.data(), kAtlas, kAtlas, static_cast<int>(cp - 32), &pen, &dummy_y,
-                            &q, 0);
+        stbtt_GetPackedQuad(glyphs.data(), kAtlas, kAtlas, static_cast<int>(cp - 32), &pen,
+                            &dummy_y, &q, 0);
         float x0 = x + q.x0 * scale, x1 = x + q.x1 * scale;
         float y0 = baseline - q.y1 * scale, y1 = baseline - q.y0 * scale;
         auto v = [&](float px, float py, float u, float vv) {
@@ -452,7 +455,9 @@ void Renderer::set_target_size(int w, int h) {
     height_ = std::max(1, h);
 }
 
-void Renderer::render() { draw(width_, height_); }
+void Renderer::render() {
+    draw(width_, height_);
+}
 
 void Renderer::draw(int width, int height) {
     Impl& g = *impl_;
@@ -486,7 +491,8 @@ void Renderer::draw(int width, int height) {
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // meshes wind counter-clockwise in a left-handed world
 
-        for (auto& b : g.buckets) b.clear();
+        for (auto& b : g.buckets)
+            b.clear();
         g.shadows.clear();
         for (MeshRenderer* r : engine_.find_objects_of_type<MeshRenderer>()) {
             if (!r->enabled()) continue;
@@ -517,14 +523,16 @@ void Renderer::draw(int width, int height) {
             if (list.empty()) return;
             glBindVertexArray(mesh.vao);
             glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-            glBufferData(GL_ARRAY_BUFFER, list.size() * sizeof(Instance), list.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, list.size() * sizeof(Instance), list.data(),
+                         GL_STREAM_DRAW);
             glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(list.size()));
             ++stats_.draw_calls;
             stats_.triangles += mesh.index_count / 3 * static_cast<int>(list.size());
         };
         glUniform1f(lit, 1);
-        for (int k = 0; k < kMeshKinds; ++k) draw_bucket(g.buckets[k], g.meshes[k]);
+        for (int k = 0; k < kMeshKinds; ++k)
+            draw_bucket(g.buckets[k], g.meshes[k]);
 
         // Soft shadows and everything see-through: blended, no depth writes.
         glEnable(GL_BLEND);
@@ -544,7 +552,8 @@ void Renderer::draw(int width, int height) {
                 g.flat.insert(g.flat.end(), g.flat.end() - 7, g.flat.end());
             }
             for (size_t i = 0; i < pts.size(); ++i) {
-                Vector3 a = pts[i > 0 ? i - 1 : i].position, b = pts[i + 1 < pts.size() ? i + 1 : i].position;
+                Vector3 a = pts[i > 0 ? i - 1 : i].position,
+                        b = pts[i + 1 < pts.size() ? i + 1 : i].position;
                 Vector3 dir = (b - a).normalized();
                 Vector3 side = Vector3::cross(dir, {0, 1, 0}).normalized();
                 float life = 1 - pts[i].age / std::max(tr->time, 1e-3f);
@@ -563,7 +572,8 @@ void Renderer::draw(int width, int height) {
             glUniformMatrix4fv(glGetUniformLocation(g.flat_prog, "u_view_proj"), 1, GL_FALSE, vp.m);
             glBindVertexArray(g.flat_vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.flat_vbo);
-            glBufferData(GL_ARRAY_BUFFER, g.flat.size() * sizeof(float), g.flat.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, g.flat.size() * sizeof(float), g.flat.data(),
+                         GL_STREAM_DRAW);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(g.flat.size() / 7));
             ++stats_.draw_calls;
         }
@@ -571,18 +581,21 @@ void Renderer::draw(int width, int height) {
         // Particles, facing the camera.
         g.particles.clear();
         for (ParticleSystem* ps : engine_.find_objects_of_type<ParticleSystem>()) {
-            Color tint = ps->material ? ps->material->get_color(Material::kTintColor) : Color::white();
+            Color tint =
+                ps->material ? ps->material->get_color(Material::kTintColor) : Color::white();
             for (const Particle& p : ps->particles())
-                g.particles.insert(g.particles.end(),
-                                   {p.position.x, p.position.y, p.position.z, p.size,
-                                    p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b,
-                                    p.color.a * tint.a});
+                g.particles.insert(
+                    g.particles.end(),
+                    {p.position.x, p.position.y, p.position.z, p.size, p.color.r * tint.r,
+                     p.color.g * tint.g, p.color.b * tint.b, p.color.a * tint.a});
         }
         if (!g.particles.empty()) {
             glUseProgram(g.particle_prog);
-            glUniformMatrix4fv(glGetUniformLocation(g.particle_prog, "u_view_proj"), 1, GL_FALSE, vp.m);
+            glUniformMatrix4fv(glGetUniformLocation(g.particle_prog, "u_view_proj"), 1, GL_FALSE,
+                               vp.m);
             Vector3 right = rot * Vector3{1, 0, 0}, up = rot * Vector3{0, 1, 0};
-            glUniform3f(glGetUniformLocation(g.particle_prog, "u_right"), right.x, right.y, right.z);
+            glUniform3f(glGetUniformLocation(g.particle_prog, "u_right"), right.x, right.y,
+                        right.z);
             glUniform3f(glGetUniformLocation(g.particle_prog, "u_up"), up.x, up.y, up.z);
             glBindVertexArray(g.quad_vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.particle_instances);
@@ -617,7 +630,8 @@ void Renderer::draw(int width, int height) {
                     c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
                 }
                 c.a *= alpha;
-                if (img->shape == Shape::RoundedRectangle && c.a > 0.9f * alpha && r.size().y < 900) {
+                if (img->shape == Shape::RoundedRectangle && c.a > 0.9f * alpha &&
+                    r.size().y < 900) {
                     Rect shadow{r.min + Vector2{0, -10}, r.max + Vector2{0, -10}};
                     g.quad(shadow, img->corner_radius, 3, Color{0, 0, 0, 0.16f * alpha});
                 }
@@ -628,12 +642,15 @@ void Renderer::draw(int width, int height) {
             if (const Joystick* j = o.get_component<Joystick>(); j && j->visible()) {
                 float br = j->radius;
                 Vector2 b = j->base(), k = j->knob();
-                g.quad({b - Vector2{br, br}, b + Vector2{br, br}}, 0, 1, Color{1, 1, 1, 0.22f * alpha});
+                g.quad({b - Vector2{br, br}, b + Vector2{br, br}}, 0, 1,
+                       Color{1, 1, 1, 0.22f * alpha});
                 float kr = br * 0.45f;
-                g.quad({k - Vector2{kr, kr}, k + Vector2{kr, kr}}, 0, 1, Color{1, 1, 1, 0.75f * alpha});
+                g.quad({k - Vector2{kr, kr}, k + Vector2{kr, kr}}, 0, 1,
+                       Color{1, 1, 1, 0.75f * alpha});
             }
             if (const Text* t = o.get_component<Text>(); t && t->enabled()) g.text(*t, r, alpha);
-            for (size_t i = 0; i < o.child_count(); ++i) walk(o.child(i), alpha);
+            for (size_t i = 0; i < o.child_count(); ++i)
+                walk(o.child(i), alpha);
         };
         walk(canvas->game_object(), 1.0f);
         Rect full = canvas->rect();

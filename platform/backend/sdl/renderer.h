@@ -12,7 +12,7 @@
 namespace platform::sdl {
 
 class Renderer : public System {
-public:
+  public:
     // Needs a current GL context. Nothing (and `error`) when a shader or the font fails.
     static std::unique_ptr<Renderer> create(Engine& engine, std::string& error);
     ~Renderer() override;
@@ -29,7 +29,7 @@ public:
     };
     const Stats& stats() const { return stats_; }
 
-private:
+  private:
     explicit Renderer(Engine& engine);
     struct Impl;
     std::unique_ptr<Impl> impl_;

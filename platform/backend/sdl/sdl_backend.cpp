@@ -39,8 +39,9 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     if ((offscreen && !asked) || driver == "dummy") {
         // SDL fell back by itself: there is no display, and nobody asked for an invisible run.
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        error = "no display to open a window on; run under Xvfb, or set "
-                "SDL_VIDEODRIVER=offscreen to render without a display";
+        error =
+            "no display to open a window on; run under Xvfb, or set "
+            "SDL_VIDEODRIVER=offscreen to render without a display";
         return nullptr;
     }
     std::unique_ptr<Backend> b(new Backend(engine));
@@ -53,13 +54,15 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, offscreen ? 0 : 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, offscreen ? 0 : 4);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    b->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    b->impl_->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.width, options.height, flags);
     if (!b->impl_->window) {  // MSAA may be what failed: try without it
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        b->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                            SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        b->impl_->window =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
     }
     if (!b->impl_->window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -71,6 +74,8 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
         return nullptr;
     }
     SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+    engine.app().set_url_opener(
+        [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     auto renderer = Renderer::create(engine, error);
     if (!renderer) return nullptr;
     b->renderer_ = renderer.get();
@@ -101,20 +106,32 @@ int Backend::pixel_height() const {
 namespace {
 std::optional<Key> key_of(SDL_Keycode k) {
     switch (k) {
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;
         case SDLK_HOME:
-        case SDLK_AC_HOME: return Key::Home;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_w: return Key::W;
-        case SDLK_a: return Key::A;
-        case SDLK_s: return Key::S;
-        case SDLK_d: return Key::D;
-        default: return std::nullopt;
+        case SDLK_AC_HOME:
+            return Key::Home;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_w:
+            return Key::W;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_d:
+            return Key::D;
+        default:
+            return std::nullopt;
     }
 }
 }  // namespace
@@ -130,7 +147,9 @@ bool Backend::poll() {
     bool open = true;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_KEYDOWN:
                 if (auto k = key_of(e.key.keysym.sym); k && !e.key.repeat) in.press(*k);
                 break;
@@ -140,11 +159,14 @@ bool Backend::poll() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive on their own
-                in.pointer({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up,
-                            0, {e.button.x * sx, e.button.y * sy}});
+                in.pointer({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down
+                                                          : PointerEvent::Type::Up,
+                            0,
+                            {e.button.x * sx, e.button.y * sy}});
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK))
+                    break;
                 in.pointer({PointerEvent::Type::Move, 0, {e.motion.x * sx, e.motion.y * sy}});
                 break;
             case SDL_FINGERDOWN:
@@ -153,11 +175,13 @@ bool Backend::poll() {
                 auto type = e.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
                             : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
                                                      : PointerEvent::Type::Move;
-                in.pointer({type, 1 + static_cast<int>(e.tfinger.fingerId % 1000),
+                in.pointer({type,
+                            1 + static_cast<int>(e.tfinger.fingerId % 1000),
                             {e.tfinger.x * pw, e.tfinger.y * ph}});
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     in.set_screen_size(pw, ph);
@@ -165,12 +189,15 @@ bool Backend::poll() {
     return open;
 }
 
-void Backend::present() { SDL_GL_SwapWindow(impl_->window); }
+void Backend::present() {
+    SDL_GL_SwapWindow(impl_->window);
+}
 
 float Backend::frame_delta() {
     if (offscreen_) return 1.0f / 60.0f;  // deterministic, like the headless step
     uint64_t now = SDL_GetPerformanceCounter();
-    float dt = static_cast<float>(double(now - last_ticks_) / double(SDL_GetPerformanceFrequency()));
+    float dt =
+        static_cast<float>(double(now - last_ticks_) / double(SDL_GetPerformanceFrequency()));
     last_ticks_ = now;
     return dt;
 }
@@ -191,8 +218,8 @@ std::optional<Texture> Backend::capture(int scale) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            log_error("screen capture: cannot make a " + std::to_string(w) + "x" + std::to_string(h) +
-                      " framebuffer");
+            log_error("screen capture: cannot make a " + std::to_string(w) + "x" +
+                      std::to_string(h) + " framebuffer");
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glDeleteFramebuffers(1, &fbo);
             glDeleteRenderbuffers(1, &color);
@@ -222,15 +249,27 @@ std::optional<Texture> Backend::capture(int scale) {
     return t;
 }
 
-void run(Engine& engine, Backend& backend, const Engine::RunLimits& limits) {
-    while (!engine.app().quit_requested()) {
-        if (limits.frames && engine.clock().frame_count() >= *limits.frames) break;
-        if (limits.seconds && engine.clock().time() >= *limits.seconds) break;
-        if (!backend.poll()) break;
-        engine.step(backend.frame_delta());
-        backend.present();
+void Backend::take_captures(const std::filesystem::path& folder) {
+    for (const Device::Capture& c : engine_.device().take_captures()) {
+        std::filesystem::path file = folder / c.path;
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        auto shot = capture(c.supersize);
+        std::string error;
+        if (!shot || !shot->write_png(file, error))
+            log_error("screen capture " + file.string() + " failed " + error);
+        else
+            log_info("screen capture " + file.string());
     }
-    engine.store().commit();
+}
+
+bool frame(Engine& engine, Backend& backend) {
+    if (!backend.poll()) return false;
+    engine.step(backend.frame_delta());
+    std::filesystem::path data = engine.store().path().parent_path();
+    backend.take_captures(data.empty() ? std::filesystem::current_path() : data);
+    backend.present();
+    return true;
 }
 
 }  // namespace platform::sdl

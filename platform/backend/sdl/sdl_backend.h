@@ -3,6 +3,7 @@
 // SDL_VIDEODRIVER=offscreen (EGL, no X server). Only this folder talks to SDL and GL.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ struct WindowOptions {
 class Renderer;
 
 class Backend {
-public:
+  public:
     // Opens the window and context and installs the renderer and audio on the engine.
     // Nothing (and `error`) when there is no display to draw on.
     static std::unique_ptr<Backend> open(Engine& engine, const WindowOptions& options,
@@ -39,10 +40,12 @@ public:
     // The frame last drawn, read back from the GPU; `scale` re-renders it that much larger
     // through an offscreen framebuffer.
     std::optional<Texture> capture(int scale = 1);
+    // Carries out the frame's capture requests, writing under `folder`.
+    void take_captures(const std::filesystem::path& folder);
 
     Renderer& renderer() { return *renderer_; }
 
-private:
+  private:
     explicit Backend(Engine& engine);
     Engine& engine_;
     struct Impl;
@@ -52,7 +55,8 @@ private:
     uint64_t last_ticks_ = 0;
 };
 
-// Runs the engine in the window until closed, quit, or a limit; commits the store.
-void run(Engine& engine, Backend& backend, const Engine::RunLimits& limits);
+// One frame in the window: events, the engine's step, captures, then the swap. False once
+// the window was closed.
+bool frame(Engine& engine, Backend& backend);
 
 }  // namespace platform::sdl

@@ -1,0 +1,143 @@
+// The real renderer, offscreen: what a level looks like where it matters, and screenshots.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "level/LevelPaths.h"
+#include "level/MaterialController.h"
+#include "platform/backend/sdl/renderer.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "scenes/scene_list.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+fs::path temp_dir(const char* stem) {
+    std::string tmpl = std::string("/tmp/") + stem + "-XXXXXX";
+    return mkdtemp(tmpl.data());
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        static fs::path cache = temp_dir("mowmaze-shaders");
+        setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
+    }
+    RenderTest() : data(temp_dir("mowmaze-render")), engine(config(data)) {
+        std::string error;
+        window = sdl::Backend::open(engine, {216, 384, "test"}, error);
+        if (!window) ADD_FAILURE() << error;
+        scenes::register_all(engine);
+        engine.open_scene_now(0);
+        frames(2);
+    }
+    ~RenderTest() override { fs::remove_all(data); }
+    static EngineConfig config(const fs::path& dir) {
+        EngineConfig c;
+        std::string error;
+        c.store = Store::open(dir, error);
+        c.assets = MOWMAZE_BUILD_DIR "/assets";
+        return c;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n && window; ++i) sdl::frame(engine, *window);
+    }
+    // The pixel a world point lands on in a capture of `img`'s size.
+    Color at(const Texture& img, Vector3 world) {
+        Camera* cam = Camera::main();
+        Matrix4 vp = Matrix4::perspective(cam->field_of_view, float(img.width()) / img.height(),
+                                          cam->near_plane, cam->far_plane) *
+                     Matrix4::view(cam->transform().position(), cam->transform().rotation());
+        Vector3 ndc = vp.project(world);
+        int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * img.width());
+        int y = static_cast<int>((ndc.y * 0.5f + 0.5f) * img.height());
+        EXPECT_TRUE(x >= 0 && y >= 0 && x < img.width() && y < img.height());
+        return img.pixel(std::clamp(x, 0, img.width() - 1), std::clamp(y, 0, img.height() - 1));
+    }
+    // How alike two colours are in hue, whatever the lighting made of their brightness.
+    static float likeness(Color a, Color b) {
+        float d = a.r * b.r + a.g * b.g + a.b * b.b;
+        float na = std::sqrt(a.r * a.r + a.g * a.g + a.b * a.b), nb = std::sqrt(b.r * b.r + b.g * b.g + b.b * b.b);
+        return na > 0 && nb > 0 ? d / (na * nb) : 0;
+    }
+
+    LogCapture log;
+    fs::path data;
+    Engine engine;
+    std::unique_ptr<sdl::Backend> window;
+};
+
+}  // namespace
+
+TEST_F(RenderTest, GrassAndMowerShowTheLevelsColours) {
+    ASSERT_TRUE(window);
+    level::LevelPaths& lp = *level::LevelPaths::instance;
+    // A corridor to the right of the start, with a branch going up from its middle.
+    auto img = std::make_shared<Texture>(20, 30, Color{0.2f, 0.2f, 0.2f, 1});
+    for (int x = 7; x <= 12; ++x) img->set_pixel(x, 14, Color::white());
+    for (int y = 15; y <= 17; ++y) img->set_pixel(9, y, Color::white());
+    img->set_pixel(7, 14, Color::red());
+    lp.lvls[0] = img;
+
+    Input& in = Input::of(engine);
+    Vector2 play = screen_center(*engine.find("PlayButton"));
+    in.pointer({PointerEvent::Type::Down, 0, play});
+    in.pointer({PointerEvent::Type::Up, 0, play});
+    frames(130);  // the swing is over
+    in.press(Key::Right);
+    frames(2);
+    in.release(Key::Right);
+    frames(40);  // slid to the end, cut cells faded
+
+    level::MaterialController& mc = *level::MaterialController::find();
+    Color grass = mc.BubbleColor(), mower = mc.PlayerColor();
+    auto shot = window->capture(1);
+    ASSERT_TRUE(shot);
+    // Cell (x, y) has its centre at (x - 0.5, ., y - 0.5).
+    Color uncut = at(*shot, {9 - 0.5f, 0.3f, 17 - 0.5f});
+    Color cut = at(*shot, {8 - 0.5f, 0.1f, 14 - 0.5f});
+    Vector3 m = lp.playerInHeir->transform().position();
+    Color body = at(*shot, {m.x, m.y, m.z - 0.39f});
+    EXPECT_GT(likeness(uncut, grass), 0.97f) << uncut.r << " " << uncut.g << " " << uncut.b;
+    EXPECT_GT(likeness(uncut, grass), likeness(uncut, mower));
+    EXPECT_GT(likeness(cut, mower), 0.97f) << cut.r << " " << cut.g << " " << cut.b;
+    EXPECT_GT(likeness(cut, mower), likeness(cut, grass));
+    EXPECT_GT(likeness(body, mower), 0.95f) << body.r << " " << body.g << " " << body.b;
+
+    // A level is a handful of draw calls, well under the triangle budget.
+    EXPECT_LT(window->renderer().stats().draw_calls, 15);
+    EXPECT_LT(window->renderer().stats().triangles, 60000);
+    EXPECT_EQ(log.errors(), 0);
+}
+
+TEST_F(RenderTest, SpaceSavesNumberedScreenshotsAtFiveTimesTheSize) {
+    ASSERT_TRUE(window);
+    Input& in = Input::of(engine);
+    for (int n = 0; n < 2; ++n) {
+        in.press(Key::Space);
+        frames(1);
+        in.release(Key::Space);
+        frames(1);
+        fs::path file = data / "Screenshots" / (std::to_string(n) + ".png");
+        ASSERT_TRUE(fs::exists(file)) << file;
+        std::string error;
+        auto img = Texture::read_png(file, error);
+        ASSERT_TRUE(img) << error;
+        EXPECT_EQ(img->width(), window->pixel_width() * 5);
+        EXPECT_EQ(img->height(), window->pixel_height() * 5);
+        EXPECT_EQ(engine.store().get_int("Screenshot Counter"), n + 1);
+    }
+    // The counter survives: the next run goes on from 2.
+    engine.store().commit();
+}
