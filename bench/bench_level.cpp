@@ -43,7 +43,7 @@ struct Game {
     ~Game() { std::filesystem::remove_all(dir); }
     static EngineConfig config() {
         EngineConfig c;
-        c.assets = MOWMAZE_SOURCE_DIR "/assets";
+        c.assets = MOWMAZE_BUILD_DIR "/assets";
         return c;
     }
     std::filesystem::path dir;

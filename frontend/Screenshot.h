@@ -6,7 +6,7 @@
 namespace frontend {
 
 class Screenshot : public platform::Component {
-public:
+  public:
     static constexpr int kSupersize = 5;
     void update() override;
 };

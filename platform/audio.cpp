@@ -2,6 +2,7 @@
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "platform/engine.h"
 
@@ -15,6 +16,25 @@ std::shared_ptr<AudioClip> AudioClip::from_samples(std::string name, int rate,
     c->length = static_cast<float>(samples.size()) / static_cast<float>(c->sample_rate);
     c->samples = std::move(samples);
     return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::load_pcm(const std::string& name,
+                                               const std::filesystem::path& file,
+                                               std::string& error) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) {
+        error = "cannot read sound " + file.string();
+        return nullptr;
+    }
+    auto bytes = static_cast<size_t>(in.tellg());
+    if (bytes % sizeof(float) != 0 || bytes > (64u << 20)) {
+        error = "sound " + file.string() + " is not a clip";
+        return nullptr;
+    }
+    std::vector<float> samples(bytes / sizeof(float));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(bytes));
+    return from_samples(name, 44100, std::move(samples));
 }
 
 void AudioSource::set_volume(float v) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct AudioClip {
 
     static std::shared_ptr<AudioClip> from_samples(std::string name, int rate,
                                                    std::vector<float> samples);
+    // Reads a clip written by the synthesiser: raw 32-bit float mono samples at 44.1 kHz.
+    static std::shared_ptr<AudioClip> load_pcm(const std::string& name,
+                                               const std::filesystem::path& file,
+                                               std::string& error);
 };
 
 class AudioSource : public Component {
@@ -31,6 +36,7 @@ class AudioSource : public Component {
     std::shared_ptr<AudioClip> clip;
     bool loop = false;
     bool play_on_start = false;
+    bool play_on_enable = false;  // plays each time its object is shown (a panel's jingle)
 
     float volume() const { return volume_; }
     void set_volume(float v);  // clamped to 0..1
@@ -44,6 +50,9 @@ class AudioSource : public Component {
     bool is_playing() const;
 
     void start() override;
+    void on_enable() override {
+        if (play_on_enable) play();
+    }
     void on_disable() override { stop(); }
 
   private:

@@ -76,6 +76,19 @@ platform::Vector3 vec3(const json& j, platform::Vector3 fallback) {
 }
 }  // namespace
 
+std::shared_ptr<platform::AudioClip> load_sound(const platform::Resources& res,
+                                                const std::string& name) {
+    auto file = res.locate("sounds/" + name);
+    if (!file) {
+        platform::log_error("missing sound " + (res.root() / "sounds" / (name + ".pcm")).string());
+        return nullptr;
+    }
+    std::string error;
+    auto clip = platform::AudioClip::load_pcm(name, *file, error);
+    if (!clip) platform::log_error(error);
+    return clip;
+}
+
 std::vector<level::ColorCombo> load_color_pairs(const platform::Resources& res) {
     std::vector<level::ColorCombo> out;
     auto j = load_json(res, "colors");

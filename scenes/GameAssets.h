@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "level/ColorCombo.h"
+#include "platform/audio.h"
 #include "platform/math.h"
 #include "platform/render.h"
 #include "platform/resources.h"
@@ -36,6 +37,10 @@ struct CutterModel {
 LevelList load_levels(const platform::Resources& res);
 std::vector<level::ColorCombo> load_color_pairs(const platform::Resources& res);
 std::vector<CutterModel> load_cutters(const platform::Resources& res);
+
+// A sound made by the synthesiser ("sounds/NAME"); nothing, with an error line, when missing.
+std::shared_ptr<platform::AudioClip> load_sound(const platform::Resources& res,
+                                                const std::string& name);
 
 // "#RRGGBB" or "#RRGGBBAA"; nothing for anything else.
 std::optional<platform::Color> parse_hex_color(const std::string& s);

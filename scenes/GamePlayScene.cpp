@@ -62,9 +62,10 @@ Prefab wall_cube() {
             }};
 }
 
-Prefab grass_cell(std::shared_ptr<Material> pop_particles) {
+Prefab grass_cell(std::shared_ptr<Material> pop_particles,
+                  std::shared_ptr<platform::AudioClip> pop_clip) {
     auto tile = std::make_shared<Material>("Grass", Color::white());
-    return {"Grass", [tile, pop_particles](GameObject& root) {
+    return {"Grass", [tile, pop_particles, pop_clip](GameObject& root) {
                 auto& box = root.add_component<platform::BoxCollider>();
                 box.center = kCellCentre + Vector3{0, 0.5f, 0};
                 box.size = {0.9f, 1, 0.9f};
@@ -72,7 +73,10 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles) {
                 auto& pop = root.add_component<level::BubblePop>();
                 pop.colorDuration = 0.25f;
                 pop.particleMaterial = pop_particles;
-                pop.popSound = root.add_component<platform::AudioSource>();
+                auto& sound = root.add_component<platform::AudioSource>();
+                sound.clip = pop_clip;
+                sound.set_volume(0.7f);
+                pop.popSound = sound;
 
                 MeshRenderer& base =
                     mesh(root, "Tile", MeshKind::RoundedBox, kCellCentre + Vector3{0, 0.04f, 0},
@@ -199,7 +203,7 @@ Prefab mower(std::vector<Prefab> blades) {
         }};
 }
 
-void build_ui(level::LevelPaths& lp) {
+void build_ui(level::LevelPaths& lp, const platform::Resources& res) {
     using namespace palette;
     GameObject& canvas_obj = GameObject::create("Canvas");
     canvas_obj.add_component<platform::Canvas>();
@@ -296,6 +300,19 @@ void build_ui(level::LevelPaths& lp) {
     skip.game_object().set_active(false);
     lp.skipbtnn = skip.game_object();
 
+    // Sounds of the screens: a click for every button, a jingle when a level is won.
+    auto& win_jingle = win.add_component<platform::AudioSource>();
+    win_jingle.clip = load_sound(res, "win");
+    win_jingle.play_on_enable = true;
+    GameObject& ui_sounds = GameObject::create("UiSounds");
+    auto& click = ui_sounds.add_component<platform::AudioSource>();
+    click.clip = load_sound(res, "click");
+    Ref<platform::AudioSource> click_ref = click;
+    for (platform::Button* b : canvas_obj.get_components_in_children<platform::Button>(true))
+        b->on_click.insert(b->on_click.begin(), [click_ref] {
+            if (click_ref) click_ref->play_one_shot(click_ref->clip);
+        });
+
     GameObject& ui = GameObject::create("UIManager");
     auto& manager = ui.add_component<frontend::UI_Manager>();
     manager.Game_panels = panels;
@@ -324,6 +341,14 @@ void build_game_play() {
                                           kBoardMiddleZ - kCameraBackZ};
     cam_obj.transform().local_rotation = platform::Quaternion::euler(kCameraPitch, 0, 0);
     auto& swoosh = cam_obj.add_component<platform::AudioSource>();
+    swoosh.clip = load_sound(res, "swoosh");
+    swoosh.set_volume(0.6f);
+    GameObject& music = GameObject::create("Music");
+    auto& tune = music.add_component<platform::AudioSource>();
+    tune.clip = load_sound(res, "music");
+    tune.loop = true;
+    tune.play_on_start = true;
+    tune.set_volume(0.45f);
 
     GameObject& colors = GameObject::create("MaterialController");
     auto& mc = colors.add_component<level::MaterialController>();
@@ -342,7 +367,7 @@ void build_game_play() {
     lp.CubePrefab = wall_cube();
     auto pop_particles = std::make_shared<Material>("PopParticles");
     pop_particles->unlit = true;
-    lp.Grass = grass_cell(pop_particles);
+    lp.Grass = grass_cell(pop_particles, load_sound(res, "pop"));
     lp.Player_ = mower(blade_models(cutters));
     lp.Confetti_Prefab =
         burst_effect("Confetti", 160, 10.0f, 2.6f,
@@ -364,7 +389,7 @@ void build_game_play() {
     lp.CurveCamStart = Curve({{0, 0.08f, 0.6f, 0.6f}, {1, 1, 1, 1}});
     lp.materialController = mc;
 
-    build_ui(lp);
+    build_ui(lp, res);
     platform::UiSystem::of(e);
     platform::PhysicsWorld::of(e);
 }

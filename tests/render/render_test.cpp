@@ -28,7 +28,7 @@ fs::path temp_dir(const char* stem) {
 }
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         static fs::path cache = temp_dir("mowmaze-shaders");
@@ -51,7 +51,8 @@ protected:
         return c;
     }
     void frames(int n) {
-        for (int i = 0; i < n && window; ++i) sdl::frame(engine, *window);
+        for (int i = 0; i < n && window; ++i)
+            sdl::frame(engine, *window);
     }
     // The pixel a world point lands on in a capture of `img`'s size.
     Color at(const Texture& img, Vector3 world) {
@@ -68,7 +69,8 @@ protected:
     // How alike two colours are in hue, whatever the lighting made of their brightness.
     static float likeness(Color a, Color b) {
         float d = a.r * b.r + a.g * b.g + a.b * b.b;
-        float na = std::sqrt(a.r * a.r + a.g * a.g + a.b * a.b), nb = std::sqrt(b.r * b.r + b.g * b.g + b.b * b.b);
+        float na = std::sqrt(a.r * a.r + a.g * a.g + a.b * a.b),
+              nb = std::sqrt(b.r * b.r + b.g * b.g + b.b * b.b);
         return na > 0 && nb > 0 ? d / (na * nb) : 0;
     }
 
@@ -85,8 +87,10 @@ TEST_F(RenderTest, GrassAndMowerShowTheLevelsColours) {
     level::LevelPaths& lp = *level::LevelPaths::instance;
     // A corridor to the right of the start, with a branch going up from its middle.
     auto img = std::make_shared<Texture>(20, 30, Color{0.2f, 0.2f, 0.2f, 1});
-    for (int x = 7; x <= 12; ++x) img->set_pixel(x, 14, Color::white());
-    for (int y = 15; y <= 17; ++y) img->set_pixel(9, y, Color::white());
+    for (int x = 7; x <= 12; ++x)
+        img->set_pixel(x, 14, Color::white());
+    for (int y = 15; y <= 17; ++y)
+        img->set_pixel(9, y, Color::white());
     img->set_pixel(7, 14, Color::red());
     lp.lvls[0] = img;
 

@@ -25,7 +25,7 @@ inline platform::EngineConfig game_config(const std::filesystem::path& data) {
     std::string error;
     platform::EngineConfig c;
     c.store = platform::Store::open(data, error);
-    c.assets = MOWMAZE_SOURCE_DIR "/assets";
+    c.assets = MOWMAZE_BUILD_DIR "/assets";  // with the built sounds and the font
     return c;
 }
 

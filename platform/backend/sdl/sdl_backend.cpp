@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backend/sdl/audio_mixer.h"
 #include "platform/backend/sdl/renderer.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -82,6 +83,7 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     engine.add_system(std::move(renderer));
     Input::of(engine).set_screen_size(b->pixel_width(), b->pixel_height());
     b->renderer_->set_target_size(b->pixel_width(), b->pixel_height());
+    b->audio_ = AudioDevice::open(Audio::of(engine));
     b->last_ticks_ = SDL_GetPerformanceCounter();
     log_info(std::string("video: ") + driver + ", " +
              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -89,7 +91,9 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
 }
 
 Backend::Backend(Engine& engine) : engine_(engine) {}
-Backend::~Backend() = default;
+Backend::~Backend() {
+    audio_.reset();
+}
 
 int Backend::pixel_width() const {
     int w, h;

@@ -19,6 +19,7 @@ struct WindowOptions {
 };
 
 class Renderer;
+class AudioDevice;
 
 class Backend {
   public:
@@ -51,6 +52,7 @@ class Backend {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Renderer* renderer_ = nullptr;
+    std::unique_ptr<AudioDevice> audio_;
     bool offscreen_ = false;
     uint64_t last_ticks_ = 0;
 };

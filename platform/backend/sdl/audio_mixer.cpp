@@ -1,0 +1,95 @@
+#include "platform/backend/sdl/audio_mixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace platform::sdl {
+
+void mix(Audio& audio, float* out, int frames, int rate) {
+    std::fill(out, out + frames, 0.0f);
+    auto& voices = audio.voices();
+    for (Audio::Voice& v : voices) {
+        const AudioClip& clip = *v.clip;
+        const size_t n = clip.samples.size();
+        if (n == 0) continue;
+        float volume = audio.volume_of(v);
+        double pos = v.position * clip.sample_rate;  // in clip samples
+        double step = double(clip.sample_rate) / rate;
+        for (int i = 0; i < frames; ++i) {
+            if (pos >= n) {
+                if (!v.loop) break;
+                pos -= n;
+            }
+            out[i] += clip.samples[static_cast<size_t>(pos)] * volume;
+            pos += step;
+        }
+        v.position = pos / clip.sample_rate;
+    }
+    std::erase_if(voices, [](const Audio::Voice& v) {
+        return !v.loop && v.position * v.clip->sample_rate >= v.clip->samples.size();
+    });
+    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+namespace {
+// Whether any sound system is there to open. Without one, ALSA would print a screenful of
+// errors on the way to the same answer.
+bool sound_system_present() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"))
+        for (const char* sock : {"pulse/native", "pipewire-0"})
+            if (std::filesystem::exists(std::filesystem::path(run) / sock, ec)) return true;
+    return false;
+}
+}  // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::open(Audio& audio) {
+    if (!sound_system_present()) {
+        log_info("audio: no sound device found; playing silently");
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log_info(std::string("audio: no device (") + SDL_GetError() + "); playing silently");
+        return nullptr;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
+        log_info(std::string("audio: no device (") + SDL_GetError() + "); playing silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    audio.set_device_driven(true);
+    SDL_PauseAudioDevice(id, 0);
+    return std::unique_ptr<AudioDevice>(new AudioDevice(audio, id, have.freq));
+}
+
+AudioDevice::~AudioDevice() {
+    SDL_CloseAudioDevice(id_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_.set_device_driven(false);
+}
+
+void AudioDevice::update() {
+    // Keep about 60 ms queued: enough to ride out a slow frame, short enough to feel instant.
+    const int target = rate_ * 60 / 1000;
+    int queued = static_cast<int>(SDL_GetQueuedAudioSize(id_) / sizeof(float));
+    if (queued >= target) return;
+    std::vector<float> buf(static_cast<size_t>(target - queued));
+    mix(audio_, buf.data(), static_cast<int>(buf.size()), rate_);
+    SDL_QueueAudio(id_, buf.data(), static_cast<Uint32>(buf.size() * sizeof(float)));
+}
+
+}  // namespace platform::sdl
