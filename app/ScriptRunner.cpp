@@ -326,8 +326,12 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     } else if (cmd == "dump") {
         dump();
     } else if (cmd == "screenshot") {
-        std::printf("line %d: screenshot %s: no renderer in headless mode\n", c.line,
-                    c.rest.c_str());
+        std::string error;
+        if (!screenshot)
+            std::printf("line %d: screenshot %s: no renderer in headless mode\n", c.line,
+                        c.rest.c_str());
+        else if (!screenshot(c.rest, error))
+            std::printf("line %d: screenshot %s: %s\n", c.line, c.rest.c_str(), error.c_str());
     }
 }
 

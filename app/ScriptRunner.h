@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ ParsedScript parse_script(const std::string& text);
 class ScriptRunner {
   public:
     explicit ScriptRunner(platform::Engine& engine);
+    // How frames are run (headless steps unless set) and how a screenshot is written
+    // (none available unless set; returns false with a reason when it fails).
+    std::function<void()> step;
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
 
     // Runs the commands in order; prints failures as they happen and the summary at the end.
     // Returns 0 when every expectation held, 1 otherwise.

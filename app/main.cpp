@@ -108,6 +108,12 @@ int main(int argc, char** argv) {
     platform::Engine::RunLimits limits{opt.frames, opt.seconds};
     if (opt.script) {
         app::ScriptRunner runner(engine);
+        runner.step = [&] { frame(); };
+        if (window)
+            runner.screenshot = [&](const std::string& path, std::string& why) {
+                auto shot = window->capture(1);
+                return shot && shot->write_png(path, why);
+            };
         frame();  // the first scene starts
         return finish(runner.run(script));
     }

@@ -107,15 +107,17 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles,
 }
 
 Prefab burst_effect(const std::string& name, int count, float speed, float life,
-                    std::vector<Color> colors, float keep_for) {
+                    std::vector<Color> colors, float keep_for, Vector3 direction = {0, 1, 0},
+                    float size = 0.18f) {
     return {name, [=](GameObject& root) {
                 auto& ps = root.add_component<platform::ParticleSystem>();
                 ps.burst_count = count;
                 ps.duration = 0.1f;
                 ps.speed = speed;
                 ps.lifetime = life;
-                ps.size = 0.18f;
-                ps.spread_degrees = 55;
+                ps.size = size;
+                ps.direction = direction;
+                ps.spread_degrees = 28;
                 ps.gravity = {0, -6, 0};
                 ps.palette = colors;
                 ps.max_particles = count;
@@ -370,10 +372,11 @@ void build_game_play() {
     lp.Grass = grass_cell(pop_particles, load_sound(res, "pop"));
     lp.Player_ = mower(blade_models(cutters));
     lp.Confetti_Prefab =
-        burst_effect("Confetti", 160, 10.0f, 2.6f,
+        // Thrown up and over the board from its near edge, so it rains across the view.
+        burst_effect("Confetti", 260, 18.0f, 2.6f,
                      {Color{1, 0.35f, 0.4f, 1}, Color{1, 0.82f, 0.25f, 1}, Color{0.3f, 0.75f, 1, 1},
                       Color{0.45f, 0.9f, 0.45f, 1}, Color{0.75f, 0.5f, 1, 1}},
-                     3.0f);
+                     3.0f, Vector3{0, 0.58f, 1.0f}, 0.2f);
     lp.Butterflies_Prefab = butterflies("Butterflies", {4, 3, 6}, Color{1, 0.8f, 0.3f, 1});
     lp.Butterflies_Prefab2 = butterflies("Butterflies2", {14, 3, 18}, Color{0.6f, 0.8f, 1, 1});
     lp.Butterflies_Prefab3 = butterflies("Butterflies3", {9, 3, 26}, Color{1, 0.6f, 0.85f, 1});

@@ -43,7 +43,8 @@ TEST_F(EngineTest, MixerSumsVoicesAtTheirVolumesAndEndsOneShots) {
 
     // Many loud pops at once are clamped, not wrapped.
     auto loud = AudioClip::from_samples("loud", 100, std::vector<float>(10, 0.9f));
-    for (int i = 0; i < 3; ++i) fx.play_one_shot(loud);
+    for (int i = 0; i < 3; ++i)
+        fx.play_one_shot(loud);
     sdl::mix(audio, slow.data(), 6, 100);
     EXPECT_FLOAT_EQ(slow[0], 1.0f);
     // The volume is read as it is mixed: turning a source down silences what it plays now.

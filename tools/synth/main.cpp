@@ -15,7 +15,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Samples = std::vector<float>;
 
-Samples silence(double seconds) { return Samples(static_cast<size_t>(seconds * kRate), 0.0f); }
+Samples silence(double seconds) {
+    return Samples(static_cast<size_t>(seconds * kRate), 0.0f);
+}
 
 // A small deterministic noise source.
 struct Noise {
@@ -26,7 +28,9 @@ struct Noise {
     }
 };
 
-double note(int semitones_from_a4) { return 440.0 * std::pow(2.0, semitones_from_a4 / 12.0); }
+double note(int semitones_from_a4) {
+    return 440.0 * std::pow(2.0, semitones_from_a4 / 12.0);
+}
 
 // A soft bell-like tone: sine plus a quiet octave, with an attack and exponential decay.
 void add_tone(Samples& out, double start, double freq, double length, double gain, double decay) {
@@ -78,7 +82,8 @@ Samples click() {
 Samples win() {
     Samples s = silence(1.2);
     const int melody[] = {3, 7, 10, 15};  // C5 E5 G5 C6
-    for (int i = 0; i < 4; ++i) add_tone(s, i * 0.11, note(melody[i]), 0.8, 0.32, 5);
+    for (int i = 0; i < 4; ++i)
+        add_tone(s, i * 0.11, note(melody[i]), 0.8, 0.32, 5);
     add_tone(s, 0.44, note(15 + 4), 0.7, 0.18, 4);
     return s;
 }
@@ -96,7 +101,8 @@ Samples music() {
             for (size_t i = 0; i < n; ++i) {
                 double t = double(i) / kRate;
                 double env = std::min(1.0, t / 0.3) * std::min(1.0, (bar - t) / 0.3);
-                s[from + i] += static_cast<float>(std::sin(2 * kPi * f * (c * bar + t)) * env * 0.07);
+                s[from + i] +=
+                    static_cast<float>(std::sin(2 * kPi * f * (c * bar + t)) * env * 0.07);
             }
         }
         for (int step = 0; step < 8; ++step)
@@ -108,7 +114,8 @@ Samples music() {
 
 bool write(const std::filesystem::path& dir, const std::string& name, const Samples& s) {
     std::ofstream out(dir / (name + ".pcm"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(s.data()), static_cast<std::streamsize>(s.size() * sizeof(float)));
+    out.write(reinterpret_cast<const char*>(s.data()),
+              static_cast<std::streamsize>(s.size() * sizeof(float)));
     return static_cast<bool>(out);
 }
 
@@ -122,8 +129,9 @@ int main(int argc, char** argv) {
     std::filesystem::path dir = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    bool ok = write(dir, "pop", pop()) && write(dir, "swoosh", swoosh()) && write(dir, "click", click()) &&
-              write(dir, "win", win()) && write(dir, "music", music());
+    bool ok = write(dir, "pop", pop()) && write(dir, "swoosh", swoosh()) &&
+              write(dir, "click", click()) && write(dir, "win", win()) &&
+              write(dir, "music", music());
     if (!ok) {
         std::fprintf(stderr, "mowmaze-synth: cannot write to %s\n", dir.c_str());
         return 1;

@@ -34,7 +34,8 @@ void mix(Audio& audio, float* out, int frames, int rate) {
     std::erase_if(voices, [](const Audio::Voice& v) {
         return !v.loop && v.position * v.clip->sample_rate >= v.clip->samples.size();
     });
-    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (int i = 0; i < frames; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 namespace {

@@ -11,12 +11,12 @@ void mix(Audio& audio, float* out, int frames, int rate);
 // The SDL audio device, fed from the main thread once a frame. Without a device the game
 // runs silently (one information line says so).
 class AudioDevice {
-public:
+  public:
     static std::unique_ptr<AudioDevice> open(Audio& audio);
     ~AudioDevice();
     void update();
 
-private:
+  private:
     AudioDevice(Audio& audio, unsigned id, int rate) : audio_(audio), id_(id), rate_(rate) {}
     Audio& audio_;
     unsigned id_;
