@@ -356,8 +356,10 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
 }
 
 void Renderer::Impl::upload_mesh(MeshKind kind) {
-    // Rounded boxes are the walls, hundreds of them: two segments per corner are enough.
-    MeshData d = build_mesh(kind, kind == MeshKind::RoundedBox ? 8 : 16);
+    // Hundreds of walls (rounded boxes) and grass tufts (spheres) share a frame: keep them
+    // coarse; at phone size nobody sees more segments.
+    int segments = kind == MeshKind::RoundedBox ? 8 : kind == MeshKind::Sphere ? 10 : 16;
+    MeshData d = build_mesh(kind, segments);
     GpuMesh& g = meshes[static_cast<int>(kind)];
     std::vector<float> v;
     for (size_t i = 0; i < d.positions.size(); ++i)
@@ -469,14 +471,20 @@ void Renderer::draw(int width, int height) {
     glClearColor(bottom.r, bottom.g, bottom.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Sky gradient behind everything.
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(g.sky_prog);
-    glUniform4f(glGetUniformLocation(g.sky_prog, "u_top"), top.r, top.g, top.b, 1);
-    glUniform4f(glGetUniformLocation(g.sky_prog, "u_bottom"), bottom.r, bottom.g, bottom.b, 1);
-    glBindVertexArray(g.sky_vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.draw_calls;
+    // The sky gradient goes behind everything, drawn after the opaque meshes at the far depth
+    // so that it only shades the pixels they leave uncovered.
+    auto draw_sky = [&] {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUseProgram(g.sky_prog);
+        glUniform4f(glGetUniformLocation(g.sky_prog, "u_top"), top.r, top.g, top.b, 1);
+        glUniform4f(glGetUniformLocation(g.sky_prog, "u_bottom"), bottom.r, bottom.g, bottom.b, 1);
+        glBindVertexArray(g.sky_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        ++stats_.draw_calls;
+    };
 
     if (cam) {
         Transform& ct = cam->transform();
@@ -606,6 +614,8 @@ void Renderer::draw(int width, int height) {
         }
         glDepthMask(GL_TRUE);
     }
+
+    if (!cam) draw_sky();
 
     // UI: every canvas in order, each element in hierarchy order, in one batch.
     glDisable(GL_DEPTH_TEST);

@@ -1,0 +1,180 @@
+// Frame time of the largest level on the real renderer (offscreen, llvmpipe), beside a
+// minimal instanced draw of the same triangle count in the same context; and the time from
+// exec to the first menu frame.
+#include <benchmark/benchmark.h>
+#include <GLES3/gl3.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+
+#include "level/LevelPaths.h"
+#include "level/SlideModel.h"
+#include "platform/backend/sdl/renderer.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "scenes/scene_list.h"
+
+extern char** environ;
+using namespace platform;
+
+namespace {
+
+struct LargestLevel {
+    LargestLevel(int w, int h) : engine(config()) {
+        std::string error;
+        window = sdl::Backend::open(engine, {w, h, "bench"}, error);
+        if (!window) return;
+        scenes::register_all(engine);
+        engine.open_scene_now(0);
+        for (int i = 0; i < 3; ++i) sdl::frame(engine, *window);
+        level::LevelPaths& lp = *level::LevelPaths::instance;
+        int best = 0, most = 0;
+        for (size_t i = 0; i < lp.lvls.size(); ++i) {
+            std::string e;
+            auto m = level::SlideModel::from_texture(*lp.lvls[i], 20, 30, e);
+            if (m && m->grass_count() > most) most = m->grass_count(), best = static_cast<int>(i);
+        }
+        lp.count = lp.storeLvlNumber = best;
+        lp.build_level();
+        engine.find("MainMenu")->set_active(false);
+        for (int i = 0; i < 30; ++i) sdl::frame(engine, *window);
+    }
+    static EngineConfig config() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        EngineConfig c;
+        c.assets = MOWMAZE_BUILD_DIR "/assets";
+        return c;
+    }
+    Engine engine;
+    std::unique_ptr<sdl::Backend> window;
+};
+
+const char* kVs = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 i_offset;
+uniform mat4 u_vp;
+out float v_light;
+void main() {
+    v_light = 0.5 + 0.5 * max(dot(a_normal, vec3(0.3, 0.9, -0.3)), 0.0);
+    gl_Position = u_vp * vec4(a_pos + i_offset.xyz, 1.0);
+})";
+const char* kFs = R"(#version 300 es
+precision mediump float;
+in float v_light;
+out vec4 frag;
+void main() { frag = vec4(vec3(0.4, 0.5, 0.6) * v_light, 1.0); })";
+
+GLuint shader(GLenum kind, const char* src) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    return s;
+}
+
+}  // namespace
+
+static void BM_GameFrameLargestLevel(benchmark::State& state) {
+    LargestLevel s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!s.window) return state.SkipWithError("no offscreen context");
+    auto& r = s.window->renderer();
+    for (auto _ : state) {
+        r.draw(s.window->pixel_width(), s.window->pixel_height());
+        glFinish();
+    }
+    state.counters["triangles"] = r.stats().triangles;
+    state.counters["draws"] = r.stats().draw_calls;
+}
+BENCHMARK(BM_GameFrameLargestLevel)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// The same number of triangles as the game frame, as one instanced draw of one mesh.
+static void BM_MinimalInstancedSameTriangles(benchmark::State& state) {
+    LargestLevel s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!s.window) return state.SkipWithError("no offscreen context");
+    auto& r = s.window->renderer();
+    r.draw(s.window->pixel_width(), s.window->pixel_height());
+    int triangles = r.stats().triangles;
+    MeshData mesh = build_mesh(MeshKind::RoundedBox, 8);
+    int count = static_cast<int>(triangles / mesh.triangle_count());
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, shader(GL_VERTEX_SHADER, kVs));
+    glAttachShader(prog, shader(GL_FRAGMENT_SHADER, kFs));
+    glLinkProgram(prog);
+    std::vector<float> v;
+    for (size_t i = 0; i < mesh.positions.size(); ++i)
+        v.insert(v.end(), {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z,
+                           mesh.normals[i].x, mesh.normals[i].y, mesh.normals[i].z});
+    std::vector<float> offsets;
+    for (int i = 0; i < count; ++i) offsets.insert(offsets.end(), {float(i % 20), 0, float(i / 20 % 30), 0});
+    GLuint vao, vbo, ebo, ibo;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, v.size() * 4, v.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+    glGenBuffers(1, &ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * 4, mesh.indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ARRAY_BUFFER, offsets.size() * 4, offsets.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glVertexAttribDivisor(2, 1);
+    Camera* cam = Camera::main();
+    int w = s.window->pixel_width(), h = s.window->pixel_height();
+    Matrix4 vp = Matrix4::perspective(cam->field_of_view, float(w) / h, 0.1f, 500) *
+                 Matrix4::view(cam->transform().position(), cam->transform().rotation());
+    glUseProgram(prog);
+    glUniformMatrix4fv(glGetUniformLocation(prog, "u_vp"), 1, GL_FALSE, vp.m);
+    glEnable(GL_DEPTH_TEST);
+    for (auto _ : state) {
+        glViewport(0, 0, w, h);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT,
+                                nullptr, count);
+        glFinish();
+    }
+    state.counters["triangles"] = static_cast<double>(count * mesh.triangle_count());
+}
+BENCHMARK(BM_MinimalInstancedSameTriangles)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// From exec to the first menu frame (and exit), offscreen, with a warm shader cache.
+static void BM_ExecToFirstMenuFrame(benchmark::State& state) {
+    std::filesystem::path data = std::filesystem::temp_directory_path() / "mowmaze-bench-start";
+    std::string dir = data.string();
+    const char* argv[] = {MOWMAZE_BINARY, "--frames", "1", "--data-dir", dir.c_str(), nullptr};
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto once = [&] {
+        pid_t pid;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn(&pid, argv[0], &fa, nullptr, const_cast<char**>(argv), environ);
+        int status;
+        waitpid(pid, &status, 0);
+        posix_spawn_file_actions_destroy(&fa);
+    };
+    once();  // warms the shader cache
+    for (auto _ : state) once();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_ExecToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char** argv) {
+    set_console_log(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
