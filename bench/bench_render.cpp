@@ -1,15 +1,15 @@
 // Frame time of the largest level on the real renderer (offscreen, llvmpipe), beside a
 // minimal instanced draw of the same triangle count in the same context; and the time from
 // exec to the first menu frame.
-#include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 
 #include "level/LevelPaths.h"
@@ -32,7 +32,8 @@ struct LargestLevel {
         if (!window) return;
         scenes::register_all(engine);
         engine.open_scene_now(0);
-        for (int i = 0; i < 3; ++i) sdl::frame(engine, *window);
+        for (int i = 0; i < 3; ++i)
+            sdl::frame(engine, *window);
         level::LevelPaths& lp = *level::LevelPaths::instance;
         int best = 0, most = 0;
         for (size_t i = 0; i < lp.lvls.size(); ++i) {
@@ -43,7 +44,8 @@ struct LargestLevel {
         lp.count = lp.storeLvlNumber = best;
         lp.build_level();
         engine.find("MainMenu")->set_active(false);
-        for (int i = 0; i < 30; ++i) sdl::frame(engine, *window);
+        for (int i = 0; i < 30; ++i)
+            sdl::frame(engine, *window);
     }
     static EngineConfig config() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -91,7 +93,10 @@ static void BM_GameFrameLargestLevel(benchmark::State& state) {
     state.counters["triangles"] = r.stats().triangles;
     state.counters["draws"] = r.stats().draw_calls;
 }
-BENCHMARK(BM_GameFrameLargestLevel)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameLargestLevel)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
 
 // The same number of triangles as the game frame, as one instanced draw of one mesh.
 static void BM_MinimalInstancedSameTriangles(benchmark::State& state) {
@@ -111,7 +116,8 @@ static void BM_MinimalInstancedSameTriangles(benchmark::State& state) {
         v.insert(v.end(), {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z,
                            mesh.normals[i].x, mesh.normals[i].y, mesh.normals[i].z});
     std::vector<float> offsets;
-    for (int i = 0; i < count; ++i) offsets.insert(offsets.end(), {float(i % 20), 0, float(i / 20 % 30), 0});
+    for (int i = 0; i < count; ++i)
+        offsets.insert(offsets.end(), {float(i % 20), 0, float(i / 20 % 30), 0});
     GLuint vao, vbo, ebo, ibo;
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -124,7 +130,8 @@ static void BM_MinimalInstancedSameTriangles(benchmark::State& state) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
     glGenBuffers(1, &ebo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * 4, mesh.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * 4, mesh.indices.data(),
+                 GL_STATIC_DRAW);
     glGenBuffers(1, &ibo);
     glBindBuffer(GL_ARRAY_BUFFER, ibo);
     glBufferData(GL_ARRAY_BUFFER, offsets.size() * 4, offsets.data(), GL_STATIC_DRAW);
@@ -141,13 +148,16 @@ static void BM_MinimalInstancedSameTriangles(benchmark::State& state) {
     for (auto _ : state) {
         glViewport(0, 0, w, h);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT,
-                                nullptr, count);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()),
+                                GL_UNSIGNED_INT, nullptr, count);
         glFinish();
     }
     state.counters["triangles"] = static_cast<double>(count * mesh.triangle_count());
 }
-BENCHMARK(BM_MinimalInstancedSameTriangles)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinimalInstancedSameTriangles)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
 
 // From exec to the first menu frame (and exit), offscreen, with a warm shader cache.
 static void BM_ExecToFirstMenuFrame(benchmark::State& state) {
@@ -167,7 +177,8 @@ static void BM_ExecToFirstMenuFrame(benchmark::State& state) {
         posix_spawn_file_actions_destroy(&fa);
     };
     once();  // warms the shader cache
-    for (auto _ : state) once();
+    for (auto _ : state)
+        once();
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_ExecToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,8 +1,6 @@
 // Asset lookup by extension-less path.
 #include "platform/resources.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>

@@ -20,6 +20,8 @@ namespace {
 
 // --- Shaders -----------------------------------------------------------------------------
 
+// Lighting per vertex: the meshes are flat-faced and low-poly, so it looks the same as per
+// pixel and leaves the fragment stage (the cost under software rendering) almost free.
 const char* kMeshVs = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -29,38 +31,29 @@ layout(location = 4) in vec4 i_m2;
 layout(location = 5) in vec4 i_m3;
 layout(location = 6) in vec4 i_color;
 uniform mat4 u_view_proj;
-out vec3 v_normal;
+uniform vec3 u_light_dir;
+uniform vec3 u_eye;
+uniform float u_lit;
 out vec4 v_color;
-out vec3 v_world;
 void main() {
     mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
     vec4 world = model * vec4(a_pos, 1.0);
-    v_world = world.xyz;
-    v_normal = normalize(mat3(model) * a_normal);
-    v_color = i_color;
+    vec3 n = normalize(mat3(model) * a_normal);
+    float diffuse = max(dot(n, -u_light_dir), 0.0);
+    float sky = 0.5 + 0.5 * n.y;  // hemisphere ambient: brighter from above
+    vec3 ambient = mix(vec3(0.55, 0.5, 0.5), vec3(0.85, 0.9, 1.0), sky) * 0.55;
+    vec3 h = normalize(normalize(u_eye - world.xyz) - u_light_dir);
+    float spec = pow(max(dot(n, h), 0.0), 24.0) * 0.18;
+    vec3 lit = i_color.rgb * (ambient + diffuse * 0.62) + spec;
+    v_color = vec4(mix(i_color.rgb, lit, u_lit), i_color.a);
     gl_Position = u_view_proj * world;
 })";
 
 const char* kMeshFs = R"(#version 300 es
 precision mediump float;
-in vec3 v_normal;
 in vec4 v_color;
-in vec3 v_world;
-uniform vec3 u_light_dir;
-uniform vec3 u_eye;
-uniform float u_lit;
 out vec4 frag;
-void main() {
-    vec3 n = normalize(v_normal);
-    float diffuse = max(dot(n, -u_light_dir), 0.0);
-    float sky = 0.5 + 0.5 * n.y;  // hemisphere ambient: brighter from above
-    vec3 ambient = mix(vec3(0.55, 0.5, 0.5), vec3(0.85, 0.9, 1.0), sky) * 0.55;
-    vec3 v = normalize(u_eye - v_world);
-    vec3 h = normalize(v - u_light_dir);
-    float spec = pow(max(dot(n, h), 0.0), 24.0) * 0.18;
-    vec3 lit = v_color.rgb * (ambient + diffuse * 0.62) + spec;
-    frag = vec4(mix(v_color.rgb, lit, u_lit), v_color.a);
-})";
+void main() { frag = v_color; })";
 
 const char* kParticleVs = R"(#version 300 es
 layout(location = 0) in vec2 a_corner;
