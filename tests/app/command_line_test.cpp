@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/options.h"
+#include "platform/texture.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -58,4 +59,31 @@ TEST(CommandLine, ParserReadsEveryOption) {
     EXPECT_EQ(p.options.data_dir, std::filesystem::path("d"));
     EXPECT_EQ(p.options.seed, 9u);
     EXPECT_FALSE(p.options.frames);
+}
+
+TEST(CommandLine, WindowWithoutADisplayIsAClearError) {
+    test::CommandResult r =
+        test::run_command(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                          MOWMAZE_BINARY + " --frames 1 --data-dir /tmp/mowmaze-cli-nodisplay");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Xvfb"), std::string::npos) << r.output;
+    std::filesystem::remove_all("/tmp/mowmaze-cli-nodisplay");
+}
+
+TEST(CommandLine, OffscreenAutoplayWritesAPictureOfALevelInPlay) {
+    char tmpl[] = "/tmp/mowmaze-cli-shot-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::string shot = dir + "/shot.png";
+    test::CommandResult r = test::run_command(
+        "env SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DIR=" + dir + "/cache " + MOWMAZE_BINARY +
+        " --autoplay --frames 420 --screenshot " + shot + " --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("level 1 won"), std::string::npos) << r.output;
+    std::string error;
+    auto img = platform::Texture::read_png(shot, error);
+    ASSERT_TRUE(img) << error;
+    EXPECT_EQ(img->width(), 540);
+    EXPECT_EQ(img->height(), 960);
+    std::filesystem::remove_all(dir);
 }
