@@ -92,10 +92,14 @@ void BoxCollider::refresh() {
 
 void PhysicsBody::on_enable() {
     has_previous_ = false;
+    PhysicsWorld::of(engine()).body_objects_.push_back(game_object().handle());
     for (BoxCollider* c : game_object().get_components<BoxCollider>())
         c->refresh();
 }
 void PhysicsBody::on_disable() {
+    auto& bodies = PhysicsWorld::of(engine()).body_objects_;
+    auto it = std::find(bodies.begin(), bodies.end(), game_object().handle());
+    if (it != bodies.end()) bodies.erase(it);
     for (BoxCollider* c : game_object().get_components<BoxCollider>())
         c->refresh();
 }
@@ -114,8 +118,8 @@ void PhysicsWorld::set_cell_size(float s) {
 }
 
 bool PhysicsWorld::is_body(const BoxCollider& c) const {
-    PhysicsBody* b = c.game_object().get_component<PhysicsBody>();
-    return b && b->is_active_and_enabled();
+    Handle o = c.game_object().handle();
+    return std::find(body_objects_.begin(), body_objects_.end(), o) != body_objects_.end();
 }
 
 void PhysicsWorld::add(BoxCollider& c) {

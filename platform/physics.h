@@ -126,6 +126,8 @@ class PhysicsWorld : public System {
     // index_ is its place in its list.
     std::vector<Entry> colliders_;
     std::vector<BoxCollider*> bodies_;
+    // Objects with an enabled PhysicsBody: a handful, so a scan beats a component search.
+    std::vector<Handle> body_objects_;
     std::vector<Contact> contacts_;
     float cell_size_ = 1.0f;
 
