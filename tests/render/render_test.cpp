@@ -1,4 +1,5 @@
 // The real renderer, offscreen: what a level looks like where it matters, and screenshots.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -144,4 +145,60 @@ TEST_F(RenderTest, SpaceSavesNumberedScreenshotsAtFiveTimesTheSize) {
     }
     // The counter survives: the next run goes on from 2.
     engine.store().commit();
+}
+
+// Real SDL events, as a person makes them: a drag on the board and the arrow keys both
+// slide the mower.
+TEST_F(RenderTest, MouseDragsAndKeysFromSdlMoveTheMower) {
+    ASSERT_TRUE(window);
+    level::LevelPaths& lp = *level::LevelPaths::instance;
+    auto img = std::make_shared<Texture>(20, 30, Color{0.2f, 0.2f, 0.2f, 1});
+    for (int x = 7; x <= 12; ++x)
+        img->set_pixel(x, 14, Color::white());
+    for (int y = 15; y <= 16; ++y)
+        img->set_pixel(9, y, Color::white());  // left uncut: no win
+    img->set_pixel(7, 14, Color::red());
+    lp.lvls[0] = img;
+    auto push = [](Uint32 type, int x, int y, Uint32 state) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x, e.motion.y = y, e.motion.state = state, e.motion.which = 0;
+        } else {
+            e.button.x = x, e.button.y = y, e.button.button = SDL_BUTTON_LEFT, e.button.which = 0;
+        }
+        SDL_PushEvent(&e);
+    };
+    auto click_at = [&](Vector2 p) {
+        push(SDL_MOUSEBUTTONDOWN, int(p.x), int(p.y), SDL_BUTTON_LMASK);
+        push(SDL_MOUSEBUTTONUP, int(p.x), int(p.y), 0);
+        frames(1);
+    };
+    click_at(screen_center(*engine.find("PlayButton")));
+    frames(130);
+    ASSERT_TRUE(lp.playerInHeir);
+    float start_x = lp.playerInHeir->transform().position().x;
+
+    // Drag right from the middle of the board, holding the button, then let go.
+    push(SDL_MOUSEBUTTONDOWN, 108, 250, SDL_BUTTON_LMASK);
+    frames(1);
+    push(SDL_MOUSEMOTION, 170, 252, SDL_BUTTON_LMASK);
+    frames(2);
+    push(SDL_MOUSEBUTTONUP, 170, 252, 0);
+    frames(30);
+    ASSERT_TRUE(lp.playerInHeir);
+    float after_drag = lp.playerInHeir->transform().position().x;
+    EXPECT_NEAR(after_drag, start_x + 5, 1e-3);
+
+    // Then the left arrow key takes it back.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_LEFT;
+    SDL_PushEvent(&key);
+    frames(2);
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);
+    frames(30);
+    ASSERT_TRUE(lp.playerInHeir);
+    EXPECT_NEAR(lp.playerInHeir->transform().position().x, start_x, 1e-3);
 }
