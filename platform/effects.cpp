@@ -15,6 +15,13 @@ void ParticleSystem::start() {
     if (play_on_start) play();
 }
 
+void ParticleSystem::on_enable() {
+    RenderList::add(RenderList::of(engine()).particles, this);
+}
+void ParticleSystem::on_disable() {
+    RenderList::remove(RenderList::of(engine()).particles, this);
+}
+
 void ParticleSystem::play() {
     playing_ = true;
     elapsed_ = 0;
@@ -89,6 +96,13 @@ void ParticleSystem::update() {
 }
 
 // --- Trail ------------------------------------------------------------------------------
+
+void TrailRenderer::on_enable() {
+    RenderList::add(RenderList::of(engine()).trails, this);
+}
+void TrailRenderer::on_disable() {
+    RenderList::remove(RenderList::of(engine()).trails, this);
+}
 
 void TrailRenderer::update() {
     float dt = engine().clock().delta_time();

@@ -20,7 +20,7 @@ struct Particle {
     Color birth_color;  // what `color` fades from
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public RenderListed {
   public:
     // Authored settings.
     int burst_count = 20;      // emitted at once when played
@@ -51,6 +51,8 @@ class ParticleSystem : public Component {
 
     void start() override;
     void update() override;
+    void on_enable() override;
+    void on_disable() override;
 
     // Advances the simulation by `dt` seconds (update does this with the frame time).
     void simulate(float dt);
@@ -63,7 +65,7 @@ class ParticleSystem : public Component {
 };
 
 // A ribbon through the object's recent positions, each kept for `time` seconds.
-class TrailRenderer : public Component {
+class TrailRenderer : public Component, public RenderListed {
   public:
     float time = 0.4f;
     float width = 0.5f;
@@ -80,6 +82,8 @@ class TrailRenderer : public Component {
     void clear() { points_.clear(); }
 
     void update() override;
+    void on_enable() override;
+    void on_disable() override;
 
   private:
     std::deque<Point> points_;  // oldest first

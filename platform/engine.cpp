@@ -8,11 +8,13 @@
 namespace platform {
 namespace {
 Engine* g_current = nullptr;
-}
+uint64_t g_engines_made = 0;
+}  // namespace
 
 Engine::Engine(EngineConfig config)
     : store_(config.store ? std::move(config.store) : Store::open_in_memory()),
       resources_(std::move(config.assets)),
+      serial_(++g_engines_made),
       scene_(std::make_unique<Scene>()) {
     MM_CHECK(!g_current, "only one engine at a time");
     g_current = this;
@@ -37,7 +39,6 @@ bool Engine::has_current() {
 }
 
 System& Engine::add_system(std::unique_ptr<System> s) {
-    system_cache_.clear();  // a lookup that found nothing may find this one now
     systems_.push_back(std::move(s));
     return *systems_.back();
 }

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/application.h"
@@ -55,19 +54,21 @@ class Engine {
     Resources& resources() { return resources_; }
     void post_message(HostMessage m) { messages_.post(std::move(m)); }  // any thread
     System& add_system(std::unique_ptr<System> s);
-    // The first system of kind T. Asked for on every collider enable and UI query, so
-    // answers are remembered per kind.
+    // The first system of kind T. Asked for on every collider, renderer and UI call, so
+    // the answer is kept per kind: systems are never removed, and the serial tells this
+    // engine from one made later at the same address.
     template <class T>
     T* system() const {
-        const std::type_info* kind = &typeid(T);
-        for (const auto& [k, s] : system_cache_)
-            if (k == kind) return static_cast<T*>(s);
+        static uint64_t serial = 0;
+        static T* found = nullptr;
+        if (serial == serial_) return found;
         for (auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) {
-                system_cache_.emplace_back(kind, t);
+                serial = serial_;
+                found = t;
                 return t;
             }
-        return nullptr;
+        return nullptr;  // not cached: it may be added later
     }
 
     // --- Objects ---------------------------------------------------------------------
@@ -145,7 +146,7 @@ class Engine {
     Resources resources_;
     HostMessageQueue messages_;
     std::vector<std::unique_ptr<System>> systems_;
-    mutable std::vector<std::pair<const std::type_info*, System*>> system_cache_;
+    uint64_t serial_;  // unique to this engine in the process
     FramePhase phase_ = FramePhase::Commit;
 
     std::unique_ptr<Scene> scene_;

@@ -43,6 +43,18 @@ bool Material::has_color(std::string_view property) const {
     return false;
 }
 
+RenderList& RenderList::of(Engine& engine) {
+    if (auto* r = engine.system<RenderList>()) return *r;
+    return static_cast<RenderList&>(engine.add_system(std::make_unique<RenderList>()));
+}
+
+void MeshRenderer::on_enable() {
+    RenderList::add(RenderList::of(engine()).meshes, this);
+}
+void MeshRenderer::on_disable() {
+    RenderList::remove(RenderList::of(engine()).meshes, this);
+}
+
 Material& MeshRenderer::material() {
     if (!own_) {
         own_ = std::make_shared<Material>(*shared_material);

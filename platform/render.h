@@ -2,6 +2,7 @@
 // the meshes they draw. Nothing here talks to a device; a backend reads the model and draws.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,8 +11,11 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/system.h"
 
 namespace platform {
+
+class Engine;
 
 class Camera : public Component {
   public:
@@ -64,7 +68,44 @@ struct MeshData {
 // a rounded box is open at the bottom.
 MeshData build_mesh(MeshKind kind, int segments = 16);
 
-class MeshRenderer : public Component {
+class MeshRenderer;
+class ParticleSystem;
+class TrailRenderer;
+
+// What there is to draw: every enabled renderer, particle effect and trail on an active
+// object, kept up to date by their enable and disable calls so a frame never searches the
+// scene. Order within a list means nothing.
+class RenderList : public System {
+  public:
+    static RenderList& of(Engine& engine);
+    std::vector<MeshRenderer*> meshes;
+    std::vector<ParticleSystem*> particles;
+    std::vector<TrailRenderer*> trails;
+
+    // Each listed component remembers its place, so leaving is a swap with the last.
+    template <class T>
+    static void add(std::vector<T*>& list, T* item) {
+        if (item->render_slot_ >= 0) return;
+        item->render_slot_ = static_cast<int>(list.size());
+        list.push_back(item);
+    }
+    template <class T>
+    static void remove(std::vector<T*>& list, T* item) {
+        int i = item->render_slot_;
+        if (i < 0) return;
+        list[i] = list.back();
+        list[i]->render_slot_ = i;
+        list.pop_back();
+        item->render_slot_ = -1;
+    }
+};
+
+// The place of a component in its RenderList list (-1: not listed).
+struct RenderListed {
+    int render_slot_ = -1;
+};
+
+class MeshRenderer : public Component, public RenderListed {
   public:
     MeshKind mesh = MeshKind::Cube;
     std::shared_ptr<Material> shared_material = Material::default_material();
@@ -76,6 +117,9 @@ class MeshRenderer : public Component {
     bool has_own_material() const { return static_cast<bool>(own_); }
     // The material that is drawn: the own copy if there is one, else the shared one.
     const Material& drawn_material() const { return own_ ? *own_ : *shared_material; }
+
+    void on_enable() override;
+    void on_disable() override;
 
   private:
     std::shared_ptr<Material> own_;

@@ -495,8 +495,9 @@ void Renderer::draw(int width, int height) {
         for (auto& b : g.buckets)
             b.clear();
         g.shadows.clear();
-        for (MeshRenderer* r : engine_.find_objects_of_type<MeshRenderer>()) {
-            if (!r->enabled()) continue;
+        RenderList& list = RenderList::of(engine_);
+        for (MeshRenderer* r : list.meshes) {
+            if (!r->is_active_and_enabled()) continue;  // destroyed this frame
             const Transform& t = r->transform();
             Instance in;
             Matrix4 m = Matrix4::trs(t.position(), t.rotation(), t.lossy_scale());
@@ -545,9 +546,9 @@ void Renderer::draw(int width, int height) {
 
         // Trails as ribbons lying on the ground plane of their points.
         g.flat.clear();
-        for (TrailRenderer* tr : engine_.find_objects_of_type<TrailRenderer>()) {
+        for (TrailRenderer* tr : list.trails) {
             const auto& pts = tr->points();
-            if (pts.size() < 2 || !tr->enabled()) continue;
+            if (pts.size() < 2 || !tr->is_active_and_enabled()) continue;
             Color tint = tr->material ? tr->material->color() : Color::white();
             if (!g.flat.empty()) {  // degenerate joint between ribbons
                 g.flat.insert(g.flat.end(), g.flat.end() - 7, g.flat.end());
@@ -581,7 +582,8 @@ void Renderer::draw(int width, int height) {
 
         // Particles, facing the camera.
         g.particles.clear();
-        for (ParticleSystem* ps : engine_.find_objects_of_type<ParticleSystem>()) {
+        for (ParticleSystem* ps : list.particles) {
+            if (!ps->is_active_and_enabled()) continue;
             Color tint =
                 ps->material ? ps->material->get_color(Material::kTintColor) : Color::white();
             for (const Particle& p : ps->particles())
