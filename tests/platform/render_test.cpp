@@ -161,3 +161,28 @@ TEST_F(EngineTest, TrailKeepsRecentPositionsForItsTime) {
     frames(30);  // at rest: everything but the current point ages out
     EXPECT_EQ(tr.points().size(), 1u);
 }
+
+TEST_F(EngineTest, RenderListHoldsExactlyTheLiveEnabledRenderers) {
+    std::vector<MeshRenderer*> r;
+    for (int i = 0; i < 4; ++i)
+        r.push_back(&GameObject::create("m").add_component<MeshRenderer>());
+    auto listed = [&] {
+        auto v = RenderList::of(engine).meshes;
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    auto expect = [&](std::vector<MeshRenderer*> want) {
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(listed(), want);
+    };
+    expect(r);
+    r[1]->set_enabled(false);
+    r[2]->game_object().set_active(false);
+    expect({r[0], r[3]});
+    engine.destroy(r[0]->game_object());
+    frames(1);
+    expect({r[3]});
+    r[1]->set_enabled(true);
+    r[2]->game_object().set_active(true);
+    expect({r[1], r[2], r[3]});
+}
