@@ -12,7 +12,6 @@
 namespace app {
 
 using platform::Key;
-using platform::PointerEvent;
 
 namespace {
 Key key_for(level::Dir d) {
@@ -37,9 +36,7 @@ bool Autoplay::click(const std::string& name) {
     platform::GameObject* o = engine_.find(name);
     if (!o) return false;
     platform::Vector2 at = platform::screen_center(*o);
-    platform::Input& in = platform::Input::of(engine_);
-    in.pointer({PointerEvent::Type::Down, 0, at});
-    in.pointer({PointerEvent::Type::Up, 0, at});
+    platform::Input::of(engine_).tap(at);
     return true;
 }
 

@@ -216,8 +216,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
                           std::string("the button is covered by ") +
                               (hit ? "\"" + hit->game_object().name() + "\"" : "something"));
         }
-        in.pointer({platform::PointerEvent::Type::Down, 0, at});
-        in.pointer({platform::PointerEvent::Type::Up, 0, at});
+        in.tap(at);
         frames(1);
         expect(c, true, "");
     } else if (cmd == "push") {

@@ -86,11 +86,6 @@ int main(int argc, char** argv) {
         }
         return platform::sdl::frame(engine, *window);
     };
-    auto within = [&](const platform::Engine::RunLimits& l) {
-        if (l.frames && engine.clock().frame_count() >= *l.frames) return false;
-        if (l.seconds && engine.clock().time() >= *l.seconds) return false;
-        return !engine.app().quit_requested();
-    };
     auto finish = [&](int code) {
         engine.store().commit();
         if (opt.screenshot && window) {
@@ -123,12 +118,12 @@ int main(int argc, char** argv) {
         double pause = window ? 0.35 : 0.0;
         auto& autoplay = static_cast<app::Autoplay&>(
             engine.add_system(std::make_unique<app::Autoplay>(engine, levels, 120, pause)));
-        while (!autoplay.done() && within(limits) && frame()) {
+        while (!autoplay.done() && engine.within(limits) && frame()) {
         }
         if (!opt.frames && !opt.seconds) std::printf("%d/%d levels won\n", autoplay.won(), levels);
         return finish(autoplay.failed() ? 1 : 0);
     }
-    while (within(limits) && frame()) {
+    while (engine.within(limits) && frame()) {
     }
     platform::log_info("mowmaze: " + std::to_string(engine.clock().frame_count()) + " frames, " +
                        std::to_string(engine.clock().time()) + " s of game time");

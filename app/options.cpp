@@ -10,14 +10,10 @@ namespace {
 template <class T>
 bool parse_number(std::string_view s, T& out) {
     if (s.empty()) return false;
-    if constexpr (std::is_floating_point_v<T>) {
-        // from_chars for floating point is complete in libstdc++ 11 and later.
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-        return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-    } else {
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-        return ec == std::errc() && p == s.data() + s.size();
-    }
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (ec != std::errc() || p != s.data() + s.size()) return false;
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+    return true;
 }
 
 }  // namespace

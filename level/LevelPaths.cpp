@@ -1,6 +1,7 @@
 #include "level/LevelPaths.h"
 
 #include "frontend/UI_Manager.h"
+#include "platform/eased_move.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -195,25 +196,22 @@ platform::Routine LevelPaths::_cometoplace() {
     if (camTransitionClip) camTransitionClip->play();
     platform::Transform& t = cam->transform();
 
-    // Out to one side...
-    i = 0;
-    rate = 1.0f / timee;
-    while (!(t.position() == EndingT)) {
-        i += rate * engine().clock().delta_time();
-        t.set_position(
-            Vector3::lerp(t.position(), EndingT, platform::clamp01(CurveCamEnd.evaluate(i))));
-        co_await platform::next_frame();
-    }
-    co_await platform::wait_seconds(0.1f);
-    // ...jump to the mirror side and come back in.
-    t.set_position({startingX - endingX, EndingT.y, EndingT.z});
-    i = 0;
-    rate = 1.0f / timee;
-    while (!(t.position() == StartingT)) {
-        i += rate * engine().clock().delta_time();
-        t.set_position(
-            Vector3::lerp(t.position(), StartingT, platform::clamp01(CurveCamStart.evaluate(i))));
-        co_await platform::next_frame();
+    // Out to one side, a pause, a jump to the mirror side, and back in.
+    for (int phase = 0; phase < 2; ++phase) {
+        const Vector3 target = phase == 0 ? EndingT : StartingT;
+        const platform::Curve& curve = phase == 0 ? CurveCamEnd : CurveCamStart;
+        if (phase == 1) t.set_position({startingX - endingX, EndingT.y, EndingT.z});
+        i = 0;
+        rate = 1.0f / timee;
+        platform::EasedMove move;
+        while (!(t.position() == target)) {
+            Vector3 p = t.position();
+            move.step(p, target, engine().clock().delta_time(), timee, curve);
+            t.set_position(p);
+            i = move.progress;
+            co_await platform::next_frame();
+        }
+        if (phase == 0) co_await platform::wait_seconds(0.1f);
     }
     cameraInTransition = false;
     GameBooted = false;

@@ -1,6 +1,7 @@
 #include "level/movePlayer.h"
 
 #include "frontend/GameManager.h"
+#include "platform/eased_move.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -62,24 +63,23 @@ platform::Routine movePlayer::_cometoplace(Vector3 target) {
     if (!tweenAnimation)
         tweenAnimation = game_object().get_component_in_children<platform::Tween>();
     i = 0;
-    rate = finalTime > 0 ? 1.0f / finalTime : 0.0f;
+    rate = 1.0f / finalTime;
     platform::Transform& t = transform();
-    for (;;) {
-        if (t.position() == target) {
-            stationary = true;
-            alreadyCreated = false;
-            co_return;
-        }
-        i += rate * platform::engine().clock().delta_time();
-        float f = comeToPlaceCurve.evaluate(i);
-        t.set_position(Vector3::lerp(t.position(), target, platform::clamp01(f)));
-        if (f > 0.7f && !alreadyCreated) {
+    platform::EasedMove slide;
+    while (!(t.position() == target)) {
+        Vector3 p = t.position();
+        slide.step(p, target, platform::engine().clock().delta_time(), finalTime, comeToPlaceCurve);
+        t.set_position(p);
+        i = slide.progress;
+        if (slide.curve_value > 0.7f && !alreadyCreated) {
             alreadyCreated = true;
             createStopParticle();
             if (tweenAnimation) tweenAnimation->restart();
         }
         co_await platform::next_frame();
     }
+    stationary = true;
+    alreadyCreated = false;
 }
 
 void movePlayer::createStopParticle() {

@@ -24,14 +24,16 @@ inline bool reached(Vector3 a, Vector3 b) {
 
 struct EasedMove {
     float progress = 0;
+    float curve_value = 0;  // curve(progress) of the last step, before clamping
 
-    void restart() { progress = 0; }
+    void restart() { progress = curve_value = 0; }
 
     // One frame of the move; returns true once the value equals the target.
     template <class V>
     bool step(V& value, const V& target, float dt, float duration, const Curve& curve) {
         progress += duration > 0.0f ? dt / duration : 1.0f;
-        value = move_towards_by(value, target, clamp01(curve.evaluate(progress)));
+        curve_value = curve.evaluate(progress);
+        value = move_towards_by(value, target, clamp01(curve_value));
         return reached(value, target);
     }
 };

@@ -319,14 +319,15 @@ void Engine::run_updates() {
     }
 }
 
+bool Engine::within(const RunLimits& limits) const {
+    if (limits.frames && clock_.frame_count() >= *limits.frames) return false;
+    if (limits.seconds && clock_.time() >= *limits.seconds) return false;
+    return !app_.quit_requested();
+}
+
 void Engine::run_fixed(float dt, const RunLimits& limits) {
-    int64_t frames = 0;
-    while (!app_.quit_requested()) {
-        if (limits.frames && frames >= *limits.frames) break;
-        if (limits.seconds && clock_.time() >= *limits.seconds) break;
+    while (within(limits))
         step(dt);
-        ++frames;
-    }
     store_->commit();
 }
 

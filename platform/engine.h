@@ -116,6 +116,8 @@ class Engine {
         std::optional<int64_t> frames;
         std::optional<double> seconds;  // of scaled game time
     };
+    // True while neither a limit is reached nor quit was asked.
+    bool within(const RunLimits& limits) const;
     // Runs frames of `dt` until a limit is reached or quit is asked; commits the store.
     void run_fixed(float dt, const RunLimits& limits);
 

@@ -30,6 +30,11 @@ class Input : public System {
     void press(Key k);
     void release(Key k);
     void pointer(PointerEvent e) { pending_pointer_.push_back(e); }
+    // A press and release at one point, as a click or a quick touch.
+    void tap(Vector2 at, int id = 0) {
+        pointer({PointerEvent::Type::Down, id, at});
+        pointer({PointerEvent::Type::Up, id, at});
+    }
     void set_screen_size(int width, int height);
 
     // --- For the game ------------------------------------------------------------------

@@ -156,6 +156,13 @@ void PhysicsWorld::refresh(BoxCollider& c) {
     add(c);
 }
 
+void PhysicsWorld::next_stamp() const {
+    if (++stamp_ == 0) {  // wrapped: start the stamps afresh
+        std::fill(seen_.begin(), seen_.end(), 0);
+        stamp_ = 1;
+    }
+}
+
 template <class F>
 void PhysicsWorld::for_cells(const Bounds& b, bool open_max, F&& f) const {
     auto lo_cell = [&](float v, float lo, int n) {
@@ -256,10 +263,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 directio
                            best_collider);
         if (best_collider != before) best_axis = along;
     } else if (nx_ > 0) {
-        if (++stamp_ == 0) {  // wrapped: start the stamps afresh
-            std::fill(seen_.begin(), seen_.end(), 0);
-            stamp_ = 1;
-        }
+        next_stamp();
         // Walk the grid cells along the ray (Amanatides & Woo), nearest first.
         const float cs = cell_size_;
         Bounds grid{grid_min_, grid_min_ + Vector3{nx_ * cs, ny_ * cs, nz_ * cs}};
@@ -398,10 +402,7 @@ void PhysicsWorld::sweep(PhysicsBody& body, std::vector<Contact>& now_touching) 
         float length = path.magnitude();
         Vector3 dir = length > 0 ? path / length : Vector3{};
         Vector3 inv = inverse(dir);
-        if (++stamp_ == 0) {
-            std::fill(seen_.begin(), seen_.end(), 0);
-            stamp_ = 1;
-        }
+        next_stamp();
         auto consider = [&](uint32_t i) {
             const Entry& e = colliders_[i];
             if (e.collider == bc || !(e.collider->is_trigger || bc->is_trigger)) return;

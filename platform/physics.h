@@ -111,6 +111,8 @@ class PhysicsWorld : public System {
     void remove(BoxCollider& c);
     void refresh(BoxCollider& c);
     void rebuild_grid() const;
+    // A fresh mark for "this box was tested already" in one query.
+    void next_stamp() const;
     // The walk of a ray along one grid axis (what the mower casts): one line of cells,
     // a one-dimensional test per box. Updates `best`/`hit` when it finds something nearer.
     void raycast_along_axis(Vector3 origin, int axis, float sign, LayerMask mask, float& best,

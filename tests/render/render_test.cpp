@@ -67,6 +67,17 @@ class RenderTest : public ::testing::Test {
         EXPECT_TRUE(x >= 0 && y >= 0 && x < img.width() && y < img.height());
         return img.pixel(std::clamp(x, 0, img.width() - 1), std::clamp(y, 0, img.height() - 1));
     }
+    // Level 0 becomes a corridor from the start at (7, 14) to (12, 14), with a branch of
+    // `branch` cells going up from (9, 14): the branch stays uncut after one slide right.
+    void corridor_level(int branch) {
+        auto img = std::make_shared<Texture>(20, 30, Color{0.2f, 0.2f, 0.2f, 1});
+        for (int x = 7; x <= 12; ++x)
+            img->set_pixel(x, 14, Color::white());
+        for (int y = 15; y < 15 + branch; ++y)
+            img->set_pixel(9, y, Color::white());
+        img->set_pixel(7, 14, Color::red());
+        level::LevelPaths::instance->lvls[0] = img;
+    }
     // How alike two colours are in hue, whatever the lighting made of their brightness.
     static float likeness(Color a, Color b) {
         float d = a.r * b.r + a.g * b.g + a.b * b.b;
@@ -86,19 +97,11 @@ class RenderTest : public ::testing::Test {
 TEST_F(RenderTest, GrassAndMowerShowTheLevelsColours) {
     ASSERT_TRUE(window);
     level::LevelPaths& lp = *level::LevelPaths::instance;
-    // A corridor to the right of the start, with a branch going up from its middle.
-    auto img = std::make_shared<Texture>(20, 30, Color{0.2f, 0.2f, 0.2f, 1});
-    for (int x = 7; x <= 12; ++x)
-        img->set_pixel(x, 14, Color::white());
-    for (int y = 15; y <= 17; ++y)
-        img->set_pixel(9, y, Color::white());
-    img->set_pixel(7, 14, Color::red());
-    lp.lvls[0] = img;
+    corridor_level(3);
 
     Input& in = Input::of(engine);
     Vector2 play = screen_center(*engine.find("PlayButton"));
-    in.pointer({PointerEvent::Type::Down, 0, play});
-    in.pointer({PointerEvent::Type::Up, 0, play});
+    in.tap(play);
     frames(130);  // the swing is over
     in.press(Key::Right);
     frames(2);
@@ -152,13 +155,7 @@ TEST_F(RenderTest, SpaceSavesNumberedScreenshotsAtFiveTimesTheSize) {
 TEST_F(RenderTest, MouseDragsAndKeysFromSdlMoveTheMower) {
     ASSERT_TRUE(window);
     level::LevelPaths& lp = *level::LevelPaths::instance;
-    auto img = std::make_shared<Texture>(20, 30, Color{0.2f, 0.2f, 0.2f, 1});
-    for (int x = 7; x <= 12; ++x)
-        img->set_pixel(x, 14, Color::white());
-    for (int y = 15; y <= 16; ++y)
-        img->set_pixel(9, y, Color::white());  // left uncut: no win
-    img->set_pixel(7, 14, Color::red());
-    lp.lvls[0] = img;
+    corridor_level(2);  // the branch is left uncut: no win
     auto push = [](Uint32 type, int x, int y, Uint32 state) {
         SDL_Event e{};
         e.type = type;

@@ -62,8 +62,7 @@ class GameFixture : public ::testing::Test {
         platform::GameObject* o = engine.find(name);
         ASSERT_TRUE(o) << name << " is not active";
         platform::Vector2 at = platform::screen_center(*o);
-        platform::Input::of(engine).pointer({platform::PointerEvent::Type::Down, 0, at});
-        platform::Input::of(engine).pointer({platform::PointerEvent::Type::Up, 0, at});
+        platform::Input::of(engine).tap(at);
         frames(1);
     }
 

@@ -12,7 +12,7 @@ using level::Cell;
 using level::Dir;
 using level::SlideModel;
 
-LevelSpec spec_for(int index, int count) {
+Difficulty difficulty_for(int index, int count) {
     // The first levels teach the rule: one, two, three slides on tiny boards.
     if (index == 0) return {1, 4, 1, 1, false, 2};
     if (index == 1) return {3, 3, 2, 2, false, 3};
@@ -67,20 +67,20 @@ Cell step(Cell c, Dir d, int n = 1) {
 }
 }  // namespace
 
-bool LevelGenerator::carve(const LevelSpec& spec, SlideModel& m, std::vector<Dir>& walk) {
+bool LevelGenerator::carve(const Difficulty& want, SlideModel& m, std::vector<Dir>& walk) {
     // The region is centred under the camera: its middle cell centre at (9, 14).
-    int x0 = static_cast<int>(std::lround(scenes::kBoardMiddleX + 1 - spec.region_width / 2.0));
-    int y0 = static_cast<int>(std::lround(scenes::kBoardMiddleZ + 1 - spec.region_height / 2.0));
-    x0 = std::clamp(x0, 1, width_ - 1 - spec.region_width);
-    y0 = std::clamp(y0, 1, height_ - 1 - spec.region_height);
+    int x0 = static_cast<int>(std::lround(scenes::kBoardMiddleX + 1 - want.region_width / 2.0));
+    int y0 = static_cast<int>(std::lround(scenes::kBoardMiddleZ + 1 - want.region_height / 2.0));
+    x0 = std::clamp(x0, 1, width_ - 1 - want.region_width);
+    y0 = std::clamp(y0, 1, height_ - 1 - want.region_height);
     auto in_region = [&](Cell c) {
-        return c.x >= x0 && c.y >= y0 && c.x < x0 + spec.region_width &&
-               c.y < y0 + spec.region_height;
+        return c.x >= x0 && c.y >= y0 && c.x < x0 + want.region_width &&
+               c.y < y0 + want.region_height;
     };
     std::vector<uint8_t> kept_wall(static_cast<size_t>(width_) * height_, 0);
     auto idx = [&](Cell c) { return static_cast<size_t>(c.y) * width_ + c.x; };
 
-    Cell at{range(x0, x0 + spec.region_width - 1), range(y0, y0 + spec.region_height - 1)};
+    Cell at{range(x0, x0 + want.region_width - 1), range(y0, y0 + want.region_height - 1)};
     m.set_start(at);
     m.set_grass(at, true);
     auto side_grass = [&](Cell c, Dir d) {  // grass beside a new cell, across the slide
@@ -93,7 +93,7 @@ bool LevelGenerator::carve(const LevelSpec& spec, SlideModel& m, std::vector<Dir
         return (a == Dir::Left && b == Dir::Right) || (a == Dir::Right && b == Dir::Left) ||
                (a == Dir::Up && b == Dir::Down) || (a == Dir::Down && b == Dir::Up);
     };
-    while (static_cast<int>(walk.size()) < spec.slides) {
+    while (static_cast<int>(walk.size()) < want.slides) {
         // Every possible next slide, scored: new cells are good, cells that widen an
         // existing lane are not, and going straight back is dull.
         struct Option {
@@ -128,25 +128,25 @@ bool LevelGenerator::carve(const LevelSpec& spec, SlideModel& m, std::vector<Dir
         at = step(at, best.d, best.len);
         walk.push_back(best.d);
     }
-    return static_cast<int>(walk.size()) == spec.slides;
+    return static_cast<int>(walk.size()) == want.slides;
 }
 
-GeneratedLevel LevelGenerator::generate(const LevelSpec& wanted, std::vector<std::string>& taken) {
-    LevelSpec spec = wanted;
+GeneratedLevel LevelGenerator::generate(const Difficulty& wanted, std::vector<std::string>& taken) {
+    Difficulty want = wanted;
     for (int attempt = 1;; ++attempt) {
         if (attempt % 400 == 0) {  // loosen a little rather than search forever
-            spec.min_solution = std::max(1, spec.min_solution - 1);
-            spec.min_stops = std::max(2, spec.min_stops - 1);
+            want.min_solution = std::max(1, want.min_solution - 1);
+            want.min_stops = std::max(2, want.min_stops - 1);
         }
         SlideModel m(width_, height_);
         std::vector<Dir> walk;
-        if (!carve(spec, m, walk)) continue;
+        if (!carve(want, m, walk)) continue;
         if (level::replay(m, walk) != 0) continue;  // cannot happen by construction; cheap to check
         level::SolveStats stats;
         auto solution = level::solve(m, &stats, 400'000);
-        if (!solution || static_cast<int>(solution->moves.size()) < spec.min_solution) continue;
-        if (stats.stops < spec.min_stops) continue;
-        if (spec.needs_one_way && !has_one_way_move(m)) continue;
+        if (!solution || static_cast<int>(solution->moves.size()) < want.min_solution) continue;
+        if (stats.stops < want.min_stops) continue;
+        if (want.needs_one_way && !has_one_way_move(m)) continue;
         std::string fp = fingerprint(m);
         if (std::find(taken.begin(), taken.end(), fp) != taken.end()) continue;
         taken.push_back(fp);

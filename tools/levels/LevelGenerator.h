@@ -12,7 +12,7 @@
 
 namespace tools {
 
-struct LevelSpec {
+struct Difficulty {
     int region_width, region_height;  // the carved area, centred in the grid
     int slides;                       // length of the carving walk
     int min_solution;                 // the found solution must be at least this long
@@ -21,7 +21,7 @@ struct LevelSpec {
 };
 
 // How hard level `index` of `count` should be.
-LevelSpec spec_for(int index, int count);
+Difficulty difficulty_for(int index, int count);
 
 struct GeneratedLevel {
     level::SlideModel model;
@@ -33,9 +33,9 @@ class LevelGenerator {
   public:
     LevelGenerator(int grid_width, int grid_height, uint64_t seed);
 
-    // A level meeting `spec` whose layout differs from every one in `taken`; tries until
-    // one fits (the spec is loosened a little after many misses).
-    GeneratedLevel generate(const LevelSpec& spec, std::vector<std::string>& taken);
+    // A level meeting `want` whose layout differs from every one in `taken`; tries until
+    // one fits (the difficulty is eased a little after many misses).
+    GeneratedLevel generate(const Difficulty& want, std::vector<std::string>& taken);
 
     // The layout as text, for telling levels apart.
     static std::string fingerprint(const level::SlideModel& m);
@@ -45,7 +45,7 @@ class LevelGenerator {
   private:
     uint32_t next();
     int range(int lo, int hi);  // [lo, hi]
-    bool carve(const LevelSpec& spec, level::SlideModel& m, std::vector<level::Dir>& walk);
+    bool carve(const Difficulty& want, level::SlideModel& m, std::vector<level::Dir>& walk);
 
     int width_, height_;
     uint64_t state_;

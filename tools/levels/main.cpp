@@ -63,7 +63,7 @@ int generate(const fs::path& dir, int count, uint64_t seed) {
     std::vector<std::string> taken;
     std::ofstream fov(dir / "fov.txt");
     for (int i = 0; i < count; ++i) {
-        tools::GeneratedLevel lv = gen.generate(tools::spec_for(i, count), taken);
+        tools::GeneratedLevel lv = gen.generate(tools::difficulty_for(i, count), taken);
         platform::Texture img(scenes::kGridColumns, scenes::kGridRows, kWallColor);
         for (int y = 0; y < scenes::kGridRows; ++y)
             for (int x = 0; x < scenes::kGridColumns; ++x)

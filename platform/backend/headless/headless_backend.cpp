@@ -26,8 +26,4 @@ void install(Engine& engine) {
     engine.add_system(std::make_unique<NoCapture>(engine));
 }
 
-void run(Engine& engine, const Engine::RunLimits& limits) {
-    engine.run_fixed(kStep, limits);
-}
-
 }  // namespace platform::headless

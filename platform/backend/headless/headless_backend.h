@@ -11,6 +11,5 @@ inline constexpr float kStep = 1.0f / 60.0f;
 // Records opened URLs instead of handing them to the system, and takes screen capture
 // requests at the end of their frame without drawing anything.
 void install(Engine& engine);
-void run(Engine& engine, const Engine::RunLimits& limits);
 
 }  // namespace platform::headless

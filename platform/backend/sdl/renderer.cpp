@@ -222,6 +222,21 @@ constexpr int kAtlas = 1024;
 
 struct Renderer::Impl {
     GLuint mesh_prog = 0, particle_prog = 0, flat_prog = 0, ui_prog = 0, sky_prog = 0;
+    // Uniform locations, looked up once when the programs are made.
+    struct Locations {
+        GLint sky_top = -1;
+        GLint sky_bottom = -1;
+        GLint mesh_view_proj = -1;
+        GLint mesh_light_dir = -1;
+        GLint mesh_eye = -1;
+        GLint mesh_lit = -1;
+        GLint flat_view_proj = -1;
+        GLint particle_view_proj = -1;
+        GLint particle_right = -1;
+        GLint particle_up = -1;
+        GLint ui_proj = -1;
+        GLint ui_font = -1;
+    } loc;
     std::array<GpuMesh, kMeshKinds> meshes;
     GLuint quad_vao = 0, quad_vbo = 0, particle_instances = 0;
     GLuint flat_vao = 0, flat_vbo = 0;
@@ -267,6 +282,18 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     ui_prog = flat_prog ? program(kUiVs, kUiFs, error) : 0;
     sky_prog = ui_prog ? program(kSkyVs, kSkyFs, error) : 0;
     if (!sky_prog) return false;
+    loc.sky_top = glGetUniformLocation(sky_prog, "u_top");
+    loc.sky_bottom = glGetUniformLocation(sky_prog, "u_bottom");
+    loc.mesh_view_proj = glGetUniformLocation(mesh_prog, "u_view_proj");
+    loc.mesh_light_dir = glGetUniformLocation(mesh_prog, "u_light_dir");
+    loc.mesh_eye = glGetUniformLocation(mesh_prog, "u_eye");
+    loc.mesh_lit = glGetUniformLocation(mesh_prog, "u_lit");
+    loc.flat_view_proj = glGetUniformLocation(flat_prog, "u_view_proj");
+    loc.particle_view_proj = glGetUniformLocation(particle_prog, "u_view_proj");
+    loc.particle_right = glGetUniformLocation(particle_prog, "u_right");
+    loc.particle_up = glGetUniformLocation(particle_prog, "u_up");
+    loc.ui_proj = glGetUniformLocation(ui_prog, "u_proj");
+    loc.ui_font = glGetUniformLocation(ui_prog, "u_font");
     for (int k = 0; k < kMeshKinds; ++k)
         upload_mesh(static_cast<MeshKind>(k));
 
@@ -471,8 +498,8 @@ void Renderer::draw(int width, int height) {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glUseProgram(g.sky_prog);
-        glUniform4f(glGetUniformLocation(g.sky_prog, "u_top"), top.r, top.g, top.b, 1);
-        glUniform4f(glGetUniformLocation(g.sky_prog, "u_bottom"), bottom.r, bottom.g, bottom.b, 1);
+        glUniform4f(g.loc.sky_top, top.r, top.g, top.b, 1);
+        glUniform4f(g.loc.sky_bottom, bottom.r, bottom.g, bottom.b, 1);
         glBindVertexArray(g.sky_vao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
@@ -516,11 +543,11 @@ void Renderer::draw(int width, int height) {
             }
         }
         glUseProgram(g.mesh_prog);
-        glUniformMatrix4fv(glGetUniformLocation(g.mesh_prog, "u_view_proj"), 1, GL_FALSE, vp.m);
+        glUniformMatrix4fv(g.loc.mesh_view_proj, 1, GL_FALSE, vp.m);
         Vector3 light = Vector3{-0.35f, -1.0f, 0.45f}.normalized();
-        glUniform3f(glGetUniformLocation(g.mesh_prog, "u_light_dir"), light.x, light.y, light.z);
-        glUniform3f(glGetUniformLocation(g.mesh_prog, "u_eye"), eye.x, eye.y, eye.z);
-        GLint lit = glGetUniformLocation(g.mesh_prog, "u_lit");
+        glUniform3f(g.loc.mesh_light_dir, light.x, light.y, light.z);
+        glUniform3f(g.loc.mesh_eye, eye.x, eye.y, eye.z);
+        GLint lit = g.loc.mesh_lit;
         auto draw_bucket = [&](const std::vector<Instance>& list, const GpuMesh& mesh) {
             if (list.empty()) return;
             glBindVertexArray(mesh.vao);
@@ -571,7 +598,7 @@ void Renderer::draw(int width, int height) {
         }
         if (!g.flat.empty()) {
             glUseProgram(g.flat_prog);
-            glUniformMatrix4fv(glGetUniformLocation(g.flat_prog, "u_view_proj"), 1, GL_FALSE, vp.m);
+            glUniformMatrix4fv(g.loc.flat_view_proj, 1, GL_FALSE, vp.m);
             glBindVertexArray(g.flat_vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.flat_vbo);
             glBufferData(GL_ARRAY_BUFFER, g.flat.size() * sizeof(float), g.flat.data(),
@@ -594,12 +621,10 @@ void Renderer::draw(int width, int height) {
         }
         if (!g.particles.empty()) {
             glUseProgram(g.particle_prog);
-            glUniformMatrix4fv(glGetUniformLocation(g.particle_prog, "u_view_proj"), 1, GL_FALSE,
-                               vp.m);
+            glUniformMatrix4fv(g.loc.particle_view_proj, 1, GL_FALSE, vp.m);
             Vector3 right = rot * Vector3{1, 0, 0}, up = rot * Vector3{0, 1, 0};
-            glUniform3f(glGetUniformLocation(g.particle_prog, "u_right"), right.x, right.y,
-                        right.z);
-            glUniform3f(glGetUniformLocation(g.particle_prog, "u_up"), up.x, up.y, up.z);
+            glUniform3f(g.loc.particle_right, right.x, right.y, right.z);
+            glUniform3f(g.loc.particle_up, up.x, up.y, up.z);
             glBindVertexArray(g.quad_vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.particle_instances);
             glBufferData(GL_ARRAY_BUFFER, g.particles.size() * sizeof(float), g.particles.data(),
@@ -662,10 +687,10 @@ void Renderer::draw(int width, int height) {
         Matrix4 proj = Matrix4::ortho(full.min.x, full.max.x, full.min.y, full.max.y);
         if (g.ui.empty()) continue;
         glUseProgram(g.ui_prog);
-        glUniformMatrix4fv(glGetUniformLocation(g.ui_prog, "u_proj"), 1, GL_FALSE, proj.m);
+        glUniformMatrix4fv(g.loc.ui_proj, 1, GL_FALSE, proj.m);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g.font_tex);
-        glUniform1i(glGetUniformLocation(g.ui_prog, "u_font"), 0);
+        glUniform1i(g.loc.ui_font, 0);
         glBindVertexArray(g.ui_vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.ui_vbo);
         glBufferData(GL_ARRAY_BUFFER, g.ui.size() * sizeof(UiVertex), g.ui.data(), GL_STREAM_DRAW);
