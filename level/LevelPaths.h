@@ -18,7 +18,7 @@
 
 namespace level {
 
-class LevelPaths : public platform::Behaviour<LevelPaths> {
+class LevelPaths : public platform::BoundComponent<LevelPaths> {
   public:
     static constexpr int kRandomFrom = 200;  // "savelevel" from which levels are drawn
     static constexpr int kRandomPoolStart = 100;

@@ -6,7 +6,7 @@
 
 namespace level {
 
-class selfDest : public platform::Behaviour<selfDest> {
+class selfDest : public platform::BoundComponent<selfDest> {
   public:
     float time_ = 3.0f;
 

@@ -2,7 +2,7 @@
 // static table; delayed calls, repeating calls, routine starts by name and host messages
 // all look names up there.
 //
-//   class LevelPaths : public Behaviour<LevelPaths> {
+//   class LevelPaths : public BoundComponent<LevelPaths> {
 //   public:
 //       static void bind(BindTable& t) {
 //           t.bind("skipbtncall", &LevelPaths::skipbtncall);
@@ -63,7 +63,7 @@ class BindTable {
 
 // Base for components with a bind table: `Derived::bind(BindTable&)` fills it once.
 template <class Derived>
-class Behaviour : public Component {
+class BoundComponent : public Component {
   public:
     const BindTable* bindings() const final {
         static const BindTable table = [] {

@@ -14,6 +14,7 @@
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/device.h"
+#include "platform/display.h"
 #include "platform/frame_order.h"
 #include "platform/game_object.h"
 #include "platform/host_messages.h"
@@ -51,6 +52,7 @@ class Engine {
     Store& store() { return *store_; }
     Application& app() { return app_; }
     Device& device() { return device_; }
+    Display& display() { return display_; }
     Resources& resources() { return resources_; }
     void post_message(HostMessage m) { messages_.post(std::move(m)); }  // any thread
     System& add_system(std::unique_ptr<System> s);
@@ -145,6 +147,7 @@ class Engine {
     std::unique_ptr<Store> store_;
     Application app_;
     Device device_;
+    Display display_;
     Resources resources_;
     HostMessageQueue messages_;
     std::vector<std::unique_ptr<System>> systems_;

@@ -19,13 +19,6 @@ void Input::release(Key k) {
     held_[index(k)] = false;
 }
 
-void Input::set_screen_size(int width, int height) {
-    if (width > 0 && height > 0) {
-        width_ = width;
-        height_ = height;
-    }
-}
-
 void Input::input() {
     down_now_ = down_pending_;
     down_pending_.fill(false);

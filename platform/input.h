@@ -35,15 +35,12 @@ class Input : public System {
         pointer({PointerEvent::Type::Down, id, at});
         pointer({PointerEvent::Type::Up, id, at});
     }
-    void set_screen_size(int width, int height);
 
     // --- For the game ------------------------------------------------------------------
     // The key went down since the previous frame.
     bool key_down(Key k) const { return down_now_[index(k)]; }
     bool key_held(Key k) const { return held_[index(k)]; }
     const std::vector<PointerEvent>& pointer_events() const { return pointer_now_; }
-    int screen_width() const { return width_; }
-    int screen_height() const { return height_; }
 
     void input() override;
 
@@ -52,7 +49,6 @@ class Input : public System {
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
     std::array<bool, kKeys> held_{}, down_pending_{}, down_now_{};
     std::vector<PointerEvent> pending_pointer_, pointer_now_;
-    int width_ = 1080, height_ = 1920;
 };
 
 }  // namespace platform

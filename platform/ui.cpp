@@ -11,20 +11,19 @@ namespace platform {
 // --- Layout -----------------------------------------------------------------------------
 
 float Canvas::scale() const {
-    const Input& in = Input::of(engine());
-    return std::min(in.screen_width() / reference_resolution.x,
-                    in.screen_height() / reference_resolution.y);
+    const Display& d = engine().display();
+    return std::min(d.width() / reference_resolution.x, d.height() / reference_resolution.y);
 }
 
 Rect Canvas::rect() const {
-    const Input& in = Input::of(engine());
+    const Display& d = engine().display();
     float s = scale();
-    return {{0, 0}, {in.screen_width() / s, in.screen_height() / s}};
+    return {{0, 0}, {d.width() / s, d.height() / s}};
 }
 
 Vector2 Canvas::screen_to_canvas(Vector2 px) const {
     float s = scale();
-    return {px.x / s, (Input::of(engine()).screen_height() - px.y) / s};
+    return {px.x / s, (engine().display().height() - px.y) / s};
 }
 
 Rect RectTransform::rect() const {
@@ -52,7 +51,7 @@ Vector2 screen_center(const GameObject& o) {
     Vector2 p = ui_rect(o).center();
     if (!c) return p;
     float s = c->scale();
-    return {p.x * s, Input::of(engine()).screen_height() - p.y * s};
+    return {p.x * s, engine().display().height() - p.y * s};
 }
 
 float group_alpha(const GameObject& o) {

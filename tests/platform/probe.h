@@ -18,7 +18,7 @@ inline std::vector<std::string>& journal() {
     return j;
 }
 
-class Probe : public platform::Behaviour<Probe> {
+class Probe : public platform::BoundComponent<Probe> {
   public:
     explicit Probe(std::string tag) : tag(std::move(tag)) {}
     std::string tag;

@@ -12,7 +12,7 @@ using Journal = std::vector<std::string>;
 
 namespace {
 
-class Timed : public platform::Behaviour<Timed> {
+class Timed : public platform::BoundComponent<Timed> {
   public:
     std::vector<std::string> events;
     double now() const { return platform::engine().clock().time(); }

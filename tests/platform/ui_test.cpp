@@ -13,7 +13,7 @@ class UiTest : public EngineTest {
   protected:
     UiTest() {
         UiSystem::of(engine);
-        input().set_screen_size(540, 960);  // half the reference resolution
+        engine.display().set_size(540, 960);  // half the reference resolution
         canvas = &GameObject::create("Canvas");
         canvas->add_component<Canvas>();
     }

@@ -81,7 +81,7 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     if (!renderer) return nullptr;
     b->renderer_ = renderer.get();
     engine.add_system(std::move(renderer));
-    Input::of(engine).set_screen_size(b->pixel_width(), b->pixel_height());
+    engine.display().set_size(b->pixel_width(), b->pixel_height());
     b->renderer_->set_target_size(b->pixel_width(), b->pixel_height());
     b->audio_ = AudioDevice::open(Audio::of(engine));
     b->last_ticks_ = SDL_GetPerformanceCounter();
@@ -188,7 +188,7 @@ bool Backend::poll() {
                 break;
         }
     }
-    in.set_screen_size(pw, ph);
+    engine_.display().set_size(pw, ph);
     renderer_->set_target_size(pw, ph);
     return open;
 }
@@ -230,10 +230,8 @@ std::optional<Texture> Backend::capture(int scale) {
             glDeleteRenderbuffers(1, &depth);
             return std::nullopt;
         }
-        Input& in = Input::of(engine_);
-        in.set_screen_size(w, h);
+        // The UI is laid out in canvas units, so only the viewport grows.
         renderer_->draw(w, h);
-        in.set_screen_size(pixel_width(), pixel_height());
     }
     std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
