@@ -8,7 +8,8 @@
 
 #include "level/LevelPaths.h"
 #include "level/movePlayer.h"
-#include "platform/backend/headless/headless_backend.h"
+#include "platform/audio.h"
+#include "platform/bindings.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui.h"
@@ -33,6 +34,15 @@ std::vector<Word> split(const std::string& line) {
             ++i;
         if (i >= line.size()) break;
         size_t j = i;
+        if (line[i] == '"') {
+            // A quoted word may hold spaces ("Main Camera"); the quotes are not part of it.
+            size_t close = line.find('"', i + 1);
+            if (close != std::string::npos) {
+                out.push_back({line.substr(i + 1, close - i - 1), i, close + 1});
+                i = close + 1;
+                continue;
+            }
+        }
         while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j])))
             ++j;
         out.push_back({line.substr(i, j - i), i, j});
@@ -114,6 +124,21 @@ ParsedScript parse_script(const std::string& text) {
                 std::find(std::begin(kDirs), std::end(kDirs), w[1].text) == std::end(kDirs))
                 return bad("push needs left, right, up or down");
             if (n == 3 && (!parse_float(w[2].text, f) || f < 0)) return bad("push: bad seconds");
+        } else if (cmd == "stick") {
+            double h, v;
+            if (n < 3 || n > 4 || !parse_float(w[1].text, h) || !parse_float(w[2].text, v) ||
+                std::fabs(h) > 1 || std::fabs(v) > 1)
+                return bad("stick needs H and V from -1 to 1, then optional seconds");
+            if (std::hypot(h, v) > 1 + 1e-9) return bad("stick: the deflection is longer than 1");
+            if (n == 4 && (!parse_float(w[3].text, f) || f < 0)) return bad("stick: bad seconds");
+        } else if (cmd == "slide") {
+            if (n != 3 || !parse_float(w[2].text, f) || f < 0 || f > 1)
+                return bad("slide needs a slider name and a value from 0 to 1");
+        } else if (cmd == "call") {
+            if (n < 3) return bad("call needs an object and a method");
+            c.rest = n > 3 ? after(line, w, 2) : std::string();
+        } else if (cmd == "restart") {
+            if (n != 1) return bad("restart takes nothing");
         } else if (cmd == "key") {
             if (n != 2 || (w[1].text != "space" && w[1].text != "escape" && w[1].text != "home"))
                 return bad("key needs space, escape or home");
@@ -148,6 +173,17 @@ ParsedScript parse_script(const std::string& text) {
             } else if (what == "log") {
                 if (n < 3) return bad("expect log needs a text");
                 c.rest = after(line, w, 1);
+            } else if (what == "no") {
+                if (n < 4 || w[2].text != "log") return bad("expect no log needs a text");
+                c.rest = after(line, w, 2);
+            } else if (what == "count") {
+                if (n < 4 || !parse_int(w[n - 1].text, i) || i < 0)
+                    return bad("expect count needs a name and a number");
+                c.rest = span(line, w, 2, n - 2);
+            } else if (what == "sound") {
+                if (n != 3) return bad("expect sound needs a clip name");
+            } else if (what == "vibration" || what == "capture") {
+                if (n != 2) return bad("expect " + what + " takes nothing more");
             } else {
                 return bad("unknown expectation \"" + what + "\"");
             }
@@ -167,11 +203,12 @@ ParsedScript parse_script(const std::string& text) {
     return out;
 }
 
-ScriptRunner::ScriptRunner(Engine& engine) : engine_(engine) {}
+ScriptRunner::ScriptRunner(const Options& options, std::unique_ptr<GameSession> game)
+    : options_(options), game_(std::move(game)) {}
 
 void ScriptRunner::frames(int64_t n) {
     for (int64_t i = 0; i < n; ++i)
-        engine_.step(platform::headless::kStep);
+        game_->frame();
 }
 
 void ScriptRunner::expect(const ScriptCommand& c, bool ok, const std::string& found) {
@@ -183,39 +220,103 @@ void ScriptRunner::expect(const ScriptCommand& c, bool ok, const std::string& fo
 }
 
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
-    for (const ScriptCommand& c : commands)
+    frames(1);  // the first scene starts
+    for (const ScriptCommand& c : commands) {
         execute(c);
+        if (!game_) break;  // a restart that could not start the game again
+    }
     std::printf("script: %zu commands, %d expectations, %d failed\n", commands.size(),
                 expectations_, failures_);
-    return failures_ == 0 ? 0 : 1;
+    return failures_ == 0 && game_ ? 0 : 1;
+}
+
+namespace {
+
+// Why a pointer at `at` would not reach `target` (covered, hidden or not interactable), or
+// nothing when it would.
+std::optional<std::string> unreachable(Engine& e, platform::PointerTarget& target,
+                                       platform::Vector2 at) {
+    platform::PointerTarget* hit = platform::UiSystem::of(e).hit(at);
+    if (hit == &target) return std::nullopt;
+    if (!target.interactable()) return "it is not interactable";
+    return std::string("it is covered by ") +
+           (hit ? "\"" + hit->game_object().name() + "\"" : "something");
+}
+
+level::movePlayer* mower() {
+    auto* lp = level::LevelPaths::instance.get();
+    return lp && lp->playerInHeir ? lp->playerInHeir->get_component<level::movePlayer>() : nullptr;
+}
+
+}  // namespace
+
+void ScriptRunner::hold_stick(const ScriptCommand& c, platform::Vector2 deflection,
+                              std::optional<double> seconds) {
+    auto* stick = engine().find_object_of_type<platform::Joystick>();
+    if (!stick) return expect(c, false, "no active joystick");
+    platform::Vector2 at = platform::screen_center(stick->game_object());
+    if (auto why = unreachable(engine(), *stick, at))
+        return expect(c, false, "the joystick: " + *why);
+    // The offset in canvas units (y up) becomes screen pixels (y down).
+    const auto* canvas = stick->game_object().get_component_in_parent<platform::Canvas>();
+    float scale = canvas ? canvas->scale() : 1;
+    platform::Vector2 to{at.x + deflection.x * stick->radius * scale,
+                         at.y - deflection.y * stick->radius * scale};
+    constexpr int kFinger = 1;
+    platform::Input& in = platform::Input::of(engine());
+    in.pointer({platform::PointerEvent::Type::Down, kFinger, at});
+    in.pointer({platform::PointerEvent::Type::Move, kFinger, to});
+    double start = engine().clock().time();
+    if (seconds) {
+        while (engine().clock().time() < start + *seconds)
+            frames(1);
+    } else {
+        // Until the mower rests again (a push that slides nowhere rests at once).
+        frames(1);
+        for (int guard = 0; mower() && !mower()->stationary && guard < 600; ++guard)
+            frames(1);
+    }
+    in.pointer({platform::PointerEvent::Type::Up, kFinger, to});
+    frames(1);
+    expect(c, true, "");
+}
+
+void ScriptRunner::restart(const ScriptCommand& c) {
+    game_.reset();  // committed and shut down, as when the player closes the game
+    std::string error;
+    int code = 0;
+    game_ = GameSession::start(options_, error, code);
+    if (!game_) {
+        std::printf("line %d: restart: %s\n", c.line, error.c_str());
+        ++failures_;
+        return;
+    }
+    sounds_seen_.clear();
+    vibrations_seen_ = captures_seen_ = 0;
+    frames(1);
 }
 
 void ScriptRunner::execute(const ScriptCommand& c) {
     const std::string& cmd = c.args[0];
-    platform::Input& in = platform::Input::of(engine_);
-    platform::Store& store = engine_.store();
+    platform::Input& in = platform::Input::of(engine());
+    platform::Store& store = engine().store();
     if (cmd == "wait") {
         double s = std::stod(c.args[1]);
-        double end = engine_.clock().time() + s;
+        double end = engine().clock().time() + s;
         // Scaled time: with the time scale at 0 it would never end, so count frames then.
         int64_t guard = static_cast<int64_t>(s * 60.0) + 1;
-        while (engine_.clock().time() < end && guard-- > 0)
+        while (engine().clock().time() < end && guard-- > 0)
             frames(1);
     } else if (cmd == "frames") {
         frames(std::stoll(c.args[1]));
     } else if (cmd == "press") {
-        GameObject* o = engine_.find(c.rest);
+        GameObject* o = engine().find(c.rest);
         platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
         if (!o) return expect(c, false, "no active object named \"" + c.rest + "\"");
         if (!b) return expect(c, false, "\"" + c.rest + "\" has no button");
         platform::Vector2 at = platform::screen_center(*o);
-        platform::PointerTarget* hit = platform::UiSystem::of(engine_).hit(at);
-        if (hit != b) {
-            if (!b->interactable()) return expect(c, false, "the button is not interactable");
-            return expect(c, false,
-                          std::string("the button is covered by ") +
-                              (hit ? "\"" + hit->game_object().name() + "\"" : "something"));
-        }
+        if (auto why = unreachable(engine(), *b, at))
+            return expect(c, false, "the button: " + *why);
         in.tap(at);
         frames(1);
         expect(c, true, "");
@@ -223,26 +324,62 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         platform::Key k = dir_key(c.args[1]);
         in.press(k);
         if (c.args.size() == 3) {
-            double end = engine_.clock().time() + std::stod(c.args[2]);
-            while (engine_.clock().time() < end)
+            double end = engine().clock().time() + std::stod(c.args[2]);
+            while (engine().clock().time() < end)
                 frames(1);
         } else {
             // Until the mower rests again (a push that slides nowhere rests at once).
-            double end = engine_.clock().time() + 5.0;
+            double end = engine().clock().time() + 5.0;
             frames(1);
-            auto moving = [&] {
-                auto* lp = level::LevelPaths::instance.get();
-                auto* m = lp && lp->playerInHeir
-                              ? lp->playerInHeir->get_component<level::movePlayer>()
-                              : nullptr;
-                return m && !m->stationary;
-            };
-            while (moving() && engine_.clock().time() < end) {
+            while (mower() && !mower()->stationary && engine().clock().time() < end) {
                 in.release(k);  // the slide has begun: the joystick can be let go
                 frames(1);
             }
         }
         in.release(k);
+    } else if (cmd == "stick") {
+        std::optional<double> s;
+        if (c.args.size() == 4) s = std::stod(c.args[3]);
+        hold_stick(c, {std::stof(c.args[1]), std::stof(c.args[2])}, s);
+    } else if (cmd == "slide") {
+        GameObject* o = engine().find(c.args[1]);
+        platform::Slider* sl = o ? o->get_component<platform::Slider>() : nullptr;
+        if (!sl) return expect(c, false, o ? "it has no slider" : "no active object of that name");
+        // Where a finger puts the handle for this value, across the slider's width.
+        platform::Rect r = platform::ui_rect(*o);
+        const auto* canvas = o->get_component_in_parent<platform::Canvas>();
+        float scale = canvas ? canvas->scale() : 1;
+        float x = r.min.x + r.size().x * std::stof(c.args[2]);
+        platform::Vector2 at{x * scale, engine().display().height() - r.center().y * scale};
+        if (auto why = unreachable(engine(), *sl, at))
+            return expect(c, false, "the slider: " + *why);
+        in.tap(at, 1);
+        frames(1);
+        expect(c, true, "");
+    } else if (cmd == "call") {
+        GameObject* o = engine().find(c.args[1]);
+        if (!o) return expect(c, false, "no active object named \"" + c.args[1] + "\"");
+        bool called = false;
+        std::string offers;
+        for (platform::Component* comp : o->get_components<platform::Component>()) {
+            const platform::BindTable* t = comp->bindings();
+            if (!t) continue;
+            if (t->find(c.args[2])) {
+                comp->call(c.args[2], c.rest);
+                called = true;
+                break;
+            }
+            for (const auto& e : t->entries())
+                offers += " " + e.name;
+        }
+        if (!called)
+            return expect(c, false,
+                          "no component of it binds \"" + c.args[2] + "\"" +
+                              (offers.empty() ? "" : "; it binds:" + offers));
+        frames(1);
+        expect(c, true, "");
+    } else if (cmd == "restart") {
+        restart(c);
     } else if (cmd == "key") {
         platform::Key k = c.args[1] == "space"    ? platform::Key::Space
                           : c.args[1] == "escape" ? platform::Key::Escape
@@ -251,7 +388,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         frames(1);
         in.release(k);
     } else if (cmd == "message") {
-        engine_.post_message({c.args[1], c.args[2], c.rest});
+        engine().post_message({c.args[1], c.args[2], c.rest});
         frames(1);  // delivered at the start of the frame
     } else if (cmd == "set") {
         const std::string& key = c.args[2];
@@ -294,11 +431,11 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             }
         } else if (what == "active") {
             bool want = c.args.back() == "true";
-            bool got = engine_.find(c.rest) != nullptr;
+            bool got = engine().find(c.rest) != nullptr;
             expect(c, want == got, got ? "it is active" : "no active object of that name");
         } else if (what == "text") {
             const std::string& want = c.rest;
-            GameObject* o = engine_.find(c.args[2]);
+            GameObject* o = engine().find(c.args[2]);
             platform::Text* t = o ? o->get_component<platform::Text>() : nullptr;
             if (!t)
                 return expect(c, false,
@@ -306,7 +443,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             expect(c, t->text == want, "it reads \"" + t->text + "\"");
         } else if (what == "interactable") {
             bool want = c.args.back() == "true";
-            GameObject* o = engine_.find(c.rest);
+            GameObject* o = engine().find(c.rest);
             platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
             if (!b)
                 return expect(c, false, o ? "it has no button" : "no active object of that name");
@@ -319,17 +456,40 @@ void ScriptRunner::execute(const ScriptCommand& c) {
                 found = lines[i].text.find(c.rest) != std::string::npos;
             log_seen_ = lines.size();
             expect(c, found, "no such line since the previous expect log");
+        } else if (what == "no") {
+            auto lines = log_.lines();
+            std::string seen;
+            for (size_t i = log_seen_; i < lines.size() && seen.empty(); ++i)
+                if (lines[i].text.find(c.rest) != std::string::npos) seen = lines[i].text;
+            log_seen_ = lines.size();
+            expect(c, seen.empty(), "it was logged: \"" + seen + "\"");
+        } else if (what == "count") {
+            int64_t want = std::stoll(c.args.back());
+            size_t got = engine().find_all(c.rest).size();
+            expect(c, static_cast<int64_t>(got) == want,
+                   "found " + std::to_string(got) + " active objects of that name");
+        } else if (what == "sound") {
+            const std::string& clip = c.args[2];
+            int now = platform::Audio::of(engine()).play_count(clip);
+            int before = std::exchange(sounds_seen_[clip], now);
+            expect(c, now > before, "no sound \"" + clip + "\" started since the previous check");
+        } else if (what == "vibration") {
+            size_t now = engine().device().vibrations().size();
+            size_t before = std::exchange(vibrations_seen_, now);
+            expect(c, now > before, "no vibration since the previous check");
+        } else if (what == "capture") {
+            size_t now = engine().device().captures().size();
+            size_t before = std::exchange(captures_seen_, now);
+            expect(c, now > before, "no screen capture since the previous check");
         }
     } else if (cmd == "timescale") {
-        engine_.clock().set_time_scale(std::stof(c.args[1]));
+        engine().clock().set_time_scale(std::stof(c.args[1]));
     } else if (cmd == "dump") {
         dump();
     } else if (cmd == "screenshot") {
         std::string error;
-        if (!screenshot)
-            std::printf("line %d: screenshot %s: no renderer in headless mode\n", c.line,
-                        c.rest.c_str());
-        else if (!screenshot(c.rest, error))
+        auto shot = game_->backend().capture(1, error);
+        if (!shot || !shot->write_png(c.rest, error))
             std::printf("line %d: screenshot %s: %s\n", c.line, c.rest.c_str(), error.c_str());
     }
 }
@@ -349,7 +509,7 @@ void ScriptRunner::dump() {
             for (size_t i = 0; i < o.child_count(); ++i)
                 walk(o.child(i), path);
         };
-    for (const auto& root : engine_.active_scene().roots)
+    for (const auto& root : engine().active_scene().roots)
         if (!root->destroyed()) walk(*root, "");
     std::fflush(stdout);
 }

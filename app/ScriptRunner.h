@@ -4,16 +4,16 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/GameSession.h"
+#include "app/options.h"
 #include "platform/log.h"
-
-namespace platform {
-class Engine;
-}
+#include "platform/math.h"
 
 namespace app {
 
@@ -34,28 +34,37 @@ ParsedScript parse_script(const std::string& text);
 
 class ScriptRunner {
   public:
-    explicit ScriptRunner(platform::Engine& engine);
-    // How frames are run (headless steps unless set) and how a screenshot is written
-    // (none available unless set; returns false with a reason when it fails).
-    std::function<void()> step;
-    std::function<bool(const std::string& path, std::string& error)> screenshot;
+    // Runs against `game`; `options` are what `restart` starts the game again with.
+    ScriptRunner(const Options& options, std::unique_ptr<GameSession> game);
 
-    // Runs the commands in order; prints failures as they happen and the summary at the end.
-    // Returns 0 when every expectation held, 1 otherwise.
+    // Runs one frame (the first scene starts), then the commands in order; prints failures
+    // as they happen and the summary at the end. Returns 0 when every expectation held,
+    // 1 otherwise.
     int run(const std::vector<ScriptCommand>& commands);
+    // The game as the script left it.
+    std::unique_ptr<GameSession> release() { return std::move(game_); }
 
     int expectations() const { return expectations_; }
     int failures() const { return failures_; }
 
   private:
+    platform::Engine& engine() { return game_->engine(); }
     void execute(const ScriptCommand& c);
     void expect(const ScriptCommand& c, bool ok, const std::string& found);
     void frames(int64_t n);
+    // Holds the joystick at a deflection: `seconds`, or until the mower rests again.
+    void hold_stick(const ScriptCommand& c, platform::Vector2 deflection,
+                    std::optional<double> seconds);
+    void restart(const ScriptCommand& c);
     void dump();
 
-    platform::Engine& engine_;
+    Options options_;
+    std::unique_ptr<GameSession> game_;
     platform::LogCapture log_;
     size_t log_seen_ = 0;
+    // What the device records held at the previous expectation of its kind.
+    std::map<std::string, int> sounds_seen_;
+    size_t vibrations_seen_ = 0, captures_seen_ = 0;
     int expectations_ = 0, failures_ = 0;
 };
 

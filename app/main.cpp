@@ -1,5 +1,5 @@
-// mowmaze: reads the command line, opens the settings store, registers the scenes and
-// runs the frame loop.
+// mowmaze: reads the command line, starts the game on the backend it asks for and runs
+// the frame loop, a script or the autoplay.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -7,14 +7,37 @@
 #include <sstream>
 
 #include "app/Autoplay.h"
+#include "app/GameSession.h"
 #include "app/ScriptRunner.h"
 #include "app/options.h"
-#include "platform/backend/headless/headless_backend.h"
-#include "platform/backend/sdl/sdl_backend.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "scenes/scene_list.h"
+
+namespace {
+
+// Reads and checks a whole script before the game starts: a bad line runs nothing.
+bool read_script(const std::string& from, std::vector<app::ScriptCommand>& out) {
+    std::ostringstream text;
+    if (from == "-") {
+        text << std::cin.rdbuf();
+    } else {
+        std::ifstream in(from, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "mowmaze: cannot read script %s\n", from.c_str());
+            return false;
+        }
+        text << in.rdbuf();
+    }
+    app::ParsedScript parsed = app::parse_script(text.str());
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return false;
+    }
+    out = std::move(parsed.commands);
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -34,98 +57,48 @@ int main(int argc, char** argv) {
             ? *opt.seed
             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
-    // A script is read and checked whole before the game starts: a bad line runs nothing.
     std::vector<app::ScriptCommand> script;
-    if (opt.script) {
-        std::ostringstream text;
-        if (*opt.script == "-") {
-            text << std::cin.rdbuf();
-        } else {
-            std::ifstream in(*opt.script, std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "mowmaze: cannot read script %s\n", opt.script->c_str());
-                return 2;
-            }
-            text << in.rdbuf();
-        }
-        app::ParsedScript parsed_script = app::parse_script(text.str());
-        if (!parsed_script.error.empty()) {
-            std::fprintf(stderr, "%s\n", parsed_script.error.c_str());
-            return 2;
-        }
-        script = std::move(parsed_script.commands);
-    }
+    if (opt.script && !read_script(*opt.script, script)) return 2;
 
     std::string error;
-    auto store =
-        platform::Store::open(opt.data_dir ? *opt.data_dir : platform::Store::default_dir(), error);
-    if (!store) {
+    int code = 0;
+    std::unique_ptr<app::GameSession> game = app::GameSession::start(opt, error, code);
+    if (!game) {
         std::fprintf(stderr, "mowmaze: %s\n", error.c_str());
-        return 1;
-    }
-
-    platform::Engine engine({std::move(store)});
-    std::unique_ptr<platform::sdl::Backend> window;
-    if (opt.headless) {
-        platform::headless::install(engine);
-    } else {
-        window = platform::sdl::Backend::open(engine, {}, error);
-        if (!window) {
-            std::fprintf(stderr, "mowmaze: %s\n", error.c_str());
-            return 1;
-        }
-    }
-    scenes::register_all(engine);
-    if (engine.scene_count() > 0) engine.open_scene_now(0);
-
-    // One frame of whichever backend runs the game.
-    auto frame = [&]() {
-        if (!window) {
-            engine.step(platform::headless::kStep);
-            return true;
-        }
-        return platform::sdl::frame(engine, *window);
-    };
-    auto finish = [&](int code) {
-        engine.store().commit();
-        if (opt.screenshot && window) {
-            auto shot = window->capture(1);
-            std::string why;
-            if (!shot || !shot->write_png(*opt.screenshot, why)) {
-                std::fprintf(stderr, "mowmaze: cannot write screenshot %s %s\n",
-                             opt.screenshot->c_str(), why.c_str());
-                return 1;
-            }
-        }
         return code;
-    };
+    }
 
     platform::Engine::RunLimits limits{opt.frames, opt.seconds};
     if (opt.script) {
-        app::ScriptRunner runner(engine);
-        runner.step = [&] { frame(); };
-        if (window)
-            runner.screenshot = [&](const std::string& path, std::string& why) {
-                auto shot = window->capture(1);
-                return shot && shot->write_png(path, why);
-            };
-        frame();  // the first scene starts
-        return finish(runner.run(script));
-    }
-    if (opt.autoplay) {
+        app::ScriptRunner runner(opt, std::move(game));
+        code = runner.run(script);
+        game = runner.release();
+    } else if (opt.autoplay) {
         int levels = opt.levels.value_or(opt.frames || opt.seconds ? 1000 : 1);
-        // In a window the solver plays at a pace a person can follow.
-        double pause = window ? 0.35 : 0.0;
-        auto& autoplay = static_cast<app::Autoplay&>(
-            engine.add_system(std::make_unique<app::Autoplay>(engine, levels, 120, pause)));
-        while (!autoplay.done() && engine.within(limits) && frame()) {
+        // When frames are drawn the solver plays at a pace a person can follow.
+        double pause = game->backend().draws() ? 0.35 : 0.0;
+        auto& autoplay = static_cast<app::Autoplay&>(game->engine().add_system(
+            std::make_unique<app::Autoplay>(game->engine(), levels, 120, pause)));
+        while (!autoplay.done() && game->engine().within(limits) && game->frame()) {
         }
         if (!opt.frames && !opt.seconds) std::printf("%d/%d levels won\n", autoplay.won(), levels);
-        return finish(autoplay.failed() ? 1 : 0);
+        code = autoplay.failed() ? 1 : 0;
+    } else {
+        while (game->engine().within(limits) && game->frame()) {
+        }
+        platform::log_info("mowmaze: " + std::to_string(game->engine().clock().frame_count()) +
+                           " frames, " + std::to_string(game->engine().clock().time()) +
+                           " s of game time");
     }
-    while (engine.within(limits) && frame()) {
+
+    game->engine().store().commit();
+    if (opt.screenshot) {
+        auto shot = game->backend().capture(1, error);
+        if (!shot || !shot->write_png(*opt.screenshot, error)) {
+            std::fprintf(stderr, "mowmaze: cannot write screenshot %s %s\n",
+                         opt.screenshot->c_str(), error.c_str());
+            return 1;
+        }
     }
-    platform::log_info("mowmaze: " + std::to_string(engine.clock().frame_count()) + " frames, " +
-                       std::to_string(engine.clock().time()) + " s of game time");
-    return finish(0);
+    return code;
 }

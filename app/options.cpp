@@ -21,6 +21,7 @@ bool parse_number(std::string_view s, T& out) {
 const char* usage() {
     return "usage: mowmaze [--headless] [--frames N | --seconds S] [--data-dir DIR] [--seed N]\n"
            "               [--autoplay [--levels N]] [--script FILE|-] [--screenshot PATH]\n"
+           "               [--size WxH] [--scene NAME] [--levels-dir DIR]\n"
            "  --headless      no window; a fixed 60 Hz step as fast as the CPU allows\n"
            "  --autoplay      the solver plays: presses Play, slides, continues after wins\n"
            "  --levels N      with --autoplay: stop after N won levels\n"
@@ -30,7 +31,10 @@ const char* usage() {
            "  --frames N      stop after N frames\n"
            "  --seconds S     stop after S seconds of game time\n"
            "  --data-dir DIR  where the settings store lives\n"
-           "  --seed N        seed of the game's random generator\n";
+           "  --seed N        seed of the game's random generator\n"
+           "  --size WxH      the window (or offscreen) size in points, default 540x960\n"
+           "  --scene NAME    start in the scene of that name instead of the first one\n"
+           "  --levels-dir D  play the level images of folder D instead of the shipped ones\n";
 }
 
 ParsedOptions parse_options(const std::vector<std::string_view>& args) {
@@ -77,6 +81,23 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
             if (!value(v)) return r;
             if (v.empty()) return bad(v, "a file name");
             o.screenshot = std::filesystem::path(v);
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string_view::npos || !parse_number(v.substr(0, x), w) ||
+                !parse_number(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
+                return bad(v, "a size WxH (64 to 8192 each)");
+            o.width = w;
+            o.height = h;
+        } else if (a == "--scene") {
+            if (!value(v)) return r;
+            if (v.empty()) return bad(v, "a scene name");
+            o.scene = std::string(v);
+        } else if (a == "--levels-dir") {
+            if (!value(v)) return r;
+            if (v.empty()) return bad(v, "a folder");
+            o.levels_dir = std::filesystem::path(v);
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--levels") {

@@ -21,6 +21,9 @@ struct Options {
     std::optional<int> levels;          // with --autoplay: stop after this many won levels
     std::optional<std::string> script;  // a script file, or "-" for standard input
     std::optional<std::filesystem::path> screenshot;  // written from the last frame
+    int width = 540, height = 960;                    // the window or offscreen screen
+    std::optional<std::string> scene;                 // start in this scene, not the first
+    std::optional<std::filesystem::path> levels_dir;  // level images to play instead
 };
 
 struct ParsedOptions {

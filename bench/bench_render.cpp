@@ -33,7 +33,7 @@ struct LargestLevel {
         scenes::register_all(engine);
         engine.open_scene_now(0);
         for (int i = 0; i < 3; ++i)
-            sdl::frame(engine, *window);
+            platform::run_frame(engine, *window);
         level::LevelPaths& lp = *level::LevelPaths::instance;
         int best = 0, most = 0;
         for (size_t i = 0; i < lp.lvls.size(); ++i) {
@@ -45,7 +45,7 @@ struct LargestLevel {
         lp.build_level();
         engine.find("MainMenu")->set_active(false);
         for (int i = 0; i < 30; ++i)
-            sdl::frame(engine, *window);
+            platform::run_frame(engine, *window);
     }
     static EngineConfig config() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -222,18 +222,37 @@ void Engine::flush_destroys() {
     }
 }
 
+namespace {
+// Visits the active objects in hierarchy order until `visit` returns true.
+template <class F>
+bool walk_active(GameObject& o, F& visit) {
+    if (!o.active_in_hierarchy()) return false;
+    if (visit(o)) return true;
+    for (size_t i = 0; i < o.child_count(); ++i)
+        if (walk_active(o.child(i), visit)) return true;
+    return false;
+}
+}  // namespace
+
 GameObject* Engine::find(std::string_view name) const {
-    std::function<GameObject*(GameObject&)> search = [&](GameObject& o) -> GameObject* {
-        if (!o.active_in_hierarchy()) return nullptr;
-        if (o.name_ == name) return &o;
-        for (auto& c : o.children_)
-            if (GameObject* hit = search(*c)) return hit;
-        return nullptr;
+    GameObject* hit = nullptr;
+    auto visit = [&](GameObject& o) { return o.name() == name && (hit = &o); };
+    for (auto* list : root_lists())
+        for (auto& root : *list)
+            if (walk_active(*root, visit)) return hit;
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::find_all(std::string_view name) const {
+    std::vector<GameObject*> out;
+    auto visit = [&](GameObject& o) {
+        if (o.name() == name) out.push_back(&o);
+        return false;
     };
     for (auto* list : root_lists())
         for (auto& root : *list)
-            if (GameObject* hit = search(*root)) return hit;
-    return nullptr;
+            walk_active(*root, visit);
+    return out;
 }
 
 // --- Frames ----------------------------------------------------------------------------

@@ -81,7 +81,10 @@ class Engine {
     // Deferred to the end of the frame; the object (and subtree) gets no further calls.
     void destroy(GameObject& object);
     void destroy(Component& component);
+    // The first active object of that name, in hierarchy order.
     GameObject* find(std::string_view name) const;
+    // Every active object of that name.
+    std::vector<GameObject*> find_all(std::string_view name) const;
     template <class T>
     std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
         std::vector<T*> out;
@@ -105,6 +108,7 @@ class Engine {
     int add_scene(std::string name, SceneBuilder build);
     int scene_count() const { return static_cast<int>(scene_defs_.size()); }
     std::optional<int> scene_index(std::string_view name) const;
+    const std::string& scene_name(int index) const { return scene_defs_.at(index).name; }
     // Both load at the end of the frame. Unknown scenes are refused with an error line.
     bool load_scene(int index);
     bool load_scene(std::string_view name);

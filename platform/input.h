@@ -39,7 +39,9 @@ class Input : public System {
     // --- For the game ------------------------------------------------------------------
     // The key went down since the previous frame.
     bool key_down(Key k) const { return down_now_[index(k)]; }
-    bool key_held(Key k) const { return held_[index(k)]; }
+    // Held now, or pressed since the previous frame: a tap shorter than a frame still
+    // counts as held for the frame that sees it.
+    bool key_held(Key k) const { return held_[index(k)] || down_now_[index(k)]; }
     const std::vector<PointerEvent>& pointer_events() const { return pointer_now_; }
 
     void input() override;

@@ -24,11 +24,21 @@ bool safe(const std::filesystem::path& rel) {
 }
 }  // namespace
 
+void Resources::mount(std::string folder, std::filesystem::path dir) {
+    mounts_.emplace_back(std::move(folder), std::move(dir));
+}
+
+std::filesystem::path Resources::folder_path(std::string_view folder) const {
+    for (const auto& [name, dir] : mounts_)
+        if (name == folder) return dir;
+    return root_ / folder;
+}
+
 std::vector<std::filesystem::path> Resources::list(std::string_view folder) const {
     std::vector<std::filesystem::path> out;
     if (!safe(folder)) return out;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(root_ / folder, ec))
+    for (const auto& entry : std::filesystem::directory_iterator(folder_path(folder), ec))
         if (entry.is_regular_file(ec)) out.push_back(entry.path());
     std::sort(out.begin(), out.end());
     return out;
@@ -37,7 +47,7 @@ std::vector<std::filesystem::path> Resources::list(std::string_view folder) cons
 std::optional<std::filesystem::path> Resources::locate(std::string_view path) const {
     std::filesystem::path rel(path);
     if (path.empty() || !safe(rel)) return std::nullopt;
-    std::filesystem::path dir = root_ / rel.parent_path();
+    std::filesystem::path dir = folder_path(rel.parent_path().string());
     std::string stem = rel.filename().string();
     std::error_code ec;
     std::optional<std::filesystem::path> best;

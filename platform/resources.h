@@ -27,9 +27,14 @@ class Resources {
     void unload_unused() {}
 
     const std::filesystem::path& root() const { return root_; }
+    // Asset paths in `folder` (one level, such as "levels") are read from `dir` instead.
+    void mount(std::string folder, std::filesystem::path dir);
+    // Where an asset folder's files are.
+    std::filesystem::path folder_path(std::string_view folder) const;
 
   private:
     std::filesystem::path root_;
+    std::vector<std::pair<std::string, std::filesystem::path>> mounts_;
 };
 
 }  // namespace platform

@@ -128,11 +128,13 @@ Vector2 Joystick::value() const {
     float kx = float(held(Key::Right, Key::D)) - float(held(Key::Left, Key::A));
     float ky = float(held(Key::Up, Key::W)) - float(held(Key::Down, Key::S));
     if (kx != 0 || ky != 0) return {kx, ky};
+    if (!touching_ && flick_frame_ == engine().clock().frame_count()) return flick_;
     return pointer_value_;
 }
 
 void Joystick::pointer_down(Vector2 p) {
     touching_ = true;
+    down_frame_ = engine().clock().frame_count();
     base_ = p;
     pointer_value_ = {};
 }
@@ -145,12 +147,17 @@ void Joystick::pointer_drag(Vector2 p) {
 }
 
 void Joystick::pointer_up(Vector2, bool) {
+    if (touching_ && down_frame_ == engine().clock().frame_count()) {
+        flick_ = pointer_value_;
+        flick_frame_ = down_frame_;
+    }
     touching_ = false;
     pointer_value_ = {};
 }
 
 void Joystick::on_disable() {
     pointer_up({}, false);
+    flick_frame_ = -1;
 }
 
 // --- Dispatch ---------------------------------------------------------------------------

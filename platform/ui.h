@@ -177,6 +177,9 @@ class Joystick : public PointerTarget {
   private:
     bool touching_ = false;
     Vector2 base_{}, pointer_value_{};
+    // A drag that began and ended within one frame keeps its push for that frame.
+    int64_t down_frame_ = -1, flick_frame_ = -1;
+    Vector2 flick_{};
 };
 
 // Routes this frame's pointer events to the UI. Added on first use.

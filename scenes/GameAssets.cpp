@@ -38,7 +38,7 @@ LevelList load_levels(const platform::Resources& res) {
                                   : nullptr);
     }
     if (list.images.empty())
-        platform::log_error("no level images under " + (res.root() / "levels").string());
+        platform::log_error("no level images under " + res.folder_path("levels").string());
     std::istringstream fov(res.load_text("levels/fov").value_or(""));
     for (std::string line; std::getline(fov, line);) {
         int v = 0;

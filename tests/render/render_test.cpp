@@ -53,7 +53,7 @@ class RenderTest : public ::testing::Test {
     }
     void frames(int n) {
         for (int i = 0; i < n && window; ++i)
-            sdl::frame(engine, *window);
+            platform::run_frame(engine, *window);
     }
     // The pixel a world point lands on in a capture of `img`'s size.
     Color at(const Texture& img, Vector3 world) {
@@ -110,8 +110,9 @@ TEST_F(RenderTest, GrassAndMowerShowTheLevelsColours) {
 
     level::MaterialController& mc = *level::MaterialController::find();
     Color grass = mc.BubbleColor(), mower = mc.PlayerColor();
-    auto shot = window->capture(1);
-    ASSERT_TRUE(shot);
+    std::string error;
+    auto shot = window->capture(1, error);
+    ASSERT_TRUE(shot) << error;
     // Cell (x, y) has its centre at (x - 0.5, ., y - 0.5).
     Color uncut = at(*shot, {9 - 0.5f, 0.3f, 17 - 0.5f});
     Color cut = at(*shot, {8 - 0.5f, 0.1f, 14 - 0.5f});

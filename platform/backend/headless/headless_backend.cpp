@@ -19,11 +19,29 @@ class NoCapture : public System {
     Engine& engine_;
 };
 
+class HeadlessBackend : public Backend {
+  public:
+    bool begin_frame() override { return true; }
+    float frame_delta() override { return kStep; }
+    void end_frame() override {}
+    std::optional<Texture> capture(int, std::string& error) override {
+        error = "no renderer in headless mode";
+        return std::nullopt;
+    }
+    bool draws() const override { return false; }
+};
+
 }  // namespace
 
 void install(Engine& engine) {
     engine.app().set_url_opener([](const std::string&) { return true; });
     engine.add_system(std::make_unique<NoCapture>(engine));
+}
+
+std::unique_ptr<Backend> create(Engine& engine, const BackendOptions& options) {
+    install(engine);
+    engine.display().set_size(options.width, options.height);
+    return std::make_unique<HeadlessBackend>();
 }
 
 }  // namespace platform::headless

@@ -140,7 +140,7 @@ std::optional<Key> key_of(SDL_Keycode k) {
 }
 }  // namespace
 
-bool Backend::poll() {
+bool Backend::begin_frame() {
     Input& in = Input::of(engine_);
     int ww, wh;
     SDL_GetWindowSize(impl_->window, &ww, &wh);
@@ -193,7 +193,10 @@ bool Backend::poll() {
     return open;
 }
 
-void Backend::present() {
+void Backend::end_frame() {
+    std::filesystem::path data = engine_.store().path().parent_path();
+    take_captures(data.empty() ? std::filesystem::current_path() : data);
+    if (audio_) audio_->update();
     SDL_GL_SwapWindow(impl_->window);
 }
 
@@ -206,7 +209,7 @@ float Backend::frame_delta() {
     return dt;
 }
 
-std::optional<Texture> Backend::capture(int scale) {
+std::optional<Texture> Backend::capture(int scale, std::string& error) {
     int w = pixel_width() * scale, h = pixel_height() * scale;
     GLuint fbo = 0, color = 0, depth = 0;
     if (scale > 1) {
@@ -222,8 +225,7 @@ std::optional<Texture> Backend::capture(int scale) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            log_error("screen capture: cannot make a " + std::to_string(w) + "x" +
-                      std::to_string(h) + " framebuffer");
+            error = "cannot make a " + std::to_string(w) + "x" + std::to_string(h) + " framebuffer";
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glDeleteFramebuffers(1, &fbo);
             glDeleteRenderbuffers(1, &color);
@@ -256,22 +258,13 @@ void Backend::take_captures(const std::filesystem::path& folder) {
         std::filesystem::path file = folder / c.path;
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
-        auto shot = capture(c.supersize);
         std::string error;
+        auto shot = capture(c.supersize, error);
         if (!shot || !shot->write_png(file, error))
             log_error("screen capture " + file.string() + " failed " + error);
         else
             log_info("screen capture " + file.string());
     }
-}
-
-bool frame(Engine& engine, Backend& backend) {
-    if (!backend.poll()) return false;
-    engine.step(backend.frame_delta());
-    std::filesystem::path data = engine.store().path().parent_path();
-    backend.take_captures(data.empty() ? std::filesystem::current_path() : data);
-    backend.present();
-    return true;
 }
 
 }  // namespace platform::sdl

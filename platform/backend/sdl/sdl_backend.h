@@ -8,46 +8,45 @@
 #include <optional>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/texture.h"
 
 namespace platform::sdl {
 
-struct WindowOptions {
-    int width = 540, height = 960;  // portrait, in screen points
-    std::string title = "Mow Maze";
-};
+using WindowOptions = BackendOptions;
 
 class Renderer;
 class AudioDevice;
 
-class Backend {
+class Backend : public platform::Backend {
   public:
     // Opens the window and context and installs the renderer and audio on the engine.
     // Nothing (and `error`) when there is no display to draw on.
     static std::unique_ptr<Backend> open(Engine& engine, const WindowOptions& options,
                                          std::string& error);
-    ~Backend();
+    ~Backend() override;
 
     // Reads pending events into the engine's input; false once the window was closed.
-    bool poll();
-    // Shows the frame just drawn.
-    void present();
-    // Seconds since the previous call (the real frame time), or a fixed 1/60 offscreen.
-    float frame_delta();
+    bool begin_frame() override;
+    // Seconds since the previous frame (the real frame time), or a fixed 1/60 offscreen.
+    float frame_delta() override;
+    // Carries out the frame's captures, tops up the audio device and shows the frame.
+    void end_frame() override;
+    // The frame last drawn, read back from the GPU; `scale` re-renders it that much larger
+    // through an offscreen framebuffer.
+    std::optional<Texture> capture(int scale, std::string& error) override;
+    bool draws() const override { return true; }
+
     bool offscreen() const { return offscreen_; }
     int pixel_width() const;
     int pixel_height() const;
-    // The frame last drawn, read back from the GPU; `scale` re-renders it that much larger
-    // through an offscreen framebuffer.
-    std::optional<Texture> capture(int scale = 1);
-    // Carries out the frame's capture requests, writing under `folder`.
-    void take_captures(const std::filesystem::path& folder);
-
     Renderer& renderer() { return *renderer_; }
 
   private:
     explicit Backend(Engine& engine);
+    void take_captures(const std::filesystem::path& folder);
+
     Engine& engine_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -56,9 +55,5 @@ class Backend {
     bool offscreen_ = false;
     uint64_t last_ticks_ = 0;
 };
-
-// One frame in the window: events, the engine's step, captures, then the swap. False once
-// the window was closed.
-bool frame(Engine& engine, Backend& backend);
 
 }  // namespace platform::sdl

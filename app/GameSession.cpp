@@ -1,0 +1,56 @@
+#include "app/GameSession.h"
+
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "scenes/scene_list.h"
+
+namespace app {
+
+std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string& error,
+                                                int& exit_code) {
+    exit_code = 2;
+    std::error_code ec;
+    if (opt.levels_dir && !std::filesystem::is_directory(*opt.levels_dir, ec)) {
+        error = "--levels-dir: " + opt.levels_dir->string() + " is not a folder";
+        return nullptr;
+    }
+    exit_code = 1;
+    auto store =
+        platform::Store::open(opt.data_dir ? *opt.data_dir : platform::Store::default_dir(), error);
+    if (!store) return nullptr;
+
+    std::unique_ptr<GameSession> s(new GameSession);
+    s->engine_ = std::make_unique<platform::Engine>(platform::EngineConfig{std::move(store)});
+    platform::Engine& engine = *s->engine_;
+    if (opt.levels_dir) engine.resources().mount("levels", *opt.levels_dir);
+    platform::BackendOptions window{opt.width, opt.height};
+    if (opt.headless)
+        s->backend_ = platform::headless::create(engine, window);
+    else
+        s->backend_ = platform::sdl::Backend::open(engine, window, error);
+    if (!s->backend_) return nullptr;
+
+    scenes::register_all(engine);
+    int first = 0;
+    if (opt.scene) {
+        std::optional<int> found = engine.scene_index(*opt.scene);
+        if (!found) {
+            error = "--scene: no scene named \"" + *opt.scene + "\"; the scenes are:";
+            for (int i = 0; i < engine.scene_count(); ++i)
+                error += " " + engine.scene_name(i);
+            exit_code = 2;
+            return nullptr;
+        }
+        first = *found;
+    }
+    if (engine.scene_count() > 0) engine.open_scene_now(first);
+    exit_code = 0;
+    return s;
+}
+
+GameSession::~GameSession() {
+    if (engine_) engine_->store().commit();
+    backend_.reset();  // before the engine it draws
+}
+
+}  // namespace app

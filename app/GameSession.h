@@ -1,0 +1,34 @@
+// The running game as main() and scripted runs see it: the settings store on the data
+// folder, the engine with the scene list, and the backend picked by the command line.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "platform/backend.h"
+#include "platform/engine.h"
+
+namespace app {
+
+class GameSession {
+  public:
+    // Opens everything and the first scene (or the one --scene names). Nothing, a reason and
+    // the exit code to end with (1: cannot run here, 2: a bad option value) when it fails.
+    static std::unique_ptr<GameSession> start(const Options& options, std::string& error,
+                                              int& exit_code);
+    // As a player closing the game: the store is committed, the backend shut down.
+    ~GameSession();
+
+    platform::Engine& engine() { return *engine_; }
+    platform::Backend& backend() { return *backend_; }
+    // One frame; false once the player closed the window.
+    bool frame() { return platform::run_frame(*engine_, *backend_); }
+
+  private:
+    GameSession() = default;
+    std::unique_ptr<platform::Engine> engine_;
+    std::unique_ptr<platform::Backend> backend_;
+};
+
+}  // namespace app

@@ -1,0 +1,41 @@
+// The shape every backend has (headless, the SDL window, later the browser): it is created
+// for an engine, begins each frame by reading the platform's events, ends it by carrying
+// out the frame's captures, feeding the audio device and showing the frame, captures the
+// last frame on request, and shuts down when destroyed. The game never sees which one runs.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/texture.h"
+
+namespace platform {
+
+class Engine;
+
+struct BackendOptions {
+    int width = 540, height = 960;  // the screen, portrait, in points
+    std::string title = "Mow Maze";
+};
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    // Reads pending events into the engine's input; false once the player closed the game.
+    virtual bool begin_frame() = 0;
+    // The game time the coming frame advances: real time in a window, else a fixed step.
+    virtual float frame_delta() = 0;
+    // After the engine's step: captures asked for in the frame, audio, presenting.
+    virtual void end_frame() = 0;
+    // The frame last drawn, `scale` times larger in each direction. Nothing (and a reason)
+    // when this backend draws nothing.
+    virtual std::optional<Texture> capture(int scale, std::string& error) = 0;
+    // Whether frames are drawn for a person to watch (autoplay slows down for them).
+    virtual bool draws() const = 0;
+};
+
+// One frame of the game on `backend`; false once the player closed it.
+bool run_frame(Engine& engine, Backend& backend);
+
+}  // namespace platform
