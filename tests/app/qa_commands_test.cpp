@@ -1,0 +1,212 @@
+// The QA commands of scripted runs and the options that set up a run, through the real
+// binary: the joystick at any deflection, calls by name, object counts, things that must
+// not be logged, sounds, vibrations and captures, a restart on the same data folder, and
+// --size, --scene and --levels-dir.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/texture.h"
+#include "tests/support/run_command.h"
+
+namespace {
+
+struct QaRun : ::testing::Test {
+    QaRun() {
+        char tmpl[] = "/tmp/mowmaze-qa-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    ~QaRun() override { std::filesystem::remove_all(dir); }
+
+    // Runs `text` as a script against a fresh store, with more options if given.
+    test::CommandResult script(const std::string& text, const std::string& options = "") {
+        std::filesystem::path f = dir / "run.script";
+        std::ofstream(f) << text;
+        return test::run_command(std::string(MOWMAZE_BINARY) + " --headless --seed 1 --data-dir " +
+                                 (dir / "data").string() + " " + options + " --script " +
+                                 f.string());
+    }
+    // A level image: '#' wall, '.' grass, 'S' the start, top row first.
+    void draw_level(const std::string& name, const std::vector<std::string>& rows) {
+        int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
+        platform::Texture img(w, h, platform::Color{0.2f, 0.4f, 0.2f, 1});
+        for (int r = 0; r < h; ++r)
+            for (int x = 0; x < w; ++x) {
+                if (rows[r][x] == '.') img.set_pixel(x, h - 1 - r, platform::Color::white());
+                if (rows[r][x] == 'S') img.set_pixel(x, h - 1 - r, platform::Color::red());
+            }
+        std::filesystem::create_directories(dir / "levels");
+        std::string error;
+        ASSERT_TRUE(img.write_png(dir / "levels" / name, error)) << error;
+    }
+    static bool says(const test::CommandResult& r, const std::string& text) {
+        return r.output.find(text) != std::string::npos;
+    }
+    std::filesystem::path dir;
+};
+
+// Level 0 on a fresh store is a column of three cells with the mower at the bottom.
+const char* kPlay = "press PlayButton\nwait 2\n";
+
+TEST_F(QaRun, TheStickHonoursTheDeadZoneAndTheDirectionOrder) {
+    auto r = script(std::string(kPlay) +
+                    "stick 0 0.45\n"  // inside the dead zone: no slide
+                    "frames 2\n"
+                    "expect active WinPanel false\n"
+                    "stick 0.6 0.6\n"  // right goes before up, and right is a wall
+                    "frames 2\n"
+                    "expect active WinPanel false\n"
+                    "stick 0 0.55 0.5\n"  // just past the dead zone, held half a second
+                    "frames 2\n"
+                    "expect active WinPanel true\n");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(says(r, "0 failed")) << r.output;
+}
+
+TEST_F(QaRun, CallRunsABoundMethodByNameAndNamesWhatIsBound) {
+    auto r = script(
+        "call LevelPaths GameStart\n"
+        "expect active Loading true\n"
+        "call LevelPaths NoSuchThing\n"
+        "call Nobody GameStart\n");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_TRUE(says(r,
+                     "FAIL line 3: call LevelPaths NoSuchThing \xe2\x80\x94 no component of it "
+                     "binds \"NoSuchThing\"; it binds: GameStart"))
+        << r.output;
+    EXPECT_TRUE(says(r, "FAIL line 4: call Nobody GameStart \xe2\x80\x94 no active object named"))
+        << r.output;
+    EXPECT_TRUE(says(r, "4 expectations, 2 failed")) << r.output;
+}
+
+TEST_F(QaRun, CountsAndLogLinesThatMustNotAppear) {
+    auto r = script(std::string("expect count Cube 600\n") + kPlay +
+                    "expect count Cube 597\n"  // the level's three cells are open
+                    "expect count Grass 3\n"
+                    "expect count Player 1\n"
+                    "expect no log no readable level image\n"
+                    "message Nobody Hello there\n"
+                    "expect no log no active object named\n"
+                    "expect no log no active object named\n");  // only since the last check
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_TRUE(says(r,
+                     "FAIL line 9: expect no log no active object named \xe2\x80\x94 it was "
+                     "logged: \"host message Hello: no active object named \"Nobody\"\""))
+        << r.output;
+    EXPECT_TRUE(says(r, "8 expectations, 1 failed")) << r.output;
+}
+
+TEST_F(QaRun, SoundsVibrationsAndCapturesAreObservable) {
+    auto r = script(std::string(kPlay) +
+                    "expect sound swoosh\n"  // the camera swing
+                    "expect sound swoosh\n"  // nothing new since the previous check
+                    "push up\n"
+                    "expect sound pop\n"
+                    "expect vibration\n"
+                    "key space\n"
+                    "expect capture\n"
+                    "expect capture\n");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_TRUE(says(r, "FAIL line 4: expect sound swoosh")) << r.output;
+    EXPECT_TRUE(says(r, "FAIL line 10: expect capture")) << r.output;
+    EXPECT_TRUE(says(r, "7 expectations, 2 failed")) << r.output;
+}
+
+TEST_F(QaRun, RestartStartsTheGameAgainOnTheSameStore) {
+    auto r = script(std::string(kPlay) +
+                    "push up\n"
+                    "frames 2\n"
+                    "press ContinueButton\n"
+                    "expect store savelevel 1\n"
+                    "restart\n"
+                    "expect active MainMenu true\n"
+                    "expect active Hud false\n"
+                    "expect text LevelLabel Level : 2\n"
+                    "expect store savelevel 1\n"
+                    "expect store levelreward 100\n");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(says(r, "0 failed")) << r.output;
+}
+
+TEST_F(QaRun, ALevelsFolderReplacesTheShippedLevels) {
+    draw_level("level000.png", {"#####", "#S..#", "#####"});
+    draw_level("level001.png", {"###", "#.#", "#S#", "###"});
+    auto r = script(std::string(kPlay) +
+                        "expect count Grass 3\n"
+                        "push right\n"
+                        "frames 2\n"
+                        "press ContinueButton\n"
+                        "wait 1\n"
+                        "expect count Grass 2\n"
+                        "push up\n"
+                        "frames 2\n"
+                        "expect active WinPanel true\n",
+                    "--levels-dir " + (dir / "levels").string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(says(r, "0 failed")) << r.output;
+}
+
+TEST_F(QaRun, OptionsThatSetUpARunAreChecked) {
+    struct Case {
+        std::string args;
+        int code;
+        const char* says;
+    };
+    std::string data = " --data-dir " + (dir / "data").string();
+    for (const Case& c : {
+             Case{"--headless --frames 1 --scene Nowhere", 2,
+                  "--scene: no scene named \"Nowhere\"; the scenes are: GamePlay"},
+             Case{"--headless --frames 1 --scene GamePlay", 0, "1 frames"},
+             Case{"--headless --frames 1 --levels-dir " + (dir / "none").string(), 2,
+                  "is not a folder"},
+             Case{"--headless --frames 1 --size 0x100", 2, "is not a size WxH"},
+             Case{"--headless --frames 1 --size 540", 2, "is not a size WxH"},
+             Case{"--headless --frames 1 --size 540x960x2", 2, "is not a size WxH"},
+             Case{"--headless --frames 1 --size 300x500", 0, "1 frames"},
+         }) {
+        test::CommandResult r =
+            test::run_command(std::string(MOWMAZE_BINARY) + " " + c.args + data);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+        EXPECT_TRUE(says(r, c.says)) << c.args << "\n" << r.output;
+    }
+}
+
+TEST_F(QaRun, TheOffscreenScreenHasTheSizeAsked) {
+    std::string shot = (dir / "shot.png").string();
+    test::CommandResult r = test::run_command(
+        "env SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DIR=" + (dir / "cache").string() + " " +
+        MOWMAZE_BINARY + " --frames 3 --size 360x780 --screenshot " + shot + " --data-dir " +
+        (dir / "data").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::string error;
+    auto img = platform::Texture::read_png(shot, error);
+    ASSERT_TRUE(img) << error;
+    EXPECT_EQ(img->width(), 360);
+    EXPECT_EQ(img->height(), 780);
+}
+
+TEST_F(QaRun, APlayedClipReachesTheAudioDevice) {
+    // SDL's disk driver writes what the device plays to a file: the music starts with the
+    // scene, so the file must hold more than silence.
+    std::filesystem::path out = dir / "sound.raw";
+    test::CommandResult r = test::run_command(
+        "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + out.string() +
+        " MESA_SHADER_CACHE_DIR=" + (dir / "cache").string() + " " + MOWMAZE_BINARY +
+        " --frames 60 --data-dir " + (dir / "data").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream in(out, std::ios::binary);
+    std::vector<float> samples;
+    for (float s; in.read(reinterpret_cast<char*>(&s), sizeof s);)
+        samples.push_back(s);
+    ASSERT_GT(samples.size(), 1000u) << r.output;
+    float loudest = 0;
+    for (float s : samples)
+        loudest = std::max(loudest, std::abs(s));
+    EXPECT_GT(loudest, 0.02f);
+}
+
+}  // namespace
