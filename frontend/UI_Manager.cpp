@@ -8,6 +8,11 @@ namespace frontend {
 platform::Ref<UI_Manager> UI_Manager::instance;
 platform::Ref<UI_Manager> UI_Manager::uimanager_instance;
 
+void UI_Manager::bind(platform::BindTable& t) {
+    t.bind("exitgameplay_btn", &UI_Manager::exitgameplay_btn);
+    t.bind("Restart_btn", &UI_Manager::Restart_btn);
+}
+
 void UI_Manager::awake() {
     instance = this;
     if (!uimanager_instance) uimanager_instance = this;
