@@ -36,7 +36,7 @@ void UI_Manager::Restart_btn() {
 }
 
 namespace {
-// "panel 3 (SettingsPanel)": the index with its name from the table, when it has one.
+// "panel K (NAME)": the index, with its name from the table when it has one.
 std::string panel_label(int k) {
     std::string s = "panel " + std::to_string(k);
     if (k >= 0 && k < static_cast<int>(UI_Manager::kPanels.size()))

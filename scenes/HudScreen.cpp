@@ -27,7 +27,8 @@ void build_play_controls(PlayUi& ui) {
 
 void build_hud(PlayUi& ui) {
     GameObject& hud = ui.panel(UI_Manager::Hud);
-    // Shown when play starts (see LevelPaths::GameStart); settings comes with its panel.
+    // All three appear when play starts; the settings button gets its handler with the
+    // settings panel.
     platform::Button& restart = hud_button("RestartButton", hud, kTopLeft, {40, -190}, "RETRY");
     platform::wire_click(restart, ui.manager, "Restart_btn");
     ui.restart = restart.game_object();
