@@ -8,6 +8,11 @@ namespace frontend {
 platform::Ref<UI_Manager> UI_Manager::instance;
 platform::Ref<UI_Manager> UI_Manager::uimanager_instance;
 
+void UI_Manager::bind(platform::BindTable& t) {
+    t.bind("exitgameplay_btn", &UI_Manager::exitgameplay_btn);
+    t.bind("Restart_btn", &UI_Manager::Restart_btn);
+}
+
 void UI_Manager::awake() {
     instance = this;
     if (!uimanager_instance) uimanager_instance = this;
@@ -30,9 +35,19 @@ void UI_Manager::Restart_btn() {
     if (auto* lp = level::LevelPaths::levelpath_instance.get()) lp->create_lvl();
 }
 
+namespace {
+// "panel K (NAME)": the index, with its name from the table when it has one.
+std::string panel_label(int k) {
+    std::string s = "panel " + std::to_string(k);
+    if (k >= 0 && k < static_cast<int>(UI_Manager::kPanels.size()))
+        s += " (" + std::string(UI_Manager::kPanels[k].name) + ")";
+    return s;
+}
+}  // namespace
+
 void UI_Manager::show_panel(int k) {
     if (k < 0 || k >= static_cast<int>(Game_panels.size()) || !Game_panels[k]) {
-        platform::log_error("UI_Manager: no panel " + std::to_string(k));
+        platform::log_error("UI_Manager: no " + panel_label(k));
         return;
     }
     Game_panels[k]->set_active(true);
@@ -40,7 +55,7 @@ void UI_Manager::show_panel(int k) {
 
 void UI_Manager::hide_panel(int k) {
     if (k < 0 || k >= static_cast<int>(Game_panels.size()) || !Game_panels[k]) {
-        platform::log_error("UI_Manager: no panel " + std::to_string(k));
+        platform::log_error("UI_Manager: no " + panel_label(k));
         return;
     }
     Game_panels[k]->set_active(false);

@@ -32,6 +32,10 @@ void LevelPaths::bind(platform::BindTable& t) {
     t.bind("create_butterflies", &LevelPaths::create_butterflies);
     t.bind("onAwake", &LevelPaths::onAwake);
     t.bind("moveCam", &LevelPaths::moveCam);
+    t.field("count", &LevelPaths::count);
+    t.field("storeLvlNumber", &LevelPaths::storeLvlNumber);
+    t.field("cameraInTransition", &LevelPaths::cameraInTransition);
+    t.field("gamestarted", &LevelPaths::gamestarted);
 }
 
 void LevelPaths::start() {

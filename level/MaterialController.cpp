@@ -5,6 +5,11 @@
 
 namespace level {
 
+void MaterialController::bind(platform::BindTable& t) {
+    t.field("colorIndex", &MaterialController::colorIndex);
+    t.field("isUsingA", &MaterialController::isUsingA);
+}
+
 MaterialController* MaterialController::find() {
     // The scene has one; every grass cell asks when it starts, so keep the answer while it
     // stays valid instead of walking the whole scene hundreds of times per build.

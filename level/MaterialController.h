@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "level/ColorCombo.h"
-#include "platform/component.h"
+#include "platform/bindings.h"
 #include "platform/ui.h"
 
 namespace level {
 
-class MaterialController : public platform::Component {
+class MaterialController : public platform::BoundComponent<MaterialController> {
   public:
     std::vector<ColorCombo> colors;  // at least 14; pairs 0 to 11 are never drawn
     int colorIndex = 0;
@@ -20,6 +20,8 @@ class MaterialController : public platform::Component {
 
     // The one controller of the running scene, found by searching it.
     static MaterialController* find();
+
+    static void bind(platform::BindTable& t);
 
     void SetNewColorCombo();
     platform::Color BubbleColor() const;

@@ -9,6 +9,10 @@ namespace level {
 
 using platform::Vector3;
 
+void movePlayer::bind(platform::BindTable& t) {
+    t.field("stationary", &movePlayer::stationary);
+}
+
 void movePlayer::start() {
     tweenAnimation = game_object().get_component_in_children<platform::Tween>();
     variableJoystick = platform::engine().find_object_of_type<platform::Joystick>();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/bindings.h"
 #include "platform/curve.h"
 #include "platform/effects.h"
 #include "platform/physics.h"
@@ -14,7 +15,7 @@
 
 namespace level {
 
-class movePlayer : public platform::Component {
+class movePlayer : public platform::BoundComponent<movePlayer> {
   public:
     std::optional<platform::RaycastHit> hit;
     int left = 0, right = 0, up = 0, down = 0;
@@ -34,6 +35,8 @@ class movePlayer : public platform::Component {
     platform::Ref<platform::Tween> tweenAnimation;
 
     static constexpr float kRayReach = 10.0f;
+
+    static void bind(platform::BindTable& t);
 
     void start() override;
     void update() override;

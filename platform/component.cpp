@@ -1,6 +1,8 @@
 // Component state changes, calls by name and routine starts.
 #include "platform/component.h"
 
+#include <charconv>
+
 #include "platform/bindings.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -22,12 +24,23 @@ void Component::set_enabled(bool on) {
 }
 
 namespace {
+// "p" Probe: the object and class a message is about.
+std::string who(const Component& c) {
+    return "\"" + c.game_object().name() + "\" " + type_name(c);
+}
+
+// call by name: "p" -> Probe.Ping
+std::string target(const Component& c, std::string_view method) {
+    return "call by name: \"" + c.game_object().name() + "\" -> " + type_name(c) + "." +
+           std::string(method);
+}
+
 const BindTable::Entry& bound(const Component& c, std::string_view name, BindTable::Kind kind) {
     const BindTable* t = c.bindings();
     const BindTable::Entry* e = t ? t->find(name) : nullptr;
-    MM_CHECK(e, std::string("no method bound as \"") + std::string(name) + "\"");
+    MM_CHECK(e, who(c) + ": no method bound as \"" + std::string(name) + "\"");
     MM_CHECK(e->kind == kind,
-             std::string("\"") + std::string(name) + "\" is bound with another signature");
+             who(c) + ": \"" + std::string(name) + "\" is bound with another signature");
     return *e;
 }
 }  // namespace
@@ -58,13 +71,34 @@ bool Component::is_invoking(std::string_view name) const {
 }
 
 bool Component::call(std::string_view name, const std::string& text) {
+    if (call_if_bound(name, text)) return true;
+    log_error(target(*this, name) + ": " + type_name(*this) + " binds no such method");
+    return false;
+}
+
+bool Component::call_if_bound(std::string_view name, const std::string& text) {
     const BindTable* t = bindings();
     const BindTable::Entry* e = t ? t->find(name) : nullptr;
     if (!e) return false;
-    if (e->kind == BindTable::Kind::Routine)
-        start_routine_named(e->routine(*this), e->name);
-    else
-        e->call(*this, text);
+    switch (e->kind) {
+        case BindTable::Kind::Routine:
+            start_routine_named(e->routine(*this), e->name);
+            break;
+        case BindTable::Kind::CallWithFloat: {
+            float v = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (ec != std::errc() || end != text.data() + text.size()) {
+                log_error(target(*this, name) + " takes a number, not \"" + text + "\"");
+                break;
+            }
+            e->call_float(*this, v);
+            break;
+        }
+        case BindTable::Kind::Call:
+        case BindTable::Kind::CallWithText:
+            e->call(*this, text);
+            break;
+    }
     return true;
 }
 

@@ -52,7 +52,9 @@ class Component : public Object {
     // Removes every pending call on this component.
     void cancel_invoke();
     bool is_invoking(std::string_view name) const;
-    // Calls a bound method now; returns false when the class binds no such name.
+    // Calls a bound method now; a method taking a float gets `text` read as a number.
+    // Returns false, with an error line naming the object, class and name, when the class
+    // binds no such name.
     bool call(std::string_view name, const std::string& text = {});
 
     // --- Routines --------------------------------------------------------------------
@@ -69,6 +71,9 @@ class Component : public Object {
     friend class Engine;
 
     void start_routine_named(Routine routine, std::string_view name);
+    // `call` without the error line for a missing name: host messages try every component
+    // of an object and report once when none of them has the method.
+    bool call_if_bound(std::string_view name, const std::string& text);
 
     GameObject* object_ = nullptr;
     bool enabled_ = true;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/bindings.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -304,10 +305,15 @@ void Engine::deliver_messages() {
         bool delivered = false;
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (!c.destroying_ && c.call(m.method, m.text)) delivered = true;
+            if (!c.destroying_ && c.call_if_bound(m.method, m.text)) delivered = true;
         }
-        if (!delivered)
-            log_error("host message: \"" + m.object + "\" has no method \"" + m.method + "\"");
+        if (!delivered) {
+            std::string classes;
+            for (const auto& c : o->components_)
+                if (!c->destroying_) classes += (classes.empty() ? "" : ", ") + type_name(*c);
+            log_error("host message: \"" + m.object + "\" has no method \"" + m.method +
+                      "\" (its components: " + (classes.empty() ? "none" : classes) + ")");
+        }
     }
 }
 

@@ -12,6 +12,19 @@ namespace scenes {
 
 using nlohmann::json;
 
+platform::MeshRenderer& mesh(platform::GameObject& parent, const std::string& name,
+                             platform::MeshKind kind, platform::Vector3 pos,
+                             platform::Vector3 scale,
+                             std::shared_ptr<platform::Material> material) {
+    platform::GameObject& o = platform::GameObject::create(name, &parent);
+    o.transform().local_position = pos;
+    o.transform().local_scale = scale;
+    auto& r = o.add_component<platform::MeshRenderer>();
+    r.mesh = kind;
+    r.shared_material = std::move(material);
+    return r;
+}
+
 std::optional<platform::Color> parse_hex_color(const std::string& s) {
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
     uint8_t v[4] = {0, 0, 0, 255};

@@ -1,5 +1,6 @@
 // The play scene "GamePlay": the wall grid and level controller, the colour controller, the
-// templates of wall, grass, mower and effects, the joystick and the screen panels.
+// templates of wall, grass, mower and effects, the joystick and the screen panels. Assembled
+// in GamePlayScene.cpp from PlayTemplates, PlayBoard and the screens of PlayScreens.h.
 #pragma once
 
 namespace scenes {

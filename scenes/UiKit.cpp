@@ -52,4 +52,19 @@ platform::Button& ui_button(const std::string& name, GameObject& parent, Anchor 
     return b;
 }
 
+platform::Button& hud_button(const std::string& name, GameObject& parent, Anchor a,
+                             platform::Vector2 pos, const std::string& caption) {
+    platform::Button& b = ui_button(name, parent, a, pos, {210, 110}, caption, palette::kBlue);
+    b.game_object().set_active(false);
+    return b;
+}
+
+void add_click_sounds(GameObject& canvas, platform::AudioSource& click) {
+    platform::Ref<platform::AudioSource> source = click;
+    for (platform::Button* b : canvas.get_components_in_children<platform::Button>(true))
+        b->on_click.insert(b->on_click.begin(), [source] {
+            if (source) source->play_one_shot(source->clip);
+        });
+}
+
 }  // namespace scenes

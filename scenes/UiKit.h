@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/game_object.h"
 #include "platform/ui.h"
 
@@ -41,5 +42,12 @@ platform::Button& ui_button(const std::string& name, platform::GameObject& paren
                             platform::Vector2 pos, platform::Vector2 size,
                             const std::string& caption, platform::Color color,
                             std::function<void()> on_click = {});
+
+// A small blue button of the in-play set (HUD and menu corners), hidden until play shows it.
+platform::Button& hud_button(const std::string& name, platform::GameObject& parent, Anchor a,
+                             platform::Vector2 pos, const std::string& caption);
+
+// Every button under `canvas` plays `click` before its own handlers run.
+void add_click_sounds(platform::GameObject& canvas, platform::AudioSource& click);
 
 }  // namespace scenes

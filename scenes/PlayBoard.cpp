@@ -1,0 +1,79 @@
+#include "scenes/PlayBoard.h"
+
+#include "frontend/GameManager.h"
+#include "frontend/Screenshot.h"
+#include "level/MaterialController.h"
+#include "platform/audio.h"
+#include "platform/render.h"
+#include "scenes/GamePlayLayout.h"
+
+namespace scenes {
+
+using platform::Color;
+using platform::Curve;
+using platform::GameObject;
+using platform::Material;
+using platform::MeshKind;
+
+level::LevelPaths& build_board(const platform::Resources& res, const LevelList& levels) {
+    // A ground under the grid, so the gaps between cubes show earth, not sky.
+    auto earth = std::make_shared<Material>("Ground", Color{0.1f, 0.13f, 0.17f, 1});
+    GameObject& ground = GameObject::create("Ground");
+    mesh(ground, "Plane", MeshKind::Cube, {kBoardMiddleX, -0.1f, kBoardMiddleZ},
+         {kGridColumns + 2.0f, 0.2f, kGridRows + 2.0f}, earth);
+
+    GameObject& cam_obj = GameObject::create("Main Camera");
+    auto& cam = cam_obj.add_component<platform::Camera>();
+    cam.field_of_view = 55;
+    cam_obj.transform().local_position = {kBoardMiddleX, kCameraHeight,
+                                          kBoardMiddleZ - kCameraBackZ};
+    cam_obj.transform().local_rotation = platform::Quaternion::euler(kCameraPitch, 0, 0);
+    auto& swoosh = cam_obj.add_component<platform::AudioSource>();
+    swoosh.clip = load_sound(res, "swoosh");
+    swoosh.set_volume(0.6f);
+    GameObject& music = GameObject::create("Music");
+    auto& tune = music.add_component<platform::AudioSource>();
+    tune.clip = load_sound(res, "music");
+    tune.loop = true;
+    tune.play_on_start = true;
+    tune.set_volume(0.45f);
+
+    GameObject& colors = GameObject::create("MaterialController");
+    auto& mc = colors.add_component<level::MaterialController>();
+    mc.colors = load_color_pairs(res);
+    while (mc.colors.size() < 14)
+        mc.colors.push_back({Color{0.5f, 0.9f, 0.5f, 1}, Color::red()});
+
+    GameObject::create("GameManager").add_component<frontend::GameManager>();
+    GameObject::create("Screenshot").add_component<frontend::Screenshot>();
+
+    GameObject& level_obj = GameObject::create("LevelPaths");
+    auto& lp = level_obj.add_component<level::LevelPaths>();
+    lp.MatrixSize = {float(kGridColumns), float(kGridRows)};
+    lp.lvls = levels.images;
+    lp.fovValues = levels.fov;
+    lp.GrassChildOf = GameObject::create("GrassParent");
+    lp.FlowerChildOf = GameObject::create("FlowerParent");
+    lp.cam = cam;
+    lp.camTransitionClip = swoosh;
+    lp.timee = 0.4f;
+    lp.startingX = kBoardMiddleX;
+    lp.endingX = 32;
+    // Out: gathers speed and leaves; in: arrives fast and settles.
+    lp.CurveCamEnd = Curve({{0, 0, 0, 0}, {1, 1, 2.5f, 2.5f}});
+    lp.CurveCamStart = Curve({{0, 0.08f, 0.6f, 0.6f}, {1, 1, 1, 1}});
+    lp.materialController = mc;
+    return lp;
+}
+
+void use_templates(level::LevelPaths& lp, PlayTemplates t) {
+    lp.CubePrefab = std::move(t.wall);
+    lp.Grass = std::move(t.grass);
+    lp.Player_ = std::move(t.mower);
+    lp.Confetti_Prefab = std::move(t.confetti);
+    lp.Butterflies_Prefab = std::move(t.butterflies);
+    lp.Butterflies_Prefab2 = std::move(t.butterflies2);
+    lp.Butterflies_Prefab3 = std::move(t.butterflies3);
+}
+
+}  // namespace scenes

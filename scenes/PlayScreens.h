@@ -1,0 +1,54 @@
+// The screens of the play scene, one builder per screen, each in its own file. They are
+// built in drawing order (later on top) by build_game_play: the play controls, the panels
+// of UI_Manager's panel table in index order, the win panel, the skip button and the ad
+// panels.
+#pragma once
+
+#include <vector>
+
+#include "frontend/UI_Manager.h"
+#include "level/LevelPaths.h"
+#include "platform/game_object.h"
+#include "platform/resources.h"
+
+namespace scenes {
+
+// What every screen is built against, and what the screens hand back to the assembly.
+struct PlayUi {
+    platform::GameObject& canvas;
+    level::LevelPaths& level;
+    frontend::UI_Manager& manager;
+    const platform::Resources& res;
+
+    // Filled by panel(), one per entry of the panel table.
+    std::vector<platform::Ref<platform::GameObject>> panels =
+        std::vector<platform::Ref<platform::GameObject>>(frontend::UI_Manager::kPanels.size());
+    // The in-play buttons, kept by the level controller in this order.
+    platform::Ref<platform::GameObject> restart{}, home{}, settings{}, shop{}, coins{};
+
+    // Creates panel `k`, named from the panel table, as a full-screen child of the canvas.
+    platform::GameObject& panel(frontend::UI_Manager::Panel k);
+};
+
+// HudScreen.cpp: under every panel, the joystick and the level label.
+void build_play_controls(PlayUi& ui);
+// MainMenuScreen.cpp: title, Play, and the (hidden) shop and coin store buttons.
+void build_main_menu(PlayUi& ui);
+// HudScreen.cpp: the in-play HUD with its buttons.
+void build_hud(PlayUi& ui);
+// CoinStoreScreen.cpp, SettingsScreen.cpp, CutterShopScreen.cpp: their panels.
+void build_coin_store(PlayUi& ui);
+void build_settings(PlayUi& ui);
+void build_cutter_shop(PlayUi& ui);
+// LoadingScreen.cpp: the loading cover.
+void build_loading(PlayUi& ui);
+// AllLevelsCompleteScreen.cpp: shown once the last level is passed.
+void build_all_levels_complete(PlayUi& ui);
+// WinScreen.cpp: the level-won panel and its jingle.
+void build_win_panel(PlayUi& ui);
+// HudScreen.cpp: the skip-level button, over the win panel.
+void build_skip_button(PlayUi& ui);
+// AdPanels.cpp: the placeholder ad panels, on top of everything.
+void build_ad_panels(PlayUi& ui);
+
+}  // namespace scenes
