@@ -12,6 +12,7 @@
 #include "platform/bindings.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/inspect.h"
 #include "platform/ui.h"
 
 namespace app {
@@ -180,6 +181,10 @@ ParsedScript parse_script(const std::string& text) {
                 if (n < 4 || !parse_int(w[n - 1].text, i) || i < 0)
                     return bad("expect count needs a name and a number");
                 c.rest = span(line, w, 2, n - 2);
+            } else if (what == "value") {
+                if (n < 4 || w[2].text.find('.') == std::string::npos)
+                    return bad("expect value needs OBJECT.FIELD and a value");
+                c.rest = after(line, w, 2);
             } else if (what == "sound") {
                 if (n != 3) return bad("expect sound needs a clip name");
             } else if (what == "vibration" || what == "capture") {
@@ -241,6 +246,27 @@ std::optional<std::string> unreachable(Engine& e, platform::PointerTarget& targe
     if (!target.interactable()) return "it is not interactable";
     return std::string("it is covered by ") +
            (hit ? "\"" + hit->game_object().name() + "\"" : "something");
+}
+
+// Numbers and vectors ("x,y,z") match within a thousandth in each part; anything else as
+// text.
+bool same_value(const std::string& got, const std::string& want) {
+    auto numbers = [](const std::string& text, std::vector<double>& out) {
+        size_t from = 0;
+        while (true) {
+            size_t comma = text.find(',', from);
+            double v;
+            if (!parse_float(text.substr(from, comma - from), v)) return false;
+            out.push_back(v);
+            if (comma == std::string::npos) return true;
+            from = comma + 1;
+        }
+    };
+    std::vector<double> g, w;
+    if (!numbers(got, g) || !numbers(want, w) || g.size() != w.size()) return got == want;
+    for (size_t i = 0; i < g.size(); ++i)
+        if (std::fabs(g[i] - w[i]) > 1e-3) return false;
+    return true;
 }
 
 level::movePlayer* mower() {
@@ -468,6 +494,16 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             size_t got = engine().find_all(c.rest).size();
             expect(c, static_cast<int64_t>(got) == want,
                    "found " + std::to_string(got) + " active objects of that name");
+        } else if (what == "value") {
+            const std::string& target = c.args[2];
+            size_t dot = target.rfind('.');
+            std::string name = target.substr(0, dot), field = target.substr(dot + 1);
+            GameObject* o = engine().find(name);
+            if (!o) return expect(c, false, "no active object named \"" + name + "\"");
+            std::string error;
+            std::optional<std::string> got = platform::read_value(*o, field, error);
+            if (!got) return expect(c, false, error);
+            expect(c, same_value(*got, c.rest), "it is " + *got);
         } else if (what == "sound") {
             const std::string& clip = c.args[2];
             int now = platform::Audio::of(engine()).play_count(clip);

@@ -150,6 +150,30 @@ TEST_F(QaRun, ALevelsFolderReplacesTheShippedLevels) {
     EXPECT_TRUE(says(r, "0 failed")) << r.output;
 }
 
+TEST_F(QaRun, ValuesOfTheSceneAreReadByName) {
+    draw_level("level000.png", {"#######", "###.###", "###.###", "#..S..#", "###.###", "#######"});
+    std::ofstream(dir / "levels" / "fov.txt") << "40\n";
+    auto r = script(std::string(kPlay) +
+                        "expect value \"Main Camera.field_of_view\" 40\n"
+                        "expect value LevelPaths.count 0\n"
+                        "expect value LevelPaths.cameraInTransition false\n"
+                        "expect value Player.position 2.5,0.5,1.5\n"
+                        "stick 0.7 0.7\n"  // a diagonal: right goes before up
+                        "expect value Player.position 4.5,0.5,1.5\n"
+                        "stick -0.7 -0.7\n"  // left goes before down
+                        "expect value Player.position 0.5,0.5,1.5\n"
+                        "expect value Player.position 0.5,0.5,2.5\n"
+                        "expect value LevelPaths.nothing 1\n",
+                    "--levels-dir " + (dir / "levels").string());
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_TRUE(says(r,
+                     "FAIL line 11: expect value Player.position 0.5,0.5,2.5 \xe2\x80\x94 it is "
+                     "0.5,0.5,1.5"))
+        << r.output;
+    EXPECT_TRUE(says(r, "FAIL line 12: expect value LevelPaths.nothing 1")) << r.output;
+    EXPECT_TRUE(says(r, "11 expectations, 2 failed")) << r.output;
+}
+
 TEST_F(QaRun, OptionsThatSetUpARunAreChecked) {
     struct Case {
         std::string args;
