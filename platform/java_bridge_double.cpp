@@ -163,10 +163,10 @@ std::string listed(const JavaBridgeDouble& self, const JavaArgs& args) {
     return out + ")";
 }
 
-std::vector<JavaValue> values_of(const JavaArgs& args) {
-    std::vector<JavaValue> out;
+std::vector<std::string> values_of(const JavaBridgeDouble& self, const JavaArgs& args) {
+    std::vector<std::string> out;
     for (const JavaArg& a : args)
-        out.push_back(a.value);
+        out.push_back(self.describe(a.value));
     return out;
 }
 
@@ -184,7 +184,7 @@ JavaResult<JavaValue> JavaBridgeDouble::invoke(const std::string& class_name,
                            std::string(is_static ? "static" : "non-static") + " method \"" +
                            class_descriptor(class_name) + "." + name + signature + "\""};
     if (!m->second.handler) return zero_of(returns);
-    JavaResult<JavaValue> r = m->second.handler(Invocation{self, args});
+    JavaResult<JavaValue> r = m->second.handler(Invocation{*this, self, args});
     if (r && !java::fits_result(returns, r.value()))
         return JavaFailure{"JavaBridgeDouble: " + key + " answered " + describe(r.value()) +
                            " where " + java::type_name(returns) + " is declared"};
@@ -209,7 +209,7 @@ JavaResult<JavaClass> JavaBridgeDouble::do_find_class(const std::string& name) {
 JavaResult<JavaObject> JavaBridgeDouble::do_new_object(const JavaClass& cls,
                                                        const std::string& signature,
                                                        const JavaArgs& args) {
-    Call c{"new", cls.name, "<init>", signature, values_of(args), {}, {}};
+    Call c{"new", cls.name, "<init>", signature, values_of(*this, args), {}, {}};
     std::string head = "new " + cls.name + signature + " " + listed(*this, args) + " -> ";
     JavaResult<JavaObject> out = JavaFailure{"a class handle of another bridge"};
     if (mine(cls.object)) {
@@ -251,7 +251,7 @@ JavaResult<JavaValue> JavaBridgeDouble::do_call_static(const JavaClass& cls,
                                                        const JavaType& returns,
                                                        const std::string& signature,
                                                        const JavaArgs& args) {
-    Call c{"call_static", cls.name, name, signature, values_of(args), {}, {}};
+    Call c{"call_static", cls.name, name, signature, values_of(*this, args), {}, {}};
     std::string head =
         "call_static " + cls.name + "." + name + signature + " " + listed(*this, args) + " -> ";
     JavaResult<JavaValue> out = JavaFailure{"a class handle of another bridge"};
@@ -267,7 +267,8 @@ JavaResult<JavaValue> JavaBridgeDouble::do_call(const JavaObject& object, const 
                                                 const std::string& signature,
                                                 const JavaArgs& args) {
     const JavaDoubleObject* d = mine(object);
-    Call c{"call", d ? d->class_name : std::string(), name, signature, values_of(args), {}, {}};
+    Call c{"call", d ? d->class_name : std::string(), name, signature, values_of(*this, args), {},
+           {}};
     std::string head =
         "call " + describe(object) + "." + name + signature + " " + listed(*this, args) + " -> ";
     JavaResult<JavaValue> out = JavaFailure{"an object of another bridge"};

@@ -25,7 +25,8 @@ class JavaBridgeDouble : public JavaBridge {
         std::string class_name;  // the class, or the receiver's class
         std::string member;      // method or field name; "<init>" for constructors
         std::string signature;   // the derived method signature, or the field's descriptor
-        std::vector<JavaValue> args;
+        // The arguments as describe() writes them: the record holds no object alive.
+        std::vector<std::string> args;
         std::string failure;  // empty when the call succeeded
         // The whole call on one line, e.g.
         // call android.content.Intent#1.putExtra(Ljava/lang/String;Ljava/lang/String;)
@@ -34,9 +35,11 @@ class JavaBridgeDouble : public JavaBridge {
         std::string line;
     };
 
-    // What a programmed method is handed: the receiver (for a constructor the new object,
-    // for a static method null) and the arguments as passed.
+    // What a programmed method is handed: the double (to make the objects it answers), the
+    // receiver (for a constructor the new object, for a static method null) and the
+    // arguments as passed.
     struct Invocation {
+        JavaBridgeDouble& bridge;
         const JavaObject& self;
         const JavaArgs& args;
     };
