@@ -88,9 +88,14 @@ class JavaResult {
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
-    const T& value() const {
+    const T& value() const& {
         MM_CHECK(ok(), "the value of a failed Java call");
         return std::get<0>(state_);
+    }
+    // From a temporary result, a value of its own, so `const T& v = call().value()` is safe.
+    T value() && {
+        MM_CHECK(ok(), "the value of a failed Java call");
+        return std::move(std::get<0>(state_));
     }
     const std::string& error() const {
         MM_CHECK(!ok(), "the failure text of a Java call that succeeded");
