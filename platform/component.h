@@ -26,8 +26,10 @@ class Component : public Object {
     // Enabling a component of an active object calls on_enable; disabling calls on_disable
     // and stops its routines.
     void set_enabled(bool on);
-    // Enabled, on an object active in the hierarchy, and not destroyed.
-    inline bool is_active_and_enabled() const;  // defined in game_object.h
+    // Enabled, on an object active in the hierarchy, and not destroyed. Defined inline in
+    // game_object.h, which callers include: it reads the object's flag, per collider and
+    // renderer every frame, and this header stays free of the object's.
+    inline bool is_active_and_enabled() const;
 
     // --- Lifecycle hooks -------------------------------------------------------------
     // Once, when the component first becomes part of an active object.
@@ -86,6 +88,3 @@ class Component : public Object {
 };
 
 }  // namespace platform
-
-// The inline members above need the whole GameObject.
-#include "platform/game_object.h"

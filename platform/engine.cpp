@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "platform/bindings.h"
+#include "platform/java_bridge.h"
 #include "platform/log.h"
+#include "platform/wall_clock.h"
 
 namespace platform {
 namespace {
@@ -14,6 +16,7 @@ uint64_t g_engines_made = 0;
 
 Engine::Engine(EngineConfig config)
     : store_(config.store ? std::move(config.store) : Store::open_in_memory()),
+      wall_clock_(std::make_unique<WallClock>()),
       resources_(std::move(config.assets)),
       serial_(++g_engines_made),
       scene_(std::make_unique<Scene>()) {
@@ -37,6 +40,10 @@ Engine& Engine::current() {
 
 bool Engine::has_current() {
     return g_current != nullptr;
+}
+
+void Engine::set_java_bridge(std::unique_ptr<JavaBridge> bridge) {
+    java_bridge_ = std::move(bridge);
 }
 
 System& Engine::add_system(std::unique_ptr<System> s) {

@@ -27,6 +27,9 @@
 
 namespace platform {
 
+class JavaBridge;
+class WallClock;
+
 struct EngineConfig {
     std::unique_ptr<Store> store;  // an in-memory store when not given
     std::filesystem::path assets = Resources::default_root();
@@ -53,6 +56,10 @@ class Engine {
     Application& app() { return app_; }
     Device& device() { return device_; }
     Display& display() { return display_; }
+    WallClock& wall_clock() { return *wall_clock_; }
+    // The bridge to Android platform objects; nullptr off Android and until one is installed.
+    JavaBridge* java_bridge() const { return java_bridge_.get(); }
+    void set_java_bridge(std::unique_ptr<JavaBridge> bridge);
     Resources& resources() { return resources_; }
     void post_message(HostMessage m) { messages_.post(std::move(m)); }  // any thread
     System& add_system(std::unique_ptr<System> s);
@@ -152,6 +159,8 @@ class Engine {
     Application app_;
     Device device_;
     Display display_;
+    std::unique_ptr<WallClock> wall_clock_;  // held apart: its header brings in <chrono>
+    std::unique_ptr<JavaBridge> java_bridge_;
     Resources resources_;
     HostMessageQueue messages_;
     std::vector<std::unique_ptr<System>> systems_;

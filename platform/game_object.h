@@ -154,6 +154,7 @@ class GameObject final : public Object {
     Transform transform_;
 };
 
+// Declared in component.h; defined here, where the whole object is known.
 inline bool Component::is_active_and_enabled() const {
     return enabled_ && !destroying_ && object_->active_in_hierarchy();
 }
