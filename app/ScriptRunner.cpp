@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/inspect.h"
 #include "platform/ui.h"
+#include "platform/wall_clock.h"
 
 namespace app {
 
@@ -140,6 +141,17 @@ ParsedScript parse_script(const std::string& text) {
             c.rest = n > 3 ? after(line, w, 2) : std::string();
         } else if (cmd == "restart") {
             if (n != 1) return bad("restart takes nothing");
+        } else if (cmd == "clock") {
+            if (n >= 2 && w[1].text == "set") {
+                c.rest = n > 2 ? after(line, w, 1) : std::string();
+                if (!platform::WallClock::parse(c.rest))
+                    return bad("clock set needs a local time MM/dd/yyyy HH:mm:ss");
+            } else if (n >= 2 && w[1].text == "advance") {
+                if (n != 3 || !parse_float(w[2].text, f) || f < 0)
+                    return bad("clock advance needs seconds");
+            } else if (!(n == 2 && w[1].text == "system")) {
+                return bad("clock needs set TIME, advance SECONDS or system");
+            }
         } else if (cmd == "key") {
             if (n != 2 || (w[1].text != "space" && w[1].text != "escape" && w[1].text != "home"))
                 return bad("key needs space, escape or home");
@@ -185,6 +197,10 @@ ParsedScript parse_script(const std::string& text) {
                 if (n < 4 || w[2].text.find('.') == std::string::npos)
                     return bad("expect value needs OBJECT.FIELD and a value");
                 c.rest = after(line, w, 2);
+            } else if (what == "clock") {
+                c.rest = n > 2 ? after(line, w, 1) : std::string();
+                if (!platform::WallClock::parse(c.rest))
+                    return bad("expect clock needs a local time MM/dd/yyyy HH:mm:ss");
             } else if (what == "sound") {
                 if (n != 3) return bad("expect sound needs a clip name");
             } else if (what == "vibration" || what == "capture") {
@@ -308,6 +324,10 @@ void ScriptRunner::hold_stick(const ScriptCommand& c, platform::Vector2 deflecti
 }
 
 void ScriptRunner::restart(const ScriptCommand& c) {
+    // A clock the script set keeps its time: the device's clock does not stop when the
+    // game does.
+    std::optional<platform::LocalTime> clock;
+    if (engine().wall_clock().is_fixed()) clock = engine().wall_clock().now();
     game_.reset();  // committed and shut down, as when the player closes the game
     std::string error;
     int code = 0;
@@ -317,6 +337,7 @@ void ScriptRunner::restart(const ScriptCommand& c) {
         ++failures_;
         return;
     }
+    if (clock) engine().wall_clock().set(*clock);
     sounds_seen_.clear();
     vibrations_seen_ = captures_seen_ = 0;
     frames(1);
@@ -406,6 +427,16 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         expect(c, true, "");
     } else if (cmd == "restart") {
         restart(c);
+    } else if (cmd == "clock") {
+        platform::WallClock& clock = engine().wall_clock();
+        if (c.args[1] == "set")
+            clock.set(*platform::WallClock::parse(c.rest));
+        else if (c.args[1] == "advance")
+            expect(c, clock.is_fixed() && clock.advance(std::stod(c.args[2])),
+                   clock.is_fixed() ? "the clock cannot go that far"
+                                    : "the clock runs on the system's time: set it first");
+        else
+            clock.use_system();
     } else if (cmd == "key") {
         platform::Key k = c.args[1] == "space"    ? platform::Key::Space
                           : c.args[1] == "escape" ? platform::Key::Escape
@@ -504,6 +535,9 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             std::optional<std::string> got = platform::read_value(*o, field, error);
             if (!got) return expect(c, false, error);
             expect(c, same_value(*got, c.rest), "it is " + *got);
+        } else if (what == "clock") {
+            std::string now = platform::WallClock::format(engine().wall_clock().now());
+            expect(c, now == c.rest, "it is " + now);
         } else if (what == "sound") {
             const std::string& clip = c.args[2];
             int now = platform::Audio::of(engine()).play_count(clip);

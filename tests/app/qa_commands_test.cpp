@@ -132,6 +132,32 @@ TEST_F(QaRun, RestartStartsTheGameAgainOnTheSameStore) {
     EXPECT_TRUE(says(r, "0 failed")) << r.output;
 }
 
+TEST_F(QaRun, TheWallClockIsSetAdvancedAndKeptOverARestart) {
+    auto r = script(
+        "clock set 12/31/2023 23:59:30\n"
+        "expect clock 12/31/2023 23:59:30\n"
+        "wait 2\n"  // game time does not move the local time
+        "expect clock 12/31/2023 23:59:30\n"
+        "clock advance 30.9\n"  // into the new year, the fraction dropped
+        "expect clock 01/01/2024 00:00:00\n"
+        "restart\n"
+        "expect clock 01/01/2024 00:00:00\n"
+        "clock advance 86400\n"
+        "expect clock 01/02/2024 00:00:00\n"
+        "clock system\n"
+        "clock advance 1\n");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_TRUE(says(r,
+                     "FAIL line 12: clock advance 1 \xe2\x80\x94 the clock runs on the system's "
+                     "time"))
+        << r.output;
+    EXPECT_TRUE(says(r, "8 expectations, 1 failed")) << r.output;
+
+    r = script("clock set 02/30/2024 10:00:00\n");
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_TRUE(says(r, "line 1: clock set needs a local time MM/dd/yyyy HH:mm:ss")) << r.output;
+}
+
 TEST_F(QaRun, ALevelsFolderReplacesTheShippedLevels) {
     draw_level("level000.png", {"#####", "#S..#", "#####"});
     draw_level("level001.png", {"###", "#.#", "#S#", "###"});
