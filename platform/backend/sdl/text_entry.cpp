@@ -34,7 +34,8 @@ int TextEntry::watch(void* self, SDL_Event* e) {
     }
     Input& in = Input::of(t.engine_);
     if (e->type == SDL_TEXTINPUT) {
-        in.text(e->text.text);
+        // Text queued before the field lost its focus belongs to no one.
+        if (t.active_) in.text(e->text.text);
         return 1;
     }
     Key k;
