@@ -89,7 +89,7 @@ Vector2 canvas_to_ui(const GameObject& o, Vector2 p) {
 }
 
 Rect Image::drawn_rect(const Rect& r) const {
-    if (!preserve_aspect || !texture) return r;
+    if (!preserve_aspect || !texture || texture->width() <= 0 || texture->height() <= 0) return r;
     Vector2 s = r.size();
     float aspect = float(texture->width()) / float(texture->height());
     Vector2 fit = s.x > s.y * aspect ? Vector2{s.y * aspect, s.y} : Vector2{s.x, s.x / aspect};

@@ -1,5 +1,6 @@
 // The real renderer, offscreen, on a bare canvas: PNG pictures tinted, swapped and turned,
 // batched by picture, and input fields typed into through real SDL events.
+#include <GLES3/gl3.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -159,6 +160,14 @@ TEST_F(UiRenderTest, APngPictureShowsTintedAndASwapShowsTheNextFrame) {
     engine.resources().unload_unused();
     frames(1);
     EXPECT_EQ(window->renderer().texture_count(), 0u);
+
+    // A picture wider than the GPU takes: one error line, and a plain rectangle again.
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    logo.texture = std::make_shared<const Texture>(most + 1, 1, orange);
+    frames(2);
+    EXPECT_EQ(log.errors(), 2);
+    EXPECT_COLOR(at(shot(), {540, 960}), tint);
 }
 
 TEST_F(UiRenderTest, SwappingPicturesEveryFrameKeepsOnlyTheShownOne) {
@@ -170,6 +179,21 @@ TEST_F(UiRenderTest, SwappingPicturesEveryFrameKeepsOnlyTheShownOne) {
         ASSERT_EQ(window->renderer().texture_count(), 1u) << "frame " << i;
     }
     EXPECT_COLOR(at(shot(), {540, 960}), (Color{39 / 40.0f, 0.5f, 0.25f, 1}));
+
+    // A new picture in the very place of one just let go, as an allocator may hand out,
+    // is still new.
+    const Color red = Color::red(), green{0.1f, 0.9f, 0.2f, 1};
+    Texture slot(4, 4, red);
+    auto in_slot = [&] { return std::shared_ptr<const Texture>(&slot, [](const Texture*) {}); };
+    spinner.texture = in_slot();
+    frames(1);
+    EXPECT_COLOR(at(shot(), {540, 960}), red);
+    spinner.texture.reset();
+    slot = Texture(4, 4, green);
+    spinner.texture = in_slot();
+    frames(1);
+    EXPECT_COLOR(at(shot(), {540, 960}), green);
+    EXPECT_EQ(window->renderer().texture_count(), 1u);
 }
 
 TEST_F(UiRenderTest, APictureIsUprightAndTurnsWithItsRectangle) {
@@ -308,6 +332,19 @@ TEST_F(UiRenderTest, FieldsTakeTypedTextFromSdlAndShowTextPlaceholderAndCaret) {
     Texture s = shot();
     EXPECT_LT(darkest(s, box), 0.2f);
     EXPECT_LT(darkest(s, box), placeholder_ink - 0.3f);
+
+    // Longer than the field: the start scrolls out on the left, nothing spills past its
+    // sides, and the caret stays in view at the end.
+    f.focus();
+    frames(1);  // text input goes on with the frame
+    push_text("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    frames(1);
+    ASSERT_EQ(f.text.size(), 33u);
+    s = shot();
+    Rect right_end{{box.max.x - 130, box.min.y + 10}, {box.max.x - 4, box.max.y - 10}};
+    EXPECT_LT(darkest(s, right_end), 0.2f);
+    EXPECT_GT(darkest(s, {{box.min.x - 40, box.min.y}, {box.min.x - 4, box.max.y}}), 0.5f);
+    EXPECT_GT(darkest(s, {{box.max.x + 4, box.min.y}, {box.max.x + 40, box.max.y}}), 0.5f);
     if (const char* dir = std::getenv("MOWMAZE_UI_SHOTS")) {
         std::string error;
         s.write_png(fs::path(dir) / "input_field.png", error);

@@ -294,7 +294,9 @@ struct Renderer::Impl {
     std::vector<UiVertex> ui;
     std::vector<UiRun> runs;
     Affine xf;  // the turn of the element being drawn
+    // Freed one by one as their textures go; whatever is left goes with the GL context.
     std::unordered_map<const Texture*, GpuTexture> textures;
+    GLint max_texture_size = 2048;
     std::unique_ptr<TextEntry> text_entry;
 
     bool init(const Resources& res, std::string& error);
@@ -307,7 +309,8 @@ struct Renderer::Impl {
     void field(const InputField& f, const Rect& r, float alpha);
     // `uv` gives the picture's coordinates at r.min and r.max.
     void quad(const Rect& r, float radius, float mode, Color c, Rect uv = {});
-    // The GL texture of a picture, uploaded on first use.
+    // The GL texture of a picture, uploaded on first use; 0 (and one error line) for a
+    // picture the GPU cannot hold.
     GLuint texture_id(const std::shared_ptr<const Texture>& t);
     // Frees the GPU copies of pictures nobody holds any more.
     void free_unused_textures();
@@ -345,6 +348,7 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     loc.ui_proj = glGetUniformLocation(ui_prog, "u_proj");
     loc.ui_font = glGetUniformLocation(ui_prog, "u_font");
     loc.ui_image = glGetUniformLocation(ui_prog, "u_image");
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     for (int k = 0; k < kMeshKinds; ++k)
         upload_mesh(static_cast<MeshKind>(k));
 
@@ -534,9 +538,11 @@ void Renderer::Impl::field(const InputField& f, const Rect& r, float alpha) {
     if (!f.text.empty()) {
         // What does not fit scrolls out on the left: the end being typed stays in view.
         std::string_view shown = f.text;
-        while (!shown.empty() && text_width(shown, scale) > room) {
+        float width = text_width(shown, scale);
+        while (!shown.empty() && width > room) {
             size_t i = 0;
-            utf8::next(shown, i);
+            next_code_point(shown, i);
+            width -= text_width(shown.substr(0, i), scale);
             shown.remove_prefix(i);
         }
         end = line(shown, f.font_size, TextAlign::Left, c, inner, false);
@@ -558,8 +564,16 @@ GLuint Renderer::Impl::texture_id(const std::shared_ptr<const Texture>& t) {
     GpuTexture& g = it->second;
     bool same = !added && !g.source.owner_before(t) && !t.owner_before(g.source);
     if (same) return g.id;
-    if (!g.id) glGenTextures(1, &g.id);
     g.source = t;
+    if (t->width() > max_texture_size || t->height() > max_texture_size) {
+        log_error("picture of " + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
+                  " is larger than the GPU takes (" + std::to_string(max_texture_size) +
+                  "); drawn without it");
+        if (g.id) glDeleteTextures(1, &g.id);
+        g.id = 0;
+        return 0;
+    }
+    if (!g.id) glGenTextures(1, &g.id);
     // Premultiplied, so that filtering never bleeds the colour of see-through pixels.
     std::vector<uint8_t> px = t->rgba();
     for (size_t i = 0; i < px.size(); i += 4)
@@ -580,7 +594,7 @@ GLuint Renderer::Impl::texture_id(const std::shared_ptr<const Texture>& t) {
 void Renderer::Impl::free_unused_textures() {
     for (auto it = textures.begin(); it != textures.end();) {
         if (it->second.source.expired()) {
-            glDeleteTextures(1, &it->second.id);
+            if (it->second.id) glDeleteTextures(1, &it->second.id);
             it = textures.erase(it);
         } else {
             ++it;
@@ -818,8 +832,10 @@ void Renderer::draw(int width, int height) {
                     }
                     float mode = img->shape == Shape::Circle ? 1.0f : 0.0f;
                     float radius = img->shape == Shape::Rectangle ? 0.0f : img->corner_radius;
-                    if (img->texture) {
-                        g.bind_image(g.texture_id(img->texture));
+                    GLuint picture =
+                        img->texture && img->texture->width() > 0 ? g.texture_id(img->texture) : 0;
+                    if (picture) {
+                        g.bind_image(picture);
                         // Texture rows run top first: v = 0 at the top edge.
                         g.quad(shown, radius, mode + 4, c, Rect{{0, 1}, {1, 0}});
                     } else {
