@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/log.h"
+#include "platform/texture.h"
+
 namespace platform {
 
 std::filesystem::path Resources::default_root() {
@@ -67,6 +70,37 @@ std::optional<std::string> Resources::load_text(std::string_view path) const {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::shared_ptr<const Texture> Resources::texture(std::string_view path) const {
+    auto refuse = [&](const std::string& why) -> std::shared_ptr<const Texture> {
+        if (failed_.emplace(path).second)
+            log_error("texture \"" + std::string(path) + "\": " + why);
+        return nullptr;
+    };
+    std::filesystem::path rel(path);
+    if (path.empty() || !safe(rel)) return refuse("not a path inside the asset folder");
+    // The exact file when the path names one, else the extension-less lookup.
+    std::error_code ec;
+    std::optional<std::filesystem::path> file;
+    std::filesystem::path exact = folder_path(rel.parent_path().string()) / rel.filename();
+    if (rel.has_extension() && std::filesystem::is_regular_file(exact, ec))
+        file = exact;
+    else
+        file = locate(path);
+    if (!file) return refuse("no such asset under " + root_.string());
+    std::filesystem::path key = file->lexically_normal();
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    std::string error;
+    std::optional<Texture> img = Texture::read_png(*file, error);
+    if (!img) return refuse(error);
+    auto tex = std::make_shared<const Texture>(std::move(*img));
+    textures_.emplace(key, tex);
+    return tex;
+}
+
+void Resources::unload_unused() {
+    std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
 }  // namespace platform

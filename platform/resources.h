@@ -1,14 +1,19 @@
-// Text and data assets, loaded by path without extension from the asset folder
+// Text, data and picture assets, loaded by path without extension from the asset folder
 // ("Korvi/KorviMaskWordData" finds assets/Korvi/KorviMaskWordData.txt or .json ...).
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+class Texture;
 
 class Resources {
   public:
@@ -23,8 +28,14 @@ class Resources {
     std::optional<std::filesystem::path> locate(std::string_view path) const;
     // Every file directly in an asset folder, sorted by name (one pass over the folder).
     std::vector<std::filesystem::path> list(std::string_view folder) const;
-    // Nothing is cached, so there is nothing to unload.
-    void unload_unused() {}
+    // The PNG picture at an asset path ("icons/logo" or "icons/logo.png"), read once and
+    // then shared: every caller of one file gets the same texture. Nothing, with one error
+    // line per path, when the file is missing or not a readable PNG. Main thread only.
+    std::shared_ptr<const Texture> texture(std::string_view path) const;
+    // Forgets the cached textures nobody else holds any more, so their memory (and the
+    // renderer's copy) is freed; a later texture() call reads the file again.
+    void unload_unused();
+    size_t cached_textures() const { return textures_.size(); }
 
     const std::filesystem::path& root() const { return root_; }
     // Asset paths in `folder` (one level, such as "levels") are read from `dir` instead.
@@ -35,6 +46,9 @@ class Resources {
   private:
     std::filesystem::path root_;
     std::vector<std::pair<std::string, std::filesystem::path>> mounts_;
+    // Loading is logically a read: the caches are an implementation detail of const calls.
+    mutable std::map<std::filesystem::path, std::shared_ptr<const Texture>> textures_;
+    mutable std::set<std::string, std::less<>> failed_;  // paths already reported
 };
 
 }  // namespace platform

@@ -1,10 +1,13 @@
-// Layout of anchored rectangles and pointer dispatch.
+// Layout of anchored rectangles, pointer dispatch and text entry.
 #include "platform/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/texture.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -46,9 +49,57 @@ Rect ui_rect(const GameObject& o) {
     return o.parent() ? ui_rect(*o.parent()) : Rect{};
 }
 
+namespace {
+
+// The turn an object's RectTransform gives it and its children: degrees around a pivot
+// point given in the parent's unturned layout. Canvases do not turn.
+struct Turn {
+    Vector2 pivot;
+    float degrees = 0;
+};
+std::optional<Turn> turn_of(const GameObject& o) {
+    const RectTransform* t = o.get_component<RectTransform>();
+    if (!t || t->rotation == 0 || o.get_component<Canvas>()) return std::nullopt;
+    Rect r = t->rect();
+    Vector2 s = r.size();
+    return Turn{{r.min.x + s.x * t->pivot.x, r.min.y + s.y * t->pivot.y}, t->rotation};
+}
+
+Vector2 rotate(Vector2 p, const Turn& t, float sign) {
+    float a = t.degrees * kDegToRad * sign, c = std::cos(a), s = std::sin(a);
+    Vector2 d = p - t.pivot;
+    return t.pivot + Vector2{d.x * c - d.y * s, d.x * s + d.y * c};
+}
+
+}  // namespace
+
+Vector2 ui_to_canvas(const GameObject& o, Vector2 p) {
+    for (const GameObject* q = &o; q; q = q->parent())
+        if (auto t = turn_of(*q)) p = rotate(p, *t, 1);
+    return p;
+}
+
+Vector2 canvas_to_ui(const GameObject& o, Vector2 p) {
+    std::vector<Turn> turns;  // from `o` up
+    for (const GameObject* q = &o; q; q = q->parent())
+        if (auto t = turn_of(*q)) turns.push_back(*t);
+    for (auto t = turns.rbegin(); t != turns.rend(); ++t)
+        p = rotate(p, *t, -1);
+    return p;
+}
+
+Rect Image::drawn_rect(const Rect& r) const {
+    if (!preserve_aspect || !texture || texture->width() <= 0 || texture->height() <= 0) return r;
+    Vector2 s = r.size();
+    float aspect = float(texture->width()) / float(texture->height());
+    Vector2 fit = s.x > s.y * aspect ? Vector2{s.y * aspect, s.y} : Vector2{s.x, s.x / aspect};
+    Vector2 c = r.center();
+    return {c - fit * 0.5f, c + fit * 0.5f};
+}
+
 Vector2 screen_center(const GameObject& o) {
     const Canvas* c = o.get_component_in_parent<Canvas>();
-    Vector2 p = ui_rect(o).center();
+    Vector2 p = ui_to_canvas(o, ui_rect(o).center());
     if (!c) return p;
     float s = c->scale();
     return {p.x * s, engine().display().height() - p.y * s};
@@ -122,6 +173,104 @@ void Slider::pointer_drag(Vector2 p) {
     if (w > 0) set_value((p.x - r.min.x) / w);
 }
 
+bool InputField::interactable() const {
+    return is_interactable && is_active_and_enabled() && group_interactable(game_object());
+}
+
+bool InputField::focused() const {
+    const UiSystem* ui = engine().system<UiSystem>();
+    return ui && ui->focused_field() == this;
+}
+
+void InputField::focus() {
+    if (!interactable() || focused()) return;
+    UiSystem& ui = UiSystem::of(engine());
+    if (InputField* other = ui.focused_field()) {
+        other->end_edit();
+        // Its handler may have moved the focus elsewhere, or made this field unusable.
+        if (ui.focused_field() || !alive() || !interactable()) return;
+    }
+    ui.focused_ = this;
+    caret_since_ = engine().clock().unscaled_time();
+}
+
+void InputField::end_edit() {
+    UiSystem* ui = engine().system<UiSystem>();
+    if (!ui || ui->focused_field() != this) return;
+    ui->focused_.reset();
+    std::string t = text;
+    auto handlers = on_end_edit;  // a handler may change the list or destroy the field
+    for (auto& h : handlers)
+        h(t);
+}
+
+namespace {
+// Typed text for one line: control characters (tabs, line breaks) are left out.
+std::string printable(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        size_t at = i;
+        uint32_t cp = utf8::next(s, i);
+        if (cp == utf8::kInvalid || cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) continue;
+        out.append(s.substr(at, i - at));
+    }
+    return out;
+}
+}  // namespace
+
+void InputField::apply(const std::vector<TextEdit>& edits) {
+    Ref<InputField> self(this);
+    for (const TextEdit& e : edits) {
+        if (!self || !focused()) return;  // Return, or a handler, ended the edit
+        if (e.type == TextEdit::Type::Return) {
+            end_edit();
+            continue;
+        }
+        std::string before = text;
+        if (e.type == TextEdit::Type::Backspace) {
+            text.erase(utf8::last_start(text));
+        } else {
+            std::string add = printable(e.text);
+            if (character_limit > 0) {
+                size_t room = static_cast<size_t>(
+                    std::max<int64_t>(0, int64_t(character_limit) - int64_t(utf8::length(text))));
+                size_t end = 0;
+                for (size_t n = 0; n < room && end < add.size(); ++n)
+                    utf8::next(add, end);
+                add.resize(end);
+            }
+            text += add;
+        }
+        if (text == before) continue;
+        caret_since_ = engine().clock().unscaled_time();
+        std::string t = text;
+        auto handlers = on_value_changed;
+        for (auto& h : handlers)
+            h(t);
+    }
+}
+
+bool InputField::caret_visible() const {
+    if (!focused()) return false;
+    double t = engine().clock().unscaled_time() - caret_since_;
+    return std::fmod(std::max(t, 0.0), 1.0) < 0.5;
+}
+
+void InputField::pointer_down(Vector2) {
+    pressed_ = interactable();
+}
+
+void InputField::pointer_up(Vector2, bool inside) {
+    bool was = std::exchange(pressed_, false);
+    if (was && inside) focus();
+}
+
+void InputField::on_disable() {
+    pressed_ = false;
+    if (UiSystem* ui = engine().system<UiSystem>(); ui && ui->focused_field() == this)
+        ui->focused_.reset();
+}
+
 Vector2 Joystick::value() const {
     const Input& in = Input::of(engine());
     auto held = [&](Key a, Key b) { return in.key_held(a) || in.key_held(b); };
@@ -170,11 +319,13 @@ UiSystem& UiSystem::of(Engine& engine) {
 
 namespace {
 
-// The last (top-most) raycast target under `p` in this subtree, in drawing order.
+// The last (top-most) raycast target under `p` in this subtree, in drawing order. `p` is
+// in the unturned layout of `o`'s parent.
 const GameObject* top_hit(const GameObject& o, Vector2 p) {
     if (!o.active_in_hierarchy()) return nullptr;
     for (const CanvasGroup* g : o.get_components<CanvasGroup>())
         if (g->enabled() && !g->blocks_raycasts) return nullptr;
+    if (auto t = turn_of(o)) p = rotate(p, *t, -1);
     const GameObject* best = nullptr;
     const Image* img = o.get_component<Image>();
     const PointerTarget* t = o.get_component<PointerTarget>();
@@ -207,17 +358,26 @@ PointerTarget* UiSystem::hit(Vector2 screen) const {
 }
 
 void UiSystem::input() {
+    // Controls read positions in their own unturned layout.
     auto canvas_pos = [](PointerTarget& t, Vector2 screen) {
         const Canvas* c = t.game_object().get_component_in_parent<Canvas>();
-        return c ? c->screen_to_canvas(screen) : screen;
+        return canvas_to_ui(t.game_object(), c ? c->screen_to_canvas(screen) : screen);
     };
-    for (const PointerEvent& e : Input::of(engine_).pointer_events()) {
+    Input& in = Input::of(engine_);
+    for (const PointerEvent& e : in.pointer_events()) {
         auto grab = std::find_if(grabs_.begin(), grabs_.end(),
                                  [&](const Grab& g) { return g.pointer == e.id; });
         switch (e.type) {
             case PointerEvent::Type::Down: {
                 if (grab != grabs_.end()) grabs_.erase(grab);
-                if (PointerTarget* t = hit(e.position)) {
+                PointerTarget* t = hit(e.position);
+                // A press anywhere but on the field being edited ends its edit; the handler
+                // may change the UI, so the press is aimed again afterwards.
+                if (InputField* f = focused_.get(); f && f != t) {
+                    f->end_edit();
+                    t = hit(e.position);
+                }
+                if (t) {
                     grabs_.push_back({e.id, t});
                     t->pointer_down(canvas_pos(*t, e.position));
                 }
@@ -235,6 +395,13 @@ void UiSystem::input() {
                 }
                 break;
         }
+    }
+    if (InputField* f = focused_.get()) {
+        // A field that can no longer be used (its flag, or a group above it) stops editing.
+        if (!f->interactable())
+            f->end_edit();
+        else
+            f->apply(in.text_edits());
     }
 }
 

@@ -1,10 +1,12 @@
-// The UI model: canvases with a reference resolution, anchored rectangles, images, text,
-// buttons, sliders, input fields, group opacity and an on-screen joystick, with pointer
-// dispatch. Canvas units have their origin at the bottom left, y up; a backend draws the
-// model in hierarchy order (later siblings on top of earlier ones, children over parents).
+// The UI model: canvases with a reference resolution, anchored (and rotated) rectangles,
+// images, text, buttons, sliders, input fields, group opacity and an on-screen joystick,
+// with pointer dispatch and text entry. Canvas units have their origin at the bottom left,
+// y up; a backend draws the model in hierarchy order (later siblings on top of earlier
+// ones, children over parents).
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@ namespace platform {
 
 class Engine;
 class GameObject;
+class Texture;
+struct TextEdit;
 
 struct Rect {
     Vector2 min, max;
@@ -44,6 +48,9 @@ class RectTransform : public Component {
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchored_position{};
     Vector2 size_delta{100, 100};
+    // Degrees, counter-clockwise around the pivot; turns the drawing of the element and of
+    // its children, and where pointers hit them. Layout (rect()) is the unturned rectangle.
+    float rotation = 0;
 
     // Anchors at the parent's corners with no offset: fills the parent.
     void stretch() {
@@ -58,7 +65,13 @@ class RectTransform : public Component {
 
 // The rectangle of any object under a canvas (the parent's when it has no RectTransform).
 Rect ui_rect(const GameObject& o);
-// The centre of an object's rectangle in screen pixels (origin top left), for pointing at it.
+// A point given in `o`'s unturned layout, moved by the rotations of `o` and every
+// RectTransform above it: where it is drawn, in canvas units.
+Vector2 ui_to_canvas(const GameObject& o, Vector2 p);
+// The inverse: a canvas point in `o`'s unturned layout, as rect() and controls read it.
+Vector2 canvas_to_ui(const GameObject& o, Vector2 p);
+// The centre of an object's rectangle in screen pixels (origin top left), for pointing at it;
+// it follows rotations.
 Vector2 screen_center(const GameObject& o);
 // The opacity of an object: the product of every CanvasGroup above and on it.
 float group_alpha(const GameObject& o);
@@ -66,13 +79,22 @@ float group_alpha(const GameObject& o);
 enum class Shape { Rectangle, RoundedRectangle, Circle };
 enum class TextAlign { Left, Center, Right };
 
+// A rectangle in `color`, or a picture: with a texture, the texture fills the rectangle
+// multiplied by `color` (a tint) and cut to the shape. Assigning another texture shows it
+// from the next frame.
 class Image : public Component {
   public:
     Color color = Color::white();
     Shape shape = Shape::Rectangle;
     float corner_radius = 24;
-    std::string icon;            // optional named icon drawn inside
+    std::string icon;  // optional named icon drawn inside
+    std::shared_ptr<const Texture> texture;
+    // Shrinks the drawn picture to the texture's proportions, centred in the rectangle.
+    bool preserve_aspect = false;
     bool raycast_target = true;  // blocks pointers to what lies underneath
+
+    // Where the picture is drawn within `r`: `r` itself unless the aspect is kept.
+    Rect drawn_rect(const Rect& r) const;
 };
 
 class Text : public Component {
@@ -135,15 +157,46 @@ class Slider : public PointerTarget {
     float value_ = 0;
 };
 
+// One line of text typed by the player. A click (press and release over it) focuses it; a
+// press anywhere else, Return, or losing interactivity ends the edit. The focused field
+// takes the frame's typed text and Backspace, a code point at a time. Drawn by the backend
+// as its text (or the placeholder, dimmed) with a caret while focused, over the object's
+// Image if it has one.
 class InputField : public PointerTarget {
   public:
-    std::string text;
+    std::string text;         // UTF-8
+    std::string placeholder;  // shown while the text is empty
+    int character_limit = 0;  // in code points; 0: no limit
+    bool is_interactable = true;
+    float font_size = 48;
+    Color text_color{0.1f, 0.1f, 0.1f, 1};
+    float padding = 24;  // canvas units between the rectangle's sides and the text
+    // After every change of the text, with the new text.
+    std::vector<std::function<void(const std::string&)>> on_value_changed;
+    // When an edit ends, with the text.
     std::vector<std::function<void(const std::string&)>> on_end_edit;
-    bool focused() const { return focused_; }
-    void pointer_up(Vector2, bool inside) override { focused_ = inside; }
+
+    bool interactable() const override;
+    bool focused() const;
+    // Takes the focus, as a click does (ending another field's edit); nothing when it
+    // cannot be used.
+    void focus();
+    // Ends the edit and tells on_end_edit; nothing when not focused.
+    void end_edit();
+    // Applies typed text and editing keys in order, as the focused field does each frame.
+    void apply(const std::vector<TextEdit>& edits);
+    // Whether a blinking caret shows now: on from each focus or edit, then every other half
+    // second.
+    bool caret_visible() const;
+
+    void pointer_down(Vector2) override;
+    void pointer_up(Vector2, bool inside) override;
+    // Losing the object or the component drops the focus without an end-edit call.
+    void on_disable() override;
 
   private:
-    bool focused_ = false;
+    bool pressed_ = false;
+    double caret_since_ = 0;  // unscaled time of the last focus or edit
 };
 
 // Opacity (and interactivity) for a whole subtree.
@@ -188,17 +241,23 @@ class UiSystem : public System {
     static UiSystem& of(Engine& engine);
     explicit UiSystem(Engine& engine) : engine_(engine) {}
 
-    // The target a press at `screen` (pixels) would reach, if any.
+    // The target a press at `screen` (pixels) would reach, if any. Hits follow rotations.
     PointerTarget* hit(Vector2 screen) const;
+    // The input field being edited, if any; at most one is.
+    InputField* focused_field() const { return focused_.get(); }
+    // Pointer events first (a click may move the focus), then the frame's typed text to
+    // the focused field.
     void input() override;
 
   private:
+    friend class InputField;
     struct Grab {
         int pointer;
         Ref<PointerTarget> target;
     };
     Engine& engine_;
     std::vector<Grab> grabs_;  // targets being dragged, per pointer
+    Ref<InputField> focused_;
 };
 
 }  // namespace platform

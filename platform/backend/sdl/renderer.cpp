@@ -8,12 +8,17 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/backend/sdl/text_entry.h"
 #include "platform/effects.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/texture.h"
 #include "platform/ui.h"
+#include "platform/utf8.h"
 
 namespace platform::sdl {
 namespace {
@@ -117,6 +122,8 @@ void main() {
     gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
 })";
 
+// Modes: 0 (rounded) rectangle, 1 circle, 2 text, 3 soft shadow; 4 added: the shape shows
+// the picture bound to u_image, tinted. Output is premultiplied, like the pictures.
 const char* kUiFs = R"(#version 300 es
 precision mediump float;
 in vec2 v_local;
@@ -124,9 +131,11 @@ in vec4 v_shape;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_font;
+uniform sampler2D u_image;
 out vec4 frag;
 void main() {
-    float mode = v_shape.w;
+    bool textured = v_shape.w > 3.5;
+    float mode = textured ? v_shape.w - 4.0 : v_shape.w;
     float alpha;
     if (mode > 1.5 && mode < 2.5) {
         alpha = texture(u_font, v_uv).r;  // text
@@ -135,7 +144,7 @@ void main() {
         float r = v_shape.z;
         float d;
         if (mode > 0.5 && mode < 1.5) {
-            d = length(v_local) - half_size.x;  // circle
+            d = length(v_local) - min(half_size.x, half_size.y);  // circle
         } else {
             vec2 q = abs(v_local) - (half_size - vec2(r));
             d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
@@ -143,7 +152,9 @@ void main() {
         float aa = mode > 2.5 ? 14.0 : max(fwidth(d), 0.001);  // mode 3: a soft shadow
         alpha = clamp(0.5 - d / aa, 0.0, 1.0);
     }
-    frag = vec4(v_color.rgb, v_color.a * alpha);
+    vec4 c = vec4(v_color.rgb * v_color.a, v_color.a);
+    if (textured) c *= texture(u_image, v_uv);
+    frag = c * alpha;
 })";
 
 const char* kSkyVs = R"(#version 300 es
@@ -214,6 +225,37 @@ struct UiVertex {
     float x, y, lx, ly, hw, hh, radius, mode, u, v, r, g, b, a;
 };
 
+// A 2D affine map of canvas points: the turn of a rotated element and its parents.
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vector2 operator()(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // This map after a turn of `degrees` around `pivot`.
+    Affine turned(Vector2 pivot, float degrees) const {
+        float r = degrees * kDegToRad, cs = std::cos(r), sn = std::sin(r);
+        Affine t{cs,
+                 sn,
+                 -sn,
+                 cs,
+                 pivot.x - cs * pivot.x + sn * pivot.y,
+                 pivot.y - sn * pivot.x - cs * pivot.y};
+        return {a * t.a + c * t.b, b * t.a + d * t.b,        a * t.c + c * t.d,
+                b * t.c + d * t.d, a * t.tx + c * t.ty + tx, b * t.tx + d * t.ty + ty};
+    }
+};
+
+// A picture on the GPU, and the texture it was made from. The weak reference tells when the
+// picture is no longer used by anyone, and tells a new texture at a reused address apart.
+struct GpuTexture {
+    std::weak_ptr<const Texture> source;
+    GLuint id = 0;
+};
+
+// A stretch of the UI batch drawn with one picture bound (0: none needed yet).
+struct UiRun {
+    GLuint texture = 0;
+    size_t first = 0;
+};
+
 constexpr int kMeshKinds = 5;
 constexpr float kBakePx = 64.0f;
 constexpr int kAtlas = 1024;
@@ -236,6 +278,7 @@ struct Renderer::Impl {
         GLint particle_up = -1;
         GLint ui_proj = -1;
         GLint ui_font = -1;
+        GLint ui_image = -1;
     } loc;
     std::array<GpuMesh, kMeshKinds> meshes;
     GLuint quad_vao = 0, quad_vbo = 0, particle_instances = 0;
@@ -249,28 +292,38 @@ struct Renderer::Impl {
     std::vector<Instance> shadows;
     std::vector<float> particles, flat;
     std::vector<UiVertex> ui;
+    std::vector<UiRun> runs;
+    Affine xf;  // the turn of the element being drawn
+    // Freed one by one as their textures go; whatever is left goes with the GL context.
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    GLint max_texture_size = 2048;
+    std::unique_ptr<TextEntry> text_entry;
 
     bool init(const Resources& res, std::string& error);
     void upload_mesh(MeshKind kind);
-    float text_width(const std::string& s, float scale) const;
+    float text_width(std::string_view s, float scale) const;
+    // One line of text in `r`; returns where the pen ends (for a caret).
+    float line(std::string_view s, float font_size, TextAlign align, Color c, const Rect& r,
+               bool shrink_to_fit);
     void text(const Text& t, const Rect& r, float alpha);
-    void quad(const Rect& r, float radius, float mode, Color c);
+    void field(const InputField& f, const Rect& r, float alpha);
+    // `uv` gives the picture's coordinates at r.min and r.max.
+    void quad(const Rect& r, float radius, float mode, Color c, Rect uv = {});
+    // The GL texture of a picture, uploaded on first use; 0 (and one error line) for a
+    // picture the GPU cannot hold.
+    GLuint texture_id(const std::shared_ptr<const Texture>& t);
+    // Frees the GPU copies of pictures nobody holds any more.
+    void free_unused_textures();
+    // Starts a new run of the batch when the picture changes.
+    void bind_image(GLuint id);
 };
 
 namespace {
 
 // The next code point of a UTF-8 string; malformed bytes read as '?'.
-uint32_t next_code_point(const std::string& s, size_t& i) {
-    unsigned char c = s[i++];
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0) return '?';
-    uint32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return '?';
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
+uint32_t next_code_point(std::string_view s, size_t& i) {
+    uint32_t cp = utf8::next(s, i);
+    return cp == utf8::kInvalid ? '?' : cp;
 }
 
 }  // namespace
@@ -294,6 +347,8 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     loc.particle_up = glGetUniformLocation(particle_prog, "u_up");
     loc.ui_proj = glGetUniformLocation(ui_prog, "u_proj");
     loc.ui_font = glGetUniformLocation(ui_prog, "u_font");
+    loc.ui_image = glGetUniformLocation(ui_prog, "u_image");
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     for (int k = 0; k < kMeshKinds; ++k)
         upload_mesh(static_cast<MeshKind>(k));
 
@@ -411,7 +466,7 @@ void Renderer::Impl::upload_mesh(MeshKind kind) {
     glBindVertexArray(0);
 }
 
-float Renderer::Impl::text_width(const std::string& s, float scale) const {
+float Renderer::Impl::text_width(std::string_view s, float scale) const {
     float w = 0;
     for (size_t i = 0; i < s.size();) {
         uint32_t cp = next_code_point(s, i);
@@ -420,34 +475,36 @@ float Renderer::Impl::text_width(const std::string& s, float scale) const {
     return w;
 }
 
-void Renderer::Impl::quad(const Rect& r, float radius, float mode, Color c) {
+void Renderer::Impl::quad(const Rect& r, float radius, float mode, Color c, Rect uv) {
     Vector2 ctr = r.center(), h = r.size() * 0.5f;
     float rad = std::min(radius, std::min(h.x, h.y));
-    auto v = [&](float x, float y) {
-        return UiVertex{x, y, x - ctr.x, y - ctr.y, h.x, h.y, rad, mode, 0, 0, c.r, c.g, c.b, c.a};
+    auto v = [&](float x, float y, float u, float vv) {
+        Vector2 p = xf({x, y});
+        return UiVertex{p.x,  p.y, x - ctr.x, y - ctr.y, h.x, h.y, rad,
+                        mode, u,   vv,        c.r,       c.g, c.b, c.a};
     };
-    UiVertex a = v(r.min.x, r.min.y), b = v(r.max.x, r.min.y), cc = v(r.max.x, r.max.y),
-             d = v(r.min.x, r.max.y);
+    UiVertex a = v(r.min.x, r.min.y, uv.min.x, uv.min.y),
+             b = v(r.max.x, r.min.y, uv.max.x, uv.min.y),
+             cc = v(r.max.x, r.max.y, uv.max.x, uv.max.y),
+             d = v(r.min.x, r.max.y, uv.min.x, uv.max.y);
     ui.insert(ui.end(), {a, b, cc, a, cc, d});
 }
 
-void Renderer::Impl::text(const Text& t, const Rect& r, float alpha) {
-    if (t.text.empty()) return;
-    float scale = t.font_size / kBakePx;
-    float width = text_width(t.text, scale);
-    if (width > r.size().x && width > 0) {  // shrink to fit rather than spill out
+float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align, Color c,
+                           const Rect& r, bool shrink_to_fit) {
+    float scale = font_size / kBakePx;
+    float width = text_width(s, scale);
+    if (shrink_to_fit && width > r.size().x && width > 0) {  // rather than spill out
         scale *= r.size().x / width;
         width = r.size().x;
     }
-    float x = t.alignment == TextAlign::Left    ? r.min.x
-              : t.alignment == TextAlign::Right ? r.max.x - width
-                                                : r.center().x - width * 0.5f;
+    float x = align == TextAlign::Left    ? r.min.x
+              : align == TextAlign::Right ? r.max.x - width
+                                          : r.center().x - width * 0.5f;
     float baseline = r.center().y - (ascent + descent) * 0.5f * scale;
     float pen = 0, dummy_y = 0;
-    Color c = t.color;
-    c.a *= alpha;
-    for (size_t i = 0; i < t.text.size();) {
-        uint32_t cp = next_code_point(t.text, i);
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = next_code_point(s, i);
         if (cp < 32 || cp >= 256) continue;
         stbtt_aligned_quad q;
         stbtt_GetPackedQuad(glyphs.data(), kAtlas, kAtlas, static_cast<int>(cp - 32), &pen,
@@ -455,12 +512,102 @@ void Renderer::Impl::text(const Text& t, const Rect& r, float alpha) {
         float x0 = x + q.x0 * scale, x1 = x + q.x1 * scale;
         float y0 = baseline - q.y1 * scale, y1 = baseline - q.y0 * scale;
         auto v = [&](float px, float py, float u, float vv) {
-            return UiVertex{px, py, 0, 0, 0, 0, 0, 2, u, vv, c.r, c.g, c.b, c.a};
+            Vector2 p = xf({px, py});
+            return UiVertex{p.x, p.y, 0, 0, 0, 0, 0, 2, u, vv, c.r, c.g, c.b, c.a};
         };
         UiVertex a = v(x0, y0, q.s0, q.t1), b = v(x1, y0, q.s1, q.t1), cc = v(x1, y1, q.s1, q.t0),
                  d = v(x0, y1, q.s0, q.t0);
         ui.insert(ui.end(), {a, b, cc, a, cc, d});
     }
+    return x + width;
+}
+
+void Renderer::Impl::text(const Text& t, const Rect& r, float alpha) {
+    if (t.text.empty()) return;
+    Color c = t.color;
+    c.a *= alpha;
+    line(t.text, t.font_size, t.alignment, c, r, true);
+}
+
+void Renderer::Impl::field(const InputField& f, const Rect& r, float alpha) {
+    Rect inner{{r.min.x + f.padding, r.min.y}, {r.max.x - f.padding, r.max.y}};
+    float room = inner.size().x, scale = f.font_size / kBakePx;
+    Color c = f.text_color;
+    c.a *= alpha;
+    float end = inner.min.x;
+    if (!f.text.empty()) {
+        // What does not fit scrolls out on the left: the end being typed stays in view.
+        std::string_view shown = f.text;
+        float width = text_width(shown, scale);
+        while (!shown.empty() && width > room) {
+            size_t i = 0;
+            next_code_point(shown, i);
+            width -= text_width(shown.substr(0, i), scale);
+            shown.remove_prefix(i);
+        }
+        end = line(shown, f.font_size, TextAlign::Left, c, inner, false);
+    } else if (!f.placeholder.empty()) {
+        Color dim = c;
+        dim.a *= 0.45f;
+        line(f.placeholder, f.font_size, TextAlign::Left, dim, inner, true);
+    }
+    if (f.caret_visible()) {
+        float h = (ascent - descent) * scale, w = std::max(2.0f, f.font_size * 0.07f);
+        float x = std::min(end + w * 0.5f, r.max.x - w);
+        float y = r.center().y;
+        quad({{x, y - h * 0.5f}, {x + w, y + h * 0.5f}}, 0, 0, c);
+    }
+}
+
+GLuint Renderer::Impl::texture_id(const std::shared_ptr<const Texture>& t) {
+    auto [it, added] = textures.try_emplace(t.get());
+    GpuTexture& g = it->second;
+    bool same = !added && !g.source.owner_before(t) && !t.owner_before(g.source);
+    if (same) return g.id;
+    g.source = t;
+    if (t->width() > max_texture_size || t->height() > max_texture_size) {
+        log_error("picture of " + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
+                  " is larger than the GPU takes (" + std::to_string(max_texture_size) +
+                  "); drawn without it");
+        if (g.id) glDeleteTextures(1, &g.id);
+        g.id = 0;
+        return 0;
+    }
+    if (!g.id) glGenTextures(1, &g.id);
+    // Premultiplied, so that filtering never bleeds the colour of see-through pixels.
+    std::vector<uint8_t> px = t->rgba();
+    for (size_t i = 0; i < px.size(); i += 4)
+        for (size_t k = 0; k < 3; ++k)
+            px[i + k] = static_cast<uint8_t>((px[i + k] * px[i + 3] + 127) / 255);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return g.id;
+}
+
+void Renderer::Impl::free_unused_textures() {
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.source.expired()) {
+            if (it->second.id) glDeleteTextures(1, &it->second.id);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::Impl::bind_image(GLuint id) {
+    if (!runs.empty() && runs.back().texture == id) return;
+    if (!runs.empty() && runs.back().texture == 0)
+        runs.back().texture = id;  // nothing before needed a picture
+    else
+        runs.push_back({id, ui.size()});
 }
 
 Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine) {}
@@ -469,7 +616,12 @@ Renderer::~Renderer() = default;
 std::unique_ptr<Renderer> Renderer::create(Engine& engine, std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer(engine));
     if (!r->impl_->init(engine.resources(), error)) return nullptr;
+    r->impl_->text_entry = std::make_unique<TextEntry>(engine);
     return r;
+}
+
+size_t Renderer::texture_count() const {
+    return impl_->textures.size();
 }
 
 void Renderer::set_target_size(int w, int h) {
@@ -478,6 +630,7 @@ void Renderer::set_target_size(int w, int h) {
 }
 
 void Renderer::render() {
+    impl_->text_entry->update();
     draw(width_, height_);
 }
 
@@ -637,67 +790,102 @@ void Renderer::draw(int width, int height) {
 
     if (!cam) draw_sky();
 
-    // UI: every canvas in order, each element in hierarchy order, in one batch.
+    // UI: every canvas in order, each element in hierarchy order, in one batch per canvas
+    // that only breaks where the picture changes.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     g.ui.clear();
     std::vector<Canvas*> canvases = engine_.find_objects_of_type<Canvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
     for (Canvas* canvas : canvases) {
-        std::function<void(const GameObject&, float)> walk = [&](const GameObject& o, float alpha) {
-            if (!o.active_in_hierarchy()) return;
-            for (const CanvasGroup* grp : o.get_components<CanvasGroup>())
-                if (grp->enabled()) alpha *= grp->alpha;
-            if (alpha <= 0.001f) return;
-            Rect r = ui_rect(o);
-            if (const Image* img = o.get_component<Image>(); img && img->enabled()) {
-                Color c = img->color;
-                if (const Button* b = o.get_component<Button>()) {
-                    Color t = b->tint();
-                    c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+        g.runs.clear();
+        std::function<void(const GameObject&, float, const Affine&)> walk =
+            [&](const GameObject& o, float alpha, const Affine& parent_xf) {
+                if (!o.active_in_hierarchy()) return;
+                for (const CanvasGroup* grp : o.get_components<CanvasGroup>())
+                    if (grp->enabled()) alpha *= grp->alpha;
+                if (alpha <= 0.001f) return;
+                Rect r = ui_rect(o);
+                Affine xf = parent_xf;
+                if (const RectTransform* rt = o.get_component<RectTransform>();
+                    rt && rt->rotation != 0 && &o != &canvas->game_object()) {
+                    Vector2 s = r.size();
+                    xf = xf.turned({r.min.x + s.x * rt->pivot.x, r.min.y + s.y * rt->pivot.y},
+                                   rt->rotation);
                 }
-                c.a *= alpha;
-                if (img->shape == Shape::RoundedRectangle && c.a > 0.9f * alpha &&
-                    r.size().y < 900) {
-                    Rect shadow{r.min + Vector2{0, -10}, r.max + Vector2{0, -10}};
-                    g.quad(shadow, img->corner_radius, 3, Color{0, 0, 0, 0.16f * alpha});
+                g.xf = xf;
+                if (const Image* img = o.get_component<Image>(); img && img->enabled()) {
+                    Color c = img->color;
+                    if (const Button* b = o.get_component<Button>()) {
+                        Color t = b->tint();
+                        c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+                    }
+                    c.a *= alpha;
+                    Rect shown = img->drawn_rect(r);
+                    if (img->shape == Shape::RoundedRectangle && !img->texture &&
+                        c.a > 0.9f * alpha && r.size().y < 900) {
+                        Rect shadow{r.min + Vector2{0, -10}, r.max + Vector2{0, -10}};
+                        g.quad(shadow, img->corner_radius, 3, Color{0, 0, 0, 0.16f * alpha});
+                    }
+                    float mode = img->shape == Shape::Circle ? 1.0f : 0.0f;
+                    float radius = img->shape == Shape::Rectangle ? 0.0f : img->corner_radius;
+                    GLuint picture =
+                        img->texture && img->texture->width() > 0 ? g.texture_id(img->texture) : 0;
+                    if (picture) {
+                        g.bind_image(picture);
+                        // Texture rows run top first: v = 0 at the top edge.
+                        g.quad(shown, radius, mode + 4, c, Rect{{0, 1}, {1, 0}});
+                    } else {
+                        g.quad(shown, radius, mode, c);
+                    }
                 }
-                float mode = img->shape == Shape::Circle ? 1.0f : 0.0f;
-                float radius = img->shape == Shape::Rectangle ? 0.0f : img->corner_radius;
-                g.quad(r, radius, mode, c);
-            }
-            if (const Joystick* j = o.get_component<Joystick>(); j && j->visible()) {
-                float br = j->radius;
-                Vector2 b = j->base(), k = j->knob();
-                g.quad({b - Vector2{br, br}, b + Vector2{br, br}}, 0, 1,
-                       Color{1, 1, 1, 0.22f * alpha});
-                float kr = br * 0.45f;
-                g.quad({k - Vector2{kr, kr}, k + Vector2{kr, kr}}, 0, 1,
-                       Color{1, 1, 1, 0.75f * alpha});
-            }
-            if (const Text* t = o.get_component<Text>(); t && t->enabled()) g.text(*t, r, alpha);
-            for (size_t i = 0; i < o.child_count(); ++i)
-                walk(o.child(i), alpha);
-        };
-        walk(canvas->game_object(), 1.0f);
+                if (const Joystick* j = o.get_component<Joystick>(); j && j->visible()) {
+                    float br = j->radius;
+                    Vector2 b = j->base(), k = j->knob();
+                    g.quad({b - Vector2{br, br}, b + Vector2{br, br}}, 0, 1,
+                           Color{1, 1, 1, 0.22f * alpha});
+                    float kr = br * 0.45f;
+                    g.quad({k - Vector2{kr, kr}, k + Vector2{kr, kr}}, 0, 1,
+                           Color{1, 1, 1, 0.75f * alpha});
+                }
+                if (const Text* t = o.get_component<Text>(); t && t->enabled())
+                    g.text(*t, r, alpha);
+                if (const InputField* f = o.get_component<InputField>(); f && f->enabled())
+                    g.field(*f, r, alpha);
+                for (size_t i = 0; i < o.child_count(); ++i)
+                    walk(o.child(i), alpha, xf);
+            };
+        walk(canvas->game_object(), 1.0f, Affine{});
+        g.xf = Affine{};
         Rect full = canvas->rect();
         Matrix4 proj = Matrix4::ortho(full.min.x, full.max.x, full.min.y, full.max.y);
         if (g.ui.empty()) continue;
+        if (g.runs.empty()) g.runs.push_back({0, 0});
         glUseProgram(g.ui_prog);
         glUniformMatrix4fv(g.loc.ui_proj, 1, GL_FALSE, proj.m);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g.font_tex);
         glUniform1i(g.loc.ui_font, 0);
+        glUniform1i(g.loc.ui_image, 1);
         glBindVertexArray(g.ui_vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.ui_vbo);
         glBufferData(GL_ARRAY_BUFFER, g.ui.size() * sizeof(UiVertex), g.ui.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.ui.size()));
-        ++stats_.draw_calls;
+        glActiveTexture(GL_TEXTURE1);
+        for (size_t i = 0; i < g.runs.size(); ++i) {
+            size_t end = i + 1 < g.runs.size() ? g.runs[i + 1].first : g.ui.size();
+            if (end == g.runs[i].first) continue;
+            glBindTexture(GL_TEXTURE_2D, g.runs[i].texture);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(g.runs[i].first),
+                         static_cast<GLsizei>(end - g.runs[i].first));
+            ++stats_.draw_calls;
+        }
+        glActiveTexture(GL_TEXTURE0);
         g.ui.clear();
     }
+    g.free_unused_textures();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

@@ -1,6 +1,8 @@
 // Draws the render model and the UI model with OpenGL ES 3.0: meshes instanced and grouped
 // by kind (a level is a handful of draw calls), particles as billboards, trails as ribbons,
-// a gradient sky, soft contact shadows, and the UI as rounded quads and text in one batch.
+// a gradient sky, soft contact shadows, and the UI as rounded quads, pictures and text in
+// one batch per canvas, broken only where the picture changes. Also switches the system's
+// text input on while an input field is focused.
 #pragma once
 
 #include <memory>
@@ -28,6 +30,8 @@ class Renderer : public System {
         int triangles = 0;
     };
     const Stats& stats() const { return stats_; }
+    // Pictures held on the GPU; a picture's copy is freed once nobody holds its texture.
+    size_t texture_count() const;
 
   private:
     explicit Renderer(Engine& engine);

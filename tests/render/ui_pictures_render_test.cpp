@@ -1,0 +1,354 @@
+// The real renderer, offscreen, on a bare canvas: PNG pictures tinted, swapped and turned,
+// batched by picture, and input fields typed into through real SDL events.
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/backend/sdl/renderer.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/texture.h"
+#include "platform/ui.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+fs::path temp_dir(const char* stem) {
+    std::string tmpl = std::string("/tmp/") + stem + "-XXXXXX";
+    return mkdtemp(tmpl.data());
+}
+
+// The colour the renderer clears to when there is no camera.
+const Color kBackground{0.55f, 0.8f, 0.95f, 1};
+
+class UiRenderTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        static fs::path cache = temp_dir("mowmaze-shaders");
+        setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
+    }
+    // An asset folder of its own: the font, and the pictures each test writes.
+    UiRenderTest() : assets(make_assets()), engine(config(assets)) {
+        std::string error;
+        window = sdl::Backend::open(engine, {270, 480, "test"}, error);
+        if (!window) ADD_FAILURE() << error;
+        UiSystem::of(engine);
+        canvas = &GameObject::create("Canvas");
+        canvas->add_component<Canvas>();
+    }
+    ~UiRenderTest() override { fs::remove_all(assets); }
+    static fs::path make_assets() {
+        fs::path dir = temp_dir("mowmaze-ui-assets");
+        fs::create_directories(dir / "fonts");
+        fs::create_symlink(MOWMAZE_BUILD_DIR "/assets/fonts/Inter-Bold.otf",
+                           dir / "fonts" / "Inter-Bold.otf");
+        return dir;
+    }
+    static EngineConfig config(const fs::path& dir) {
+        EngineConfig c;
+        c.assets = dir;
+        return c;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n && window; ++i)
+            platform::run_frame(engine, *window);
+    }
+    void write_png(const std::string& name, const Texture& t) {
+        std::string error;
+        fs::create_directories(assets / "icons");
+        ASSERT_TRUE(t.write_png(assets / "icons" / (name + ".png"), error)) << error;
+    }
+    // An object centred at canvas point `at`, w x h.
+    GameObject& element(const char* name, Vector2 at, Vector2 size) {
+        GameObject& o = GameObject::create(name, canvas);
+        auto& r = o.add_component<RectTransform>();
+        r.anchor_min = r.anchor_max = {0, 0};
+        r.anchored_position = at;
+        r.size_delta = size;
+        return o;
+    }
+    Image& image(const char* name, Vector2 at, Vector2 size) {
+        return element(name, at, size).add_component<Image>();
+    }
+    Texture shot() {
+        std::string error;
+        auto s = window->capture(1, error);
+        EXPECT_TRUE(s) << error;
+        return s ? *s : Texture(1, 1);
+    }
+    // The captured pixel under a canvas point.
+    Color at(const Texture& img, Vector2 p) {
+        float s = canvas->get_component<Canvas>()->scale();
+        int x = static_cast<int>(p.x * s), y = static_cast<int>(p.y * s);
+        EXPECT_TRUE(x >= 0 && y >= 0 && x < img.width() && y < img.height());
+        return img.pixel(std::clamp(x, 0, img.width() - 1), std::clamp(y, 0, img.height() - 1));
+    }
+    static bool alike(Color a, Color b) {
+        return std::abs(a.r - b.r) < 0.03f && std::abs(a.g - b.g) < 0.03f &&
+               std::abs(a.b - b.b) < 0.03f;
+    }
+    // The darkest grey level in a canvas rectangle of a capture.
+    float darkest(const Texture& img, Rect r) {
+        float s = canvas->get_component<Canvas>()->scale(), low = 1;
+        for (int y = int(r.min.y * s); y < int(r.max.y * s); ++y)
+            for (int x = int(r.min.x * s); x < int(r.max.x * s); ++x) {
+                Color c = img.pixel(x, y);
+                low = std::min(low, (c.r + c.g + c.b) / 3);
+            }
+        return low;
+    }
+
+    LogCapture log;
+    fs::path assets;
+    Engine engine;
+    std::unique_ptr<sdl::Backend> window;
+    GameObject* canvas = nullptr;
+};
+
+#define EXPECT_COLOR(actual, expected)                                                          \
+    do {                                                                                        \
+        Color a_ = (actual), e_ = (expected);                                                   \
+        EXPECT_TRUE(alike(a_, e_)) << "got " << a_.r << " " << a_.g << " " << a_.b << ", want " \
+                                   << e_.r << " " << e_.g << " " << e_.b;                       \
+    } while (0)
+
+Color times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+}  // namespace
+
+TEST_F(UiRenderTest, APngPictureShowsTintedAndASwapShowsTheNextFrame) {
+    ASSERT_TRUE(window);
+    const Color orange{0.8f, 0.6f, 0.4f, 1}, blue{0.2f, 0.4f, 1.0f, 1}, tint{0.5f, 1, 0.5f, 1};
+    write_png("orange", Texture(8, 8, orange));
+    write_png("blue", Texture(8, 8, blue));
+    Image& logo = image("Logo", {540, 960}, {400, 400});
+    logo.color = tint;
+    logo.texture = engine.resources().texture("icons/orange");
+    ASSERT_TRUE(logo.texture);
+    frames(1);
+    Texture s = shot();
+    EXPECT_COLOR(at(s, {540, 960}), times(orange, tint));
+    EXPECT_COLOR(at(s, {360, 780}), times(orange, tint));  // near a corner, still inside
+    EXPECT_COLOR(at(s, {300, 960}), kBackground);          // outside
+    EXPECT_COLOR(at(s, {540, 1200}), kBackground);
+
+    logo.texture = engine.resources().texture("icons/blue");
+    frames(1);
+    EXPECT_COLOR(at(shot(), {540, 960}), times(blue, tint));
+    // The orange picture is still cached by Resources; once let go, its GPU copy goes too.
+    EXPECT_EQ(window->renderer().texture_count(), 2u);
+    engine.resources().unload_unused();
+    frames(1);
+    EXPECT_EQ(window->renderer().texture_count(), 1u);
+
+    // A missing file: an error line, and the image draws as a plain rectangle.
+    logo.texture = engine.resources().texture("icons/nothing");
+    EXPECT_EQ(log.errors(), 1);
+    frames(1);
+    EXPECT_COLOR(at(shot(), {540, 960}), tint);
+    engine.resources().unload_unused();
+    frames(1);
+    EXPECT_EQ(window->renderer().texture_count(), 0u);
+
+    // A picture wider than the GPU takes: one error line, and a plain rectangle again.
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    logo.texture = std::make_shared<const Texture>(most + 1, 1, orange);
+    frames(2);
+    EXPECT_EQ(log.errors(), 2);
+    EXPECT_COLOR(at(shot(), {540, 960}), tint);
+}
+
+TEST_F(UiRenderTest, SwappingPicturesEveryFrameKeepsOnlyTheShownOne) {
+    ASSERT_TRUE(window);
+    Image& spinner = image("Spinner", {540, 960}, {300, 300});
+    for (int i = 0; i < 40; ++i) {
+        spinner.texture = std::make_shared<const Texture>(4, 4, Color{i / 40.0f, 0.5f, 0.25f, 1});
+        frames(1);
+        ASSERT_EQ(window->renderer().texture_count(), 1u) << "frame " << i;
+    }
+    EXPECT_COLOR(at(shot(), {540, 960}), (Color{39 / 40.0f, 0.5f, 0.25f, 1}));
+
+    // A new picture in the very place of one just let go, as an allocator may hand out,
+    // is still new.
+    const Color red = Color::red(), green{0.1f, 0.9f, 0.2f, 1};
+    Texture slot(4, 4, red);
+    auto in_slot = [&] { return std::shared_ptr<const Texture>(&slot, [](const Texture*) {}); };
+    spinner.texture = in_slot();
+    frames(1);
+    EXPECT_COLOR(at(shot(), {540, 960}), red);
+    spinner.texture.reset();
+    slot = Texture(4, 4, green);
+    spinner.texture = in_slot();
+    frames(1);
+    EXPECT_COLOR(at(shot(), {540, 960}), green);
+    EXPECT_EQ(window->renderer().texture_count(), 1u);
+}
+
+TEST_F(UiRenderTest, APictureIsUprightAndTurnsWithItsRectangle) {
+    ASSERT_TRUE(window);
+    // Four quadrants, written as a PNG (top row first in the file).
+    const Color red = Color::red(), green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white = Color::white();
+    Texture quads(2, 2);
+    quads.set_pixel(0, 1, red);  // top left
+    quads.set_pixel(1, 1, green);
+    quads.set_pixel(0, 0, blue);  // bottom left
+    quads.set_pixel(1, 0, white);
+    write_png("quads", quads);
+    Image& pic = image("Picture", {540, 960}, {400, 200});
+    pic.texture = engine.resources().texture("icons/quads");
+    frames(1);
+    Texture s = shot();
+    EXPECT_COLOR(at(s, {440, 1010}), red);
+    EXPECT_COLOR(at(s, {640, 1010}), green);
+    EXPECT_COLOR(at(s, {440, 910}), blue);
+    EXPECT_COLOR(at(s, {640, 910}), white);
+    EXPECT_COLOR(at(s, {720, 910}), white);         // the long side is across...
+    EXPECT_COLOR(at(s, {540, 1140}), kBackground);  // ...and the short side upward
+
+    // A quarter turn counter-clockwise: the right end goes up, the top goes left.
+    pic.game_object().get_component<RectTransform>()->rotation = 90;
+    frames(1);
+    s = shot();
+    EXPECT_COLOR(at(s, {490, 860}), red);
+    EXPECT_COLOR(at(s, {490, 1060}), green);
+    EXPECT_COLOR(at(s, {590, 860}), blue);
+    EXPECT_COLOR(at(s, {590, 1060}), white);
+    EXPECT_COLOR(at(s, {720, 960}), kBackground);
+    EXPECT_COLOR(at(s, {590, 1140}), white);
+    EXPECT_EQ(log.errors(), 0);
+}
+
+TEST_F(UiRenderTest, PicturesOfOneTextureShareADrawCall) {
+    ASSERT_TRUE(window);
+    write_png("a", Texture(4, 4, Color{1, 0, 0, 1}));
+    write_png("b", Texture(4, 4, Color{0, 0, 1, 1}));
+    auto a = engine.resources().texture("icons/a"), b = engine.resources().texture("icons/b");
+    image("One", {200, 200}, {100, 100}).texture = a;
+    frames(1);
+    int one = window->renderer().stats().draw_calls;
+
+    // Many more pictures of the same texture, with plain shapes and text between them.
+    for (int i = 0; i < 12; ++i) {
+        Vector2 p{150.0f + 60 * i, 600};
+        image("Icon", p, {50, 50}).texture = a;
+        Image& plain = image("Plain", p + Vector2{0, 100}, {50, 50});
+        plain.shape = i % 2 ? Shape::Circle : Shape::RoundedRectangle;
+        element("Label", p + Vector2{0, 200}, {50, 50}).add_component<Text>().text = "x";
+    }
+    frames(1);
+    EXPECT_EQ(window->renderer().stats().draw_calls, one);
+
+    // Another texture in the middle of the order splits the run around it.
+    image("Other", {540, 1400}, {100, 100}).texture = b;
+    image("Again", {740, 1400}, {100, 100}).texture = a;
+    frames(1);
+    EXPECT_EQ(window->renderer().stats().draw_calls, one + 2);
+    Texture s = shot();
+    EXPECT_COLOR(at(s, {540, 1400}), (Color{0, 0, 1, 1}));
+    EXPECT_COLOR(at(s, {740, 1400}), (Color{1, 0, 0, 1}));
+}
+
+TEST_F(UiRenderTest, FieldsTakeTypedTextFromSdlAndShowTextPlaceholderAndCaret) {
+    ASSERT_TRUE(window);
+    GameObject& o = element("Name", {540, 960}, {800, 160});
+    o.add_component<Image>().color = Color::white();
+    InputField& f = o.add_component<InputField>();
+    f.text_color = {0, 0, 0, 1};
+    f.font_size = 80;
+    std::vector<std::string> ends;
+    f.on_end_edit.push_back([&](const std::string& t) { ends.push_back(t); });
+    Rect box = ui_rect(o);
+    Rect left{box.min + Vector2{10, 10}, {box.min.x + 60, box.max.y - 10}};  // where the caret is
+    frames(1);
+    EXPECT_GT(darkest(shot(), box), 0.9f);  // empty, no caret
+    f.placeholder = "Name";
+    frames(1);
+    float placeholder_ink = darkest(shot(), box);
+    EXPECT_LT(placeholder_ink, 0.8f);  // the placeholder shows...
+    EXPECT_GT(placeholder_ink, 0.4f);  // ...dimmed
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    auto push_key = [](Uint32 type, SDL_Keycode sym, int repeat) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.repeat = static_cast<Uint8>(repeat);
+        SDL_PushEvent(&e);
+    };
+    auto push_text = [](const char* t) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, t, sizeof e.text.text - 1);
+        SDL_PushEvent(&e);
+    };
+    push_text("lost");  // no field focused: text input is off, nothing arrives
+
+    // A real mouse click on the field focuses it and turns text input on.
+    Vector2 c = screen_center(o);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.x = int(c.x), e.button.y = int(c.y), e.button.button = SDL_BUTTON_LEFT;
+        SDL_PushEvent(&e);
+    }
+    frames(1);
+    ASSERT_TRUE(f.focused());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    f.placeholder.clear();
+    frames(1);
+    EXPECT_LT(darkest(shot(), left), 0.2f);  // the caret, at the start
+
+    push_text("Mow");
+    push_text("er");
+    frames(1);
+    push_key(SDL_KEYDOWN, SDLK_BACKSPACE, 0);
+    push_key(SDL_KEYDOWN, SDLK_BACKSPACE, 1);  // held: the system repeats it
+    push_key(SDL_KEYUP, SDLK_BACKSPACE, 0);
+    frames(1);
+    EXPECT_EQ(f.text, "Mow");
+    push_key(SDL_KEYDOWN, SDLK_KP_ENTER, 0);
+    push_key(SDL_KEYUP, SDLK_KP_ENTER, 0);
+    frames(1);
+    EXPECT_EQ(ends, (std::vector<std::string>{"Mow"}));
+    EXPECT_FALSE(f.focused());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    push_text("x");
+    frames(1);
+    EXPECT_EQ(f.text, "Mow");
+
+    // Typed text is drawn at full strength, darker than the placeholder was.
+    Texture s = shot();
+    EXPECT_LT(darkest(s, box), 0.2f);
+    EXPECT_LT(darkest(s, box), placeholder_ink - 0.3f);
+
+    // Longer than the field: the start scrolls out on the left, nothing spills past its
+    // sides, and the caret stays in view at the end.
+    f.focus();
+    frames(1);  // text input goes on with the frame
+    push_text("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    frames(1);
+    ASSERT_EQ(f.text.size(), 33u);
+    s = shot();
+    Rect right_end{{box.max.x - 130, box.min.y + 10}, {box.max.x - 4, box.max.y - 10}};
+    EXPECT_LT(darkest(s, right_end), 0.2f);
+    EXPECT_GT(darkest(s, {{box.min.x - 40, box.min.y}, {box.min.x - 4, box.max.y}}), 0.5f);
+    EXPECT_GT(darkest(s, {{box.max.x + 4, box.min.y}, {box.max.x + 40, box.max.y}}), 0.5f);
+    if (const char* dir = std::getenv("MOWMAZE_UI_SHOTS")) {
+        std::string error;
+        s.write_png(fs::path(dir) / "input_field.png", error);
+    }
+    EXPECT_EQ(log.errors(), 0);
+}
