@@ -79,6 +79,15 @@ bool is_bool(const std::string& s) {
     return s == "true" || s == "false";
 }
 
+std::optional<platform::Key> script_key(const std::string& name) {
+    if (name == "space") return platform::Key::Space;
+    if (name == "escape") return platform::Key::Escape;
+    if (name == "home") return platform::Key::Home;
+    if (name == "backspace") return platform::Key::Backspace;
+    if (name == "enter") return platform::Key::Return;
+    return std::nullopt;
+}
+
 const char* kDirs[] = {"left", "right", "up", "down"};
 platform::Key dir_key(const std::string& d) {
     if (d == "left") return platform::Key::Left;
@@ -139,6 +148,9 @@ ParsedScript parse_script(const std::string& text) {
         } else if (cmd == "call") {
             if (n < 3) return bad("call needs an object and a method");
             c.rest = n > 3 ? after(line, w, 2) : std::string();
+        } else if (cmd == "type") {
+            if (n < 3) return bad("type needs an input field and a text");
+            c.rest = after(line, w, 1);
         } else if (cmd == "restart") {
             if (n != 1) return bad("restart takes nothing");
         } else if (cmd == "clock") {
@@ -153,8 +165,8 @@ ParsedScript parse_script(const std::string& text) {
                 return bad("clock needs set TIME, advance SECONDS or system");
             }
         } else if (cmd == "key") {
-            if (n != 2 || (w[1].text != "space" && w[1].text != "escape" && w[1].text != "home"))
-                return bad("key needs space, escape or home");
+            if (n != 2 || !script_key(w[1].text))
+                return bad("key needs space, escape, home, backspace or enter");
         } else if (cmd == "message") {
             if (n < 3) return bad("message needs an object, a method and a text");
             c.rest = after(line, w, 2);
@@ -257,11 +269,11 @@ namespace {
 // nothing when it would.
 std::optional<std::string> unreachable(Engine& e, platform::PointerTarget& target,
                                        platform::Vector2 at) {
-    platform::PointerTarget* hit = platform::UiSystem::of(e).hit(at);
-    if (hit == &target) return std::nullopt;
+    const platform::UiSystem& ui = platform::UiSystem::of(e);
+    if (ui.hit(at) == &target) return std::nullopt;
     if (!target.interactable()) return "it is not interactable";
-    return std::string("it is covered by ") +
-           (hit ? "\"" + hit->game_object().name() + "\"" : "something");
+    const GameObject* top = ui.top_object(at);
+    return std::string("it is covered by ") + (top ? "\"" + top->name() + "\"" : "something");
 }
 
 // Numbers and vectors ("x,y,z") match within a thousandth in each part; anything else as
@@ -425,6 +437,21 @@ void ScriptRunner::execute(const ScriptCommand& c) {
                               (offers.empty() ? "" : "; it binds:" + offers));
         frames(1);
         expect(c, true, "");
+    } else if (cmd == "type") {
+        // A player's way: click the field to focus it, then type.
+        std::string name = c.args[1];
+        GameObject* o = engine().find(name);
+        platform::InputField* field = o ? o->get_component<platform::InputField>() : nullptr;
+        if (!field)
+            return expect(c, false, o ? "it has no input field" : "no active object of that name");
+        platform::Vector2 at = platform::screen_center(*o);
+        if (auto why = unreachable(engine(), *field, at))
+            return expect(c, false, "the input field: " + *why);
+        in.tap(at);
+        frames(1);
+        in.text(c.rest);
+        frames(1);
+        expect(c, true, "");
     } else if (cmd == "restart") {
         restart(c);
     } else if (cmd == "clock") {
@@ -438,9 +465,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         else
             clock.use_system();
     } else if (cmd == "key") {
-        platform::Key k = c.args[1] == "space"    ? platform::Key::Space
-                          : c.args[1] == "escape" ? platform::Key::Escape
-                                                  : platform::Key::Home;
+        platform::Key k = *script_key(c.args[1]);
         in.press(k);
         frames(1);
         in.release(k);

@@ -339,21 +339,23 @@ const GameObject* top_hit(const GameObject& o, Vector2 p) {
 
 }  // namespace
 
-PointerTarget* UiSystem::hit(Vector2 screen) const {
+const GameObject* UiSystem::top_object(Vector2 screen) const {
     std::vector<Canvas*> canvases = engine_.find_objects_of_type<Canvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sort_order > b->sort_order; });
-    for (Canvas* c : canvases) {
-        if (!c->enabled()) continue;
-        const GameObject* h = top_hit(c->game_object(), c->screen_to_canvas(screen));
-        if (!h) continue;
-        // The top-most thing under the pointer takes it; if it is no control, or a control
-        // that cannot be used, nothing underneath gets it either.
-        for (const GameObject* o = h; o; o = o->parent())
-            if (PointerTarget* t = o->get_component<PointerTarget>(); t && t->enabled())
-                return t->interactable() ? t : nullptr;
-        return nullptr;
-    }
+    for (Canvas* c : canvases)
+        if (c->enabled())
+            if (const GameObject* h = top_hit(c->game_object(), c->screen_to_canvas(screen)))
+                return h;
+    return nullptr;
+}
+
+PointerTarget* UiSystem::hit(Vector2 screen) const {
+    // The top-most thing under the pointer takes it; if it is no control, or a control that
+    // cannot be used, nothing underneath gets it either.
+    for (const GameObject* o = top_object(screen); o; o = o->parent())
+        if (PointerTarget* t = o->get_component<PointerTarget>(); t && t->enabled())
+            return t->interactable() ? t : nullptr;
     return nullptr;
 }
 

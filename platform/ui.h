@@ -243,6 +243,8 @@ class UiSystem : public System {
 
     // The target a press at `screen` (pixels) would reach, if any. Hits follow rotations.
     PointerTarget* hit(Vector2 screen) const;
+    // The top-most object under `screen` that takes pointers, control or not.
+    const GameObject* top_object(Vector2 screen) const;
     // The input field being edited, if any; at most one is.
     InputField* focused_field() const { return focused_.get(); }
     // Pointer events first (a click may move the focus), then the frame's typed text to

@@ -200,6 +200,33 @@ TEST_F(QaRun, ValuesOfTheSceneAreReadByName) {
     EXPECT_TRUE(says(r, "11 expectations, 2 failed")) << r.output;
 }
 
+TEST_F(QaRun, MalformedQaCommandsStopTheScriptBeforeItRuns) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    for (const Case& c : {
+             Case{"stick 0 2", "stick needs H and V from -1 to 1"},
+             Case{"stick 0.8 0.8", "stick: the deflection is longer than 1"},
+             Case{"stick 0 1 -1", "stick: bad seconds"},
+             Case{"slide Volume 1.5", "slide needs a slider name and a value from 0 to 1"},
+             Case{"call LevelPaths", "call needs an object and a method"},
+             Case{"type NameField", "type needs an input field and a text"},
+             Case{"restart now", "restart takes nothing"},
+             Case{"clock advance -5", "clock advance needs seconds"},
+             Case{"clock stop", "clock needs set TIME, advance SECONDS or system"},
+             Case{"expect value LevelPaths 3", "expect value needs OBJECT.FIELD and a value"},
+             Case{"expect count Cube many", "expect count needs a name and a number"},
+             Case{"expect no sound pop", "expect no log needs a text"},
+             Case{"expect clock 24:00", "expect clock needs a local time"},
+         }) {
+        auto r = script(std::string("set int savelevel 3\n") + c.line + "\n");
+        EXPECT_EQ(r.code, 2) << c.line << "\n" << r.output;
+        EXPECT_TRUE(says(r, std::string("line 2: ") + c.says)) << c.line << "\n" << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "settings.db")) << c.line;
+    }
+}
+
 TEST_F(QaRun, OptionsThatSetUpARunAreChecked) {
     struct Case {
         std::string args;
