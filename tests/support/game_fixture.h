@@ -49,6 +49,20 @@ inline platform::Vector2 stick_value(Stick s) {
     return {};
 }
 
+// A level image drawn as text: '#' wall, '.' grass, 'S' start, top row first; the drawing's
+// bottom-left character is cell (0, 0).
+inline std::shared_ptr<platform::Texture> level_drawing(const std::vector<std::string>& rows) {
+    int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
+    auto img = std::make_shared<platform::Texture>(w, h, platform::Color{0.2f, 0.4f, 0.2f, 1});
+    for (int r = 0; r < h; ++r)
+        for (int x = 0; x < w; ++x) {
+            char c = rows[r][x];
+            if (c == '.') img->set_pixel(x, h - 1 - r, platform::Color::white());
+            if (c == 'S') img->set_pixel(x, h - 1 - r, platform::Color::red());
+        }
+    return img;
+}
+
 class GameFixture : public ::testing::Test {
   protected:
     GameFixture() : data_("mowmaze-game"), engine(game_config(data_.path())) {
@@ -142,6 +156,17 @@ class GameFixture : public ::testing::Test {
                     {base.x + value.x * s, base.y - value.y * s}});
         stick_at_ = base;
     }
+    // Drags the held handle on to `value`.
+    void move_stick(platform::Vector2 value) {
+        platform::GameObject* o = engine.find("Joystick");
+        ASSERT_TRUE(o);
+        auto* stick = o->get_component<platform::Joystick>();
+        float s = o->get_component_in_parent<platform::Canvas>()->scale() * stick->radius;
+        platform::Input::of(engine).pointer(
+            {platform::PointerEvent::Type::Move,
+             kStickFinger,
+             {stick_at_.x + value.x * s, stick_at_.y - value.y * s}});
+    }
     void release_stick() {
         platform::Input::of(engine).pointer(
             {platform::PointerEvent::Type::Up, kStickFinger, stick_at_});
@@ -215,21 +240,9 @@ class GameFixture : public ::testing::Test {
     level::LevelPaths& lp() { return *level::LevelPaths::instance; }
     platform::Store& store() { return engine.store(); }
 
-    // Replaces level `index` with a drawing: '#' wall, '.' grass, 'S' start, top row first;
-    // the drawing's bottom-left character is cell (0, 0).
+    // Replaces level `index` with a drawing (see level_drawing).
     void draw_level(int index, const std::vector<std::string>& rows) {
-        lp().lvls[index] = drawing(rows);
-    }
-    static std::shared_ptr<platform::Texture> drawing(const std::vector<std::string>& rows) {
-        int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
-        auto img = std::make_shared<platform::Texture>(w, h, platform::Color{0.2f, 0.4f, 0.2f, 1});
-        for (int r = 0; r < h; ++r)
-            for (int x = 0; x < w; ++x) {
-                char c = rows[r][x];
-                if (c == '.') img->set_pixel(x, h - 1 - r, platform::Color::white());
-                if (c == 'S') img->set_pixel(x, h - 1 - r, platform::Color::red());
-            }
-        return img;
+        lp().lvls[index] = level_drawing(rows);
     }
 
     platform::LogCapture log;
