@@ -9,8 +9,9 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+// Every run here ends on its own within seconds; one that does not is a failure.
 test::CommandResult run(const std::string& args) {
-    return test::run_command(std::string(MOWMAZE_BINARY) + " " + args);
+    return test::run_command(std::string(MOWMAZE_BINARY) + " " + args, 60);
 }
 }  // namespace
 
