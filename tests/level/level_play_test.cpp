@@ -350,11 +350,8 @@ TEST_F(LevelPlay, LevelsAreDrawnInFreshPairsFromTheTableAfterTheFirstTwelve) {
     EXPECT_EQ(engine.device().vibrations().size(), size_t(buzzes + 2));
     int faded = 0;
     for (platform::GameObject* g : grass_cells()) {
-        Color tile = g->find_child("Tile")
-                         ->get_component<platform::MeshRenderer>()
-                         ->drawn_material()
-                         .color();
-        if (g->find_child("Bubble")->active_self()) {
+        Color tile = *colour_of(*g);
+        if (!cut(*g)) {
             EXPECT_EQ(tile, grass);
         } else {
             EXPECT_LT(distance(tile, cutter), 0.1f * distance(grass, cutter));

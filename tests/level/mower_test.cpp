@@ -2,6 +2,7 @@
 // diagonal push goes, and which cutter it carries.
 #include <gtest/gtest.h>
 
+#include "level/movePlayer.h"
 #include "tests/support/game_fixture.h"
 
 using platform::Vector2;
@@ -74,22 +75,23 @@ TEST_F(Mower, ADiagonalPushGoesLeftOrRightBeforeUpOrDown) {
 TEST_F(Mower, ItCarriesTheStoredCutterOrTheFirstOne) {
     struct Case {
         std::optional<int> selected;  // "SelectedCharacter"; nothing: never chosen
-        const char* blade;
+        size_t blade;                 // the cutter it carries, as the shop numbers them
         bool refused;
     };
-    for (const Case& c : {Case{{}, "Blade Classic", false}, Case{3, "Blade Saw", false},
-                          Case{5, "Blade Crown", false}, Case{6, "Blade Classic", true},
-                          Case{-1, "Blade Classic", true}}) {
-        SCOPED_TRACE(c.blade);
+    for (const Case& c : {Case{{}, 0, false}, Case{3, 3, false}, Case{5, 5, false},
+                          Case{6, 0, true}, Case{-1, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << "selected " << c.selected.value_or(0));
         if (c.selected) store().set_int("SelectedCharacter", *c.selected);
         log.clear();
         restart();
         ASSERT_TRUE(mower());
-        int blades = 0;
+        const auto& models = mower()->get_component<level::movePlayer>()->blades;
+        ASSERT_EQ(models.size(), 6u);  // one model per cutter of the shop
+        std::vector<std::string> carried;
         for (size_t i = 0; i < mower()->child_count(); ++i)
-            blades += mower()->child(i).name().rfind("Blade ", 0) == 0;
-        EXPECT_EQ(blades, 1);
-        EXPECT_TRUE(mower()->find_child(c.blade));
+            for (const platform::Prefab& m : models)
+                if (mower()->child(i).name() == m.name) carried.push_back(m.name);
+        EXPECT_EQ(carried, (std::vector<std::string>{models[c.blade].name}));
         std::string refusal = "movePlayer: no blade " + std::to_string(c.selected.value_or(0));
         EXPECT_EQ(log.contains(refusal), c.refused) << refusal;
         EXPECT_EQ(store().get_int("SelectedCharacter"), c.selected.value_or(0));  // kept

@@ -97,7 +97,6 @@ class RenderTest : public ::testing::Test {
 
 TEST_F(RenderTest, GrassAndMowerShowTheLevelsColours) {
     ASSERT_TRUE(window);
-    level::LevelPaths& lp = *level::LevelPaths::instance;
     corridor_level(3);
 
     Input& in = Input::of(*engine);
@@ -116,7 +115,8 @@ TEST_F(RenderTest, GrassAndMowerShowTheLevelsColours) {
     // Cell (x, y) has its centre at (x - 0.5, ., y - 0.5).
     Color uncut = at(*shot, {9 - 0.5f, 0.3f, 17 - 0.5f});
     Color cut = at(*shot, {8 - 0.5f, 0.1f, 14 - 0.5f});
-    Vector3 m = lp.playerInHeir->transform().position();
+    ASSERT_TRUE(engine->find("Player"));
+    Vector3 m = engine->find("Player")->transform().position();
     Color body = at(*shot, {m.x, m.y, m.z - 0.39f});
     EXPECT_GT(likeness(uncut, grass), 0.97f) << uncut.r << " " << uncut.g << " " << uncut.b;
     EXPECT_GT(likeness(uncut, grass), likeness(uncut, mower));
@@ -168,7 +168,6 @@ TEST_F(RenderTest, SpaceSavesNumberedScreenshotsAtFiveTimesTheSize) {
 // slide the mower.
 TEST_F(RenderTest, MouseDragsAndKeysFromSdlMoveTheMower) {
     ASSERT_TRUE(window);
-    level::LevelPaths& lp = *level::LevelPaths::instance;
     corridor_level(2);  // the branch is left uncut: no win
     auto push = [](Uint32 type, int x, int y, Uint32 state) {
         SDL_Event e{};
@@ -187,8 +186,8 @@ TEST_F(RenderTest, MouseDragsAndKeysFromSdlMoveTheMower) {
     };
     click_at(screen_center(*engine->find("PlayButton")));
     frames(130);
-    ASSERT_TRUE(lp.playerInHeir);
-    float start_x = lp.playerInHeir->transform().position().x;
+    ASSERT_TRUE(engine->find("Player"));
+    float start_x = engine->find("Player")->transform().position().x;
 
     // Drag right from the middle of the board, holding the button, then let go.
     push(SDL_MOUSEBUTTONDOWN, 108, 250, SDL_BUTTON_LMASK);
@@ -197,8 +196,8 @@ TEST_F(RenderTest, MouseDragsAndKeysFromSdlMoveTheMower) {
     frames(2);
     push(SDL_MOUSEBUTTONUP, 170, 252, 0);
     frames(30);
-    ASSERT_TRUE(lp.playerInHeir);
-    float after_drag = lp.playerInHeir->transform().position().x;
+    ASSERT_TRUE(engine->find("Player"));
+    float after_drag = engine->find("Player")->transform().position().x;
     EXPECT_NEAR(after_drag, start_x + 5, 1e-3);
 
     // Then the left arrow key takes it back.
@@ -210,6 +209,6 @@ TEST_F(RenderTest, MouseDragsAndKeysFromSdlMoveTheMower) {
     key.type = SDL_KEYUP;
     SDL_PushEvent(&key);
     frames(30);
-    ASSERT_TRUE(lp.playerInHeir);
-    EXPECT_NEAR(lp.playerInHeir->transform().position().x, start_x, 1e-3);
+    ASSERT_TRUE(engine->find("Player"));
+    EXPECT_NEAR(engine->find("Player")->transform().position().x, start_x, 1e-3);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "level/BubblePop.h"
 #include "level/LevelPaths.h"
 #include "platform/audio.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -215,25 +216,36 @@ class GameFixture : public ::testing::Test {
                 if (parent->child(i).active_in_hierarchy()) out.push_back(&parent->child(i));
         return out;
     }
+    // A cell is cut once its tuft (the visual its BubblePop shows while uncut) is gone.
+    static bool cut(const platform::GameObject& cell) {
+        auto* b = cell.get_component<level::BubblePop>();
+        return b && !(b->bubble && b->bubble->active_self());
+    }
     int grass_left() {
         int n = 0;
         for (platform::GameObject* g : grass_cells())
-            if (platform::GameObject* tuft = g->find_child("Bubble"); tuft && tuft->active_self())
-                ++n;
+            n += !cut(*g);
         return n;
     }
-    // The colours a player sees: the first uncut tuft's, and the mower body's.
+    // The colour a cell shows: that of its visible parts, which are painted alike.
+    static std::optional<platform::Color> colour_of(const platform::GameObject& o) {
+        for (auto* r : o.get_components_in_children<platform::MeshRenderer>())
+            return r->drawn_material().color();
+        return std::nullopt;
+    }
+    // The grass colour of the level on show (an uncut cell's), and the mower's (its body is
+    // its first child, the part PlayerMaterial paints).
     std::optional<platform::Color> grass_colour() {
         for (platform::GameObject* g : grass_cells())
-            if (platform::GameObject* tuft = g->find_child("Bubble"); tuft && tuft->active_self())
-                return tuft->get_component<platform::MeshRenderer>()->drawn_material().color();
+            if (!cut(*g)) return colour_of(*g);
         return std::nullopt;
     }
     std::optional<platform::Color> mower_colour() {
         platform::GameObject* m = mower();
-        platform::GameObject* body = m ? m->find_child("Body") : nullptr;
+        if (!m || m->child_count() == 0) return std::nullopt;
+        auto* body = m->child(0).get_component<platform::MeshRenderer>();
         if (!body) return std::nullopt;
-        return body->get_component<platform::MeshRenderer>()->drawn_material().color();
+        return body->drawn_material().color();
     }
 
     // The level controller, for replacing authored content (the level list) only.
