@@ -117,8 +117,8 @@ class GameFixture : public ::testing::Test {
     int plays(const std::string& clip) { return platform::Audio::of(engine).play_count(clip); }
 
     // --- Buttons -------------------------------------------------------------------------
-    // What a press at the centre of `name` would reach: null when something that is not
-    // this button (or a button that cannot be used) takes it.
+    // Whether a press at the centre of `name` reaches its button: it is shown, nothing
+    // covers it and it can be used.
     bool pressable(const std::string& name) {
         platform::GameObject* o = engine.find(name);
         if (!o || !o->get_component<platform::Button>()) return false;
