@@ -169,6 +169,12 @@ void UI_Manager::update() {
         if (resetgamebtn) resetgamebtn->is_interactable = true;
         show_panel(AllComplete);
     }
+    // Past the last image the board is empty, which the level controller takes for a win:
+    // that win panel and its locked buttons give way to this panel while it is up.
+    if (lp && panel_shown(AllComplete) && lp->winPanel && lp->winPanel->active_self()) {
+        lp->winPanel->set_active(false);
+        lp->buttonsInteractionTrue();
+    }
 }
 
 void UI_Manager::MusicSlider(float value) {
