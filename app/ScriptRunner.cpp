@@ -240,8 +240,9 @@ ScriptRunner::ScriptRunner(const Options& options, std::unique_ptr<GameSession> 
     : options_(options), game_(std::move(game)) {}
 
 void ScriptRunner::frames(int64_t n) {
-    for (int64_t i = 0; i < n; ++i)
-        game_->frame();
+    // Once the game quits (its quit button, the window closed) no frame runs any more.
+    for (int64_t i = 0; i < n && !engine().app().quit_requested(); ++i)
+        if (!game_->frame()) engine().app().quit();
 }
 
 void ScriptRunner::expect(const ScriptCommand& c, bool ok, const std::string& found) {
@@ -257,6 +258,11 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     for (const ScriptCommand& c : commands) {
         execute(c);
         if (!game_) break;  // a restart that could not start the game again
+        if (engine().app().quit_requested()) {
+            // As a player quitting: the run ends here, the store committed.
+            std::printf("line %d: the game quit\n", c.line);
+            break;
+        }
     }
     std::printf("script: %zu commands, %d expectations, %d failed\n", commands.size(),
                 expectations_, failures_);

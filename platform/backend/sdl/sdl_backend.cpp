@@ -153,11 +153,12 @@ bool Backend::begin_frame() {
     // Mouse coordinates come in window points; the UI works in drawable pixels.
     float sx = ww > 0 ? float(pw) / ww : 1, sy = wh > 0 ? float(ph) / wh : 1;
     SDL_Event e;
-    bool open = true;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                open = false;
+                // The close button quits as the game's own quit does: the frame ends, the
+                // run loop stops and the store is committed.
+                engine_.app().quit();
                 break;
             case SDL_KEYDOWN:
                 if (auto k = key_of(e.key.keysym.sym); k && !e.key.repeat) in.press(*k);
@@ -195,7 +196,7 @@ bool Backend::begin_frame() {
     }
     engine_.display().set_size(pw, ph);
     renderer_->set_target_size(pw, ph);
-    return open;
+    return true;
 }
 
 void Backend::end_frame() {
