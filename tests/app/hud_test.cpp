@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+#include "frontend/UI_Manager.h"
+#include "level/movePlayer.h"
 #include "platform/audio.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/run_command.h"
@@ -15,20 +17,12 @@ using platform::Key;
 
 namespace {
 
-std::filesystem::path make_dir() {
-    char tmpl[] = "/tmp/mowmaze-hud-XXXXXX";
-    return mkdtemp(tmpl);
-}
-
 // The play scene on a store in a temporary folder; restart() starts the game again on the
 // same folder, as a player closing and opening it would.
 class HudGame : public ::testing::Test {
   public:
-    HudGame() : dir_(make_dir()) {}
-    ~HudGame() override {
-        engine_.reset();
-        std::filesystem::remove_all(dir_);
-    }
+    HudGame() : dir_(temp_.path()) {}
+    ~HudGame() override { engine_.reset(); }
 
     void start() {
         engine_ = std::make_unique<platform::Engine>(test::game_config(dir_));
@@ -124,6 +118,7 @@ class HudGame : public ::testing::Test {
     }
 
     platform::LogCapture log;
+    test::TempDir temp_{"mowmaze-hud"};
     std::filesystem::path dir_;
     std::unique_ptr<platform::Engine> engine_;
 };
@@ -408,7 +403,8 @@ TEST_F(HudGame, BadStoredValuesArePutRightWithAnErrorLine) {
 }
 
 TEST(HudQuit, QuitEndsAScriptedRunWithTheStoreCommitted) {
-    std::filesystem::path dir = make_dir();
+    test::TempDir temp("mowmaze-hud");
+    const std::filesystem::path& dir = temp.path();
     std::filesystem::path script = dir / "quit.script";
     std::ofstream(script) << "press CoinsButton\n"
                              "press CoinPack1\n"
@@ -417,7 +413,7 @@ TEST(HudQuit, QuitEndsAScriptedRunWithTheStoreCommitted) {
                              "press QuitButton\n"
                              "expect active MainMenu false\n";
     test::CommandResult r =
-        test::run_command(std::string(MOWMAZE_BINARY) + " --headless --data-dir " +
+        test::run_command(std::string(MOWMAZE_BINARY) + " --headless --seed 1 --data-dir " +
                           (dir / "data").string() + " --script " + script.string());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("line 5: the game quit"), std::string::npos) << r.output;
@@ -427,5 +423,4 @@ TEST(HudQuit, QuitEndsAScriptedRunWithTheStoreCommitted) {
     auto s = platform::Store::open(dir / "data", error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->get_int("levelreward"), 2000);
-    std::filesystem::remove_all(dir);
 }
