@@ -11,6 +11,9 @@ platform::Ref<UI_Manager> UI_Manager::uimanager_instance;
 void UI_Manager::bind(platform::BindTable& t) {
     t.bind("exitgameplay_btn", &UI_Manager::exitgameplay_btn);
     t.bind("Restart_btn", &UI_Manager::Restart_btn);
+    t.bind("cuterpan", &UI_Manager::cuterpan);
+    t.bind("cutexitbtn", &UI_Manager::cutexitbtn);
+    t.bind("cutcoinbtn", &UI_Manager::cutcoinbtn);
 }
 
 void UI_Manager::awake() {
@@ -33,6 +36,20 @@ void UI_Manager::exitgameplay_btn() {
 void UI_Manager::Restart_btn() {
     if (auto* lp = level::LevelPaths::instance.get()) lp->lvlrestartedcheck = true;
     if (auto* lp = level::LevelPaths::levelpath_instance.get()) lp->create_lvl();
+}
+
+void UI_Manager::cuterpan() {
+    hide_panel(MainMenu);
+    show_panel(CutterShop);
+}
+
+void UI_Manager::cutexitbtn() {
+    show_panel(MainMenu);
+    hide_panel(CutterShop);
+}
+
+void UI_Manager::cutcoinbtn() {
+    show_panel(CoinStore);
 }
 
 namespace {

@@ -55,6 +55,11 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
     void exitgameplay_btn();
     // Rebuilds the current level (the interstitial after it comes with the ad layer).
     void Restart_btn();
+    // The cutter shop: cuterpan opens it over the hidden menu, cutexitbtn goes back, and
+    // cutcoinbtn opens the coin store from it.
+    void cuterpan();
+    void cutexitbtn();
+    void cutcoinbtn();
     void show_panel(int k);
     void hide_panel(int k);
     bool panel_shown(int k) const;
