@@ -42,10 +42,11 @@ void build_game_play() {
     PlayUi ui{canvas, lp, manager, res};
     build_play_controls(ui);
     build_main_menu(ui);
+    build_menu_cutter(ui, cutters);
     build_hud(ui);
     build_coin_store(ui);
     build_settings(ui);
-    build_cutter_shop(ui);
+    build_cutter_shop(ui, cutters);
     ui.panel(UI_Manager::Unused);
     build_loading(ui);
     build_all_levels_complete(ui);

@@ -25,7 +25,6 @@ void build_main_menu(PlayUi& ui) {
         ui_button("PlayButton", menu, kBottom, {0, 360}, {560, 180}, "PLAY", kGreen);
     platform::wire_click(play, ui.level, "GameStart");
 
-    ui.shop = hud_button("ShopButton", menu, kTopRight, {-40, -190}, "SHOP").game_object();
     ui.coins = hud_button("CoinsButton", menu, kTopRight, {-40, -340}, "COINS").game_object();
 }
 
