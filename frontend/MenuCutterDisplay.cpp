@@ -21,9 +21,12 @@ int MenuCutterDisplay::selected() {
 
 void MenuCutterDisplay::Bruh() {
     if (cutters.empty()) return;
-    for (auto& c : cutters)
-        if (c && c->active_in_hierarchy()) c->set_active(false);
-    if (auto& c = cutters[selected()]) c->set_active(true);
+    // Every other model is hidden by its own flag: while the menu is still being enabled
+    // its models do not read as visible yet, and one shown earlier would stay on.
+    const int s = selected();
+    for (size_t i = 0; i < cutters.size(); ++i)
+        if (cutters[i] && static_cast<int>(i) != s) cutters[i]->set_active(false);
+    if (auto& c = cutters[s]) c->set_active(true);
 }
 
 void MenuCutterDisplay::update() {

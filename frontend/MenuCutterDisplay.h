@@ -17,7 +17,7 @@ class MenuCutterDisplay : public platform::BoundComponent<MenuCutterDisplay> {
 
     void on_enable() override { Bruh(); }
     void update() override;
-    // Hides every visible menu model, then shows the selected one.
+    // Hides every menu model but the selected one, and shows that one.
     void Bruh();
 
   private:

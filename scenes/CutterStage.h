@@ -10,6 +10,11 @@
 
 namespace scenes {
 
+// The shop's cutters in index order: names and prices from the cutter table, each with the
+// model of that name from `models`. A cutter whose price cannot be read stays in its place
+// with CharacterSelection::kNotForSale, after an error line.
+std::vector<CutterModel> load_cutter_table(const std::vector<CutterModel>& models);
+
 // World positions in front of the menu camera: the menu's spot (middle of the screen) and
 // the shop's (above the shop's card).
 platform::Vector3 menu_cutter_spot();

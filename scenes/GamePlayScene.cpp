@@ -5,6 +5,7 @@
 #include "frontend/UI_Manager.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "scenes/CutterStage.h"
 #include "scenes/GameAssets.h"
 #include "scenes/PlayBoard.h"
 #include "scenes/PlayScreens.h"
@@ -27,7 +28,7 @@ void build_game_play() {
     platform::Engine& e = platform::engine();
     const platform::Resources& res = e.resources();
     LevelList levels = load_levels(res);
-    std::vector<CutterModel> cutters = load_cutters(res);
+    std::vector<CutterModel> cutters = load_cutter_table(load_cutters(res));
 
     level::LevelPaths& lp = build_board(res, levels);
     use_templates(lp, make_play_templates(res, cutters));
