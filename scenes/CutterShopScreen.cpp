@@ -31,7 +31,7 @@ void build_cutter_shop(PlayUi& ui, const std::vector<CutterModel>& cutters) {
 
     GameObject& bar = ui_fill("ShopBar", shop);
     bar.add_component<frontend::UI_SlideIn>().slideType = frontend::UI_SlideIn::FromTop;
-    bar.get_component<frontend::UI_SlideIn>()->smooth = 0.12f;
+    bar.get_component<frontend::UI_SlideIn>()->smooth = 0.15f;
     platform::Button& back =
         ui_button("ShopBackButton", bar, kTopLeft, {40, -40}, {220, 110}, "BACK", kBlue);
     ui_label("ShopTitle", bar, kTop, {0, -200}, {700, 120}, "CUTTERS", 84, kPaper);
@@ -48,7 +48,7 @@ void build_cutter_shop(PlayUi& ui, const std::vector<CutterModel>& cutters) {
     look.color = {1, 1, 1, 0.95f};
     look.shape = platform::Shape::RoundedRectangle;
     look.corner_radius = 60;
-    card.add_component<frontend::UI_SlideIn>().smooth = 0.12f;
+    card.add_component<frontend::UI_SlideIn>().smooth = 0.15f;
     platform::Text& name = ui_label("CutterName", card, kTop, {0, -50}, {800, 120}, "", 80, kInk);
     platform::Text& price =
         ui_label("CutterPrice", card, kTop, {0, -175}, {800, 90}, "", 60, kOrange);

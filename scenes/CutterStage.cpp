@@ -18,7 +18,7 @@ using platform::Vector3;
 namespace {
 constexpr float kMenuFov = 55;        // the camera's field of view while the menu shows
 constexpr float kStageDistance = 10;  // from the camera, along its view
-constexpr float kModelScale = 2.6f;
+constexpr float kModelScale = 2.3f;
 
 // `up` is the share of the half screen height above the middle.
 Vector3 spot(float up) {

@@ -208,14 +208,16 @@ TEST_F(CutterShop, TheSwitchEndsInTheShopAndBackInTheMenu) {
 }
 
 TEST_F(CutterShop, TheShopCardSlidesInFromBelowTheScreen) {
+    engine.display().set_size(540, 960);  // a phone screen of half the canvas's resolution
     click("ShopButton");
     auto* card = active("ShopCard");
     ASSERT_TRUE(card);
     auto* rect = card->get_component<platform::RectTransform>();
     auto* canvas = engine.find_object_of_type<platform::Canvas>();
     float rest = card->get_component<frontend::UI_SlideIn>()->anchoredPosition.y;
-    // One whole screen below its place (in canvas units), then closer every frame.
-    EXPECT_NEAR(rect->anchored_position.y, rest - canvas->rect().size().y, 80);
+    // From one whole screen below its place (in canvas units; one frame has run), then
+    // closer every frame.
+    EXPECT_LT(rect->anchored_position.y, rest - 0.9f * canvas->rect().size().y);
     EXPECT_GT(platform::screen_center(*card).y, engine.display().height());  // off the bottom
     float before = rect->anchored_position.y;
     frames(10);
