@@ -5,6 +5,7 @@
 #include "frontend/UI_Manager.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "scenes/CutterStage.h"
 #include "scenes/GameAssets.h"
 #include "scenes/PlayBoard.h"
 #include "scenes/PlayScreens.h"
@@ -27,7 +28,7 @@ void build_game_play() {
     platform::Engine& e = platform::engine();
     const platform::Resources& res = e.resources();
     LevelList levels = load_levels(res);
-    std::vector<CutterModel> cutters = load_cutters(res);
+    std::vector<CutterModel> cutters = load_cutter_table(load_cutters(res));
 
     level::LevelPaths& lp = build_board(res, levels);
     use_templates(lp, make_play_templates(res, cutters));
@@ -42,10 +43,11 @@ void build_game_play() {
     PlayUi ui{canvas, lp, manager, res};
     build_play_controls(ui);
     build_main_menu(ui);
+    build_menu_cutter(ui, cutters);
     build_hud(ui);
     build_coin_store(ui);
     build_settings(ui);
-    build_cutter_shop(ui);
+    build_cutter_shop(ui, cutters);
     ui.panel(UI_Manager::Unused);
     build_loading(ui);
     build_all_levels_complete(ui);

@@ -56,12 +56,6 @@ void build_main_menu(PlayUi& ui) {
     platform::wire_click(settings, ui.manager, "menusettingbtn");
 
     // The shop's spot, above Play: the shop shows and dresses this button.
-    platform::Button& shop =
-        ui_button("ShopButton", menu, kBottom, {0, 590}, {420, 150}, "SHOP", kBlue);
-    shop.game_object().set_active(false);
-    platform::wire_click(shop, ui.manager, "cuterpan");
-    ui.shop = shop.game_object();
-
     platform::Button& play =
         ui_button("PlayButton", menu, kBottom, {0, 340}, {600, 190}, "PLAY", kGreen);
     platform::wire_click(play, ui.level, "GameStart");

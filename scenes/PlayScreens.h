@@ -10,6 +10,7 @@
 #include "level/LevelPaths.h"
 #include "platform/game_object.h"
 #include "platform/resources.h"
+#include "scenes/GameAssets.h"
 
 namespace scenes {
 
@@ -34,12 +35,15 @@ struct PlayUi {
 void build_play_controls(PlayUi& ui);
 // MainMenuScreen.cpp: title, Play, and the (hidden) shop and coin store buttons.
 void build_main_menu(PlayUi& ui);
+// MenuCutterScreen.cpp: under the main menu, the selected mower, the Shop button and the
+// switch between the menu and the shop.
+void build_menu_cutter(PlayUi& ui, const std::vector<CutterModel>& cutters);
 // HudScreen.cpp: the in-play HUD with its buttons.
 void build_hud(PlayUi& ui);
 // CoinStoreScreen.cpp, SettingsScreen.cpp, CutterShopScreen.cpp: their panels.
 void build_coin_store(PlayUi& ui);
 void build_settings(PlayUi& ui);
-void build_cutter_shop(PlayUi& ui);
+void build_cutter_shop(PlayUi& ui, const std::vector<CutterModel>& cutters);
 // LoadingScreen.cpp: the loading cover.
 void build_loading(PlayUi& ui);
 // AllLevelsCompleteScreen.cpp: shown once the last level is passed.

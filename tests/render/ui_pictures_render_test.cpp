@@ -171,6 +171,18 @@ TEST_F(UiRenderTest, APngPictureShowsTintedAndASwapShowsTheNextFrame) {
     EXPECT_COLOR(at(shot(), {540, 960}), tint);
 }
 
+TEST_F(UiRenderTest, PlainShapesDrawnBeforeTheFirstPictureStillShow) {
+    ASSERT_TRUE(window);
+    const Color green{0.2f, 0.8f, 0.3f, 1}, orange{0.8f, 0.6f, 0.4f, 1};
+    image("Plain", {300, 960}, {200, 200}).color = green;
+    Image& pic = image("Picture", {780, 960}, {200, 200});
+    pic.texture = std::make_shared<const Texture>(8, 8, orange);
+    frames(1);
+    Texture s = shot();
+    EXPECT_COLOR(at(s, {300, 960}), green);
+    EXPECT_COLOR(at(s, {780, 960}), orange);
+}
+
 TEST_F(UiRenderTest, SwappingPicturesEveryFrameKeepsOnlyTheShownOne) {
     ASSERT_TRUE(window);
     Image& spinner = image("Spinner", {540, 960}, {300, 300});

@@ -603,8 +603,10 @@ void Renderer::Impl::free_unused_textures() {
 }
 
 void Renderer::Impl::bind_image(GLuint id) {
-    if (!runs.empty() && runs.back().texture == id) return;
-    if (!runs.empty() && runs.back().texture == 0)
+    // What was queued before the first picture is a run of its own from the start.
+    if (runs.empty()) runs.push_back({0, 0});
+    if (runs.back().texture == id) return;
+    if (runs.back().texture == 0)
         runs.back().texture = id;  // nothing before needed a picture
     else
         runs.push_back({id, ui.size()});
