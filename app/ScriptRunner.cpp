@@ -240,8 +240,9 @@ ScriptRunner::ScriptRunner(const Options& options, std::unique_ptr<GameSession> 
     : options_(options), game_(std::move(game)) {}
 
 void ScriptRunner::frames(int64_t n) {
-    for (int64_t i = 0; i < n; ++i)
-        game_->frame();
+    // Once the game quits (its quit button, the window closed) no frame runs any more.
+    for (int64_t i = 0; i < n && !engine().app().quit_requested(); ++i)
+        if (!game_->frame()) engine().app().quit();
 }
 
 void ScriptRunner::expect(const ScriptCommand& c, bool ok, const std::string& found) {
@@ -257,6 +258,11 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     for (const ScriptCommand& c : commands) {
         execute(c);
         if (!game_) break;  // a restart that could not start the game again
+        if (engine().app().quit_requested()) {
+            // As a player quitting: the run ends here, the store committed.
+            std::printf("line %d: the game quit\n", c.line);
+            break;
+        }
     }
     std::printf("script: %zu commands, %d expectations, %d failed\n", commands.size(),
                 expectations_, failures_);
@@ -268,12 +274,12 @@ namespace {
 // Why a pointer at `at` would not reach `target` (covered, hidden or not interactable), or
 // nothing when it would.
 std::optional<std::string> unreachable(Engine& e, platform::PointerTarget& target,
-                                       platform::Vector2 at) {
+                                       platform::Vector2 at, const std::string& what) {
     const platform::UiSystem& ui = platform::UiSystem::of(e);
     if (ui.hit(at) == &target) return std::nullopt;
-    if (!target.interactable()) return "it is not interactable";
+    if (!target.interactable()) return "the " + what + " is not interactable";
     const GameObject* top = ui.top_object(at);
-    return std::string("it is covered by ") + (top ? "\"" + top->name() + "\"" : "something");
+    return "the " + what + " is covered by " + (top ? "\"" + top->name() + "\"" : "something");
 }
 
 // Numbers and vectors ("x,y,z") match within a thousandth in each part; anything else as
@@ -309,8 +315,7 @@ void ScriptRunner::hold_stick(const ScriptCommand& c, platform::Vector2 deflecti
     auto* stick = engine().find_object_of_type<platform::Joystick>();
     if (!stick) return expect(c, false, "no active joystick");
     platform::Vector2 at = platform::screen_center(stick->game_object());
-    if (auto why = unreachable(engine(), *stick, at))
-        return expect(c, false, "the joystick: " + *why);
+    if (auto why = unreachable(engine(), *stick, at, "joystick")) return expect(c, false, *why);
     // The offset in canvas units (y up) becomes screen pixels (y down).
     const auto* canvas = stick->game_object().get_component_in_parent<platform::Canvas>();
     float scale = canvas ? canvas->scale() : 1;
@@ -374,8 +379,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         if (!o) return expect(c, false, "no active object named \"" + c.rest + "\"");
         if (!b) return expect(c, false, "\"" + c.rest + "\" has no button");
         platform::Vector2 at = platform::screen_center(*o);
-        if (auto why = unreachable(engine(), *b, at))
-            return expect(c, false, "the button: " + *why);
+        if (auto why = unreachable(engine(), *b, at, "button")) return expect(c, false, *why);
         in.tap(at);
         frames(1);
         expect(c, true, "");
@@ -410,8 +414,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         float scale = canvas ? canvas->scale() : 1;
         float x = r.min.x + r.size().x * std::stof(c.args[2]);
         platform::Vector2 at{x * scale, engine().display().height() - r.center().y * scale};
-        if (auto why = unreachable(engine(), *sl, at))
-            return expect(c, false, "the slider: " + *why);
+        if (auto why = unreachable(engine(), *sl, at, "slider")) return expect(c, false, *why);
         in.tap(at, 1);
         frames(1);
         expect(c, true, "");
@@ -445,8 +448,8 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         if (!field)
             return expect(c, false, o ? "it has no input field" : "no active object of that name");
         platform::Vector2 at = platform::screen_center(*o);
-        if (auto why = unreachable(engine(), *field, at))
-            return expect(c, false, "the input field: " + *why);
+        if (auto why = unreachable(engine(), *field, at, "input field"))
+            return expect(c, false, *why);
         in.tap(at);
         frames(1);
         in.text(c.rest);

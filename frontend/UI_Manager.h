@@ -1,13 +1,18 @@
 // Owns the play scene's screen panels, addressed by the fixed indices of the panel table
-// below. Other components find it through the two class-wide references.
+// below, and the handlers of the menu, HUD, settings and coin store: the stored volumes,
+// coin grants, reset, quit and the page links. Escape (Android's back) closes the top panel
+// or leaves the level. Other components find it through the two class-wide references.
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/bindings.h"
 #include "platform/game_object.h"
+#include "platform/ui.h"
 
 namespace frontend {
 
@@ -41,23 +46,99 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
     }};
     static constexpr std::string_view panel_name(Panel p) { return kPanels[p].name; }
 
+    // Amounts of the coin store's buttons and of a rewarded video.
+    static constexpr std::array<int, 4> kCoinPacks{2000, 3000, 4000, 5000};
+    static constexpr int kRewardedCoins = 100;
+    // The field of view the menu shows the board with.
+    static constexpr float kMenuFieldOfView = 55;
+
     // The most recently created UI_Manager.
     static platform::Ref<UI_Manager> instance;
+    // Interactable only once every level is passed; resetGameComplete turns it off again.
+    platform::Ref<platform::Button> resetgamebtn;
     // The first one created; replaced only once it is gone.
     static platform::Ref<UI_Manager> uimanager_instance;
-
+    platform::Ref<platform::Slider> soundset, musicset;  // values are volumes, 0..1
+    platform::Ref<platform::AudioSource> Music_audio;
+    // Every effect source of the scene; the grass cells' pops are found at each check.
+    std::vector<platform::Ref<platform::AudioSource>> allsfx;
+    platform::Ref<platform::Text> Cointext;                        // the coin store's balance
     std::vector<platform::Ref<platform::GameObject>> Game_panels;  // one per kPanels entry
+
+    // Authored: the privacy page, and the store page prefix the package id is appended to.
+    std::string privacyUrl, ratePrefix;
+    // Labels that always show the balance (the menu's), refreshed every frame.
+    std::vector<platform::Ref<platform::Text>> balanceLabels;
 
     static void bind(platform::BindTable& t);
 
+    // The creation step: class-wide references, stored values checked, first-run audio
+    // defaults, volumes applied, sliders placed.
     void awake() override;
+    // Escape and the all-levels-complete check.
+    void update() override;
+
+    // Audio. The slider handlers take the slider's new value (the event passes it).
+    void MusicSlider(float value);
+    void SoundSlider(float value);
+    void allSFXCheck();
+
+    // Coins: each adds to "levelreward" and shows the new balance in Cointext.
+    void CoinsAdding1();
+    void CoinsAdding2();
+    void CoinsAdding3();
+    void CoinsAdding4();
+    void addrewardedOnBtn();
+    // The reward of a watched video (until ads exist, a plain button).
+    void rewardedvideo();
+
+    // Panels.
+    void coinbtn();
+    // The coin store over the cutter shop: the shop steps aside until the store closes.
+    void cutcoinbtn();
+    void inappexitbtn();
+    void cuterpan();
+    void cutexitbtn();
+    // Settings during play: pauses the game.
+    void settingbtn();
+    // Settings from the main menu.
+    void menusettingbtn();
+    void setingpanelexit();
+    // Closes the all-levels-complete panel without resetting: play goes on where levels are
+    // still drawn, else back to the menu.
+    void allcompleteexit();
+
+    // Play control.
     // Leaves the level for the main menu; the level stays as it is.
     void exitgameplay_btn();
     // Rebuilds the current level (the interstitial after it comes with the ad layer).
     void Restart_btn();
+    // Progress back to the first level; lands on the main menu.
+    void resetGameComplete();
+
+    // Application.
+    void exit();
+    void privacy(const std::string& url);
+    // Opens `prefix` followed directly by the package identifier.
+    void rate(const std::string& prefix);
+    void privacybtn() { privacy(privacyUrl); }
+    void ratebtn() { rate(ratePrefix); }
+    // What Escape does: closes the top panel, or leaves the level for the menu.
+    void back();
+
     void show_panel(int k);
     void hide_panel(int k);
     bool panel_shown(int k) const;
+
+    // A stored volume ("Music", "SoundFX") as it is applied: 0..1.
+    static float stored_volume(std::string_view key);
+
+  private:
+    void add_coins(int amount);
+    void show_balance();
+    bool coins_over_shop_ = false;   // the store was opened from the cutter shop
+    bool complete_offered_ = false;  // the all-levels-complete panel was shown this visit
+    bool reset_checked_ = false;     // resetgamebtn set from the level counter once
 };
 
 namespace detail {

@@ -264,6 +264,10 @@ void LevelPaths::update() {
     if (checkedGrass()) return;
     buttonsInteractionFalse();
     if (checkFlower) return;
+    // No win is taken while a swing runs: a Continue pressed then would ask for a build
+    // that the swing swallows, leaving the player on a won board with no mower. A level
+    // finished during the swing is won on the first frame after it.
+    if (cameraInTransition) return;
     destroyPlayer();
     if (winPanel) winPanel->set_active(true);
     create_confetti();

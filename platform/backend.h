@@ -22,7 +22,8 @@ class Backend {
   public:
     virtual ~Backend() = default;
 
-    // Reads pending events into the engine's input; false once the player closed the game.
+    // Reads pending events into the engine's input; false when the game must stop at once.
+    // Closing the window asks the application to quit instead, as the game's quit does.
     virtual bool begin_frame() = 0;
     // The game time the coming frame advances: real time in a window, else a fixed step.
     virtual float frame_delta() = 0;

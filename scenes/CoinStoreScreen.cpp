@@ -1,11 +1,54 @@
-// The coin store, opened from the main menu and from the cutter shop. Its coin packs and
-// rewarded video come with the purchase and ad layers; today the panel stands empty.
+// The coin store, opened from the main menu and from the cutter shop: the balance, four
+// coin packs and coins for a rewarded video (a plain button until ads exist).
+#include <string>
+
+#include "platform/wiring.h"
 #include "scenes/PlayScreens.h"
+#include "scenes/UiKit.h"
 
 namespace scenes {
 
+using namespace palette;
+using frontend::UI_Manager;
+using platform::GameObject;
+
 void build_coin_store(PlayUi& ui) {
-    ui.panel(frontend::UI_Manager::CoinStore);
+    GameObject& panel = ui.panel(UI_Manager::CoinStore);
+    panel.add_component<platform::Image>().color = kShade;
+    GameObject& card = ui_card("CoinStoreCard", panel, kCenter, {0, 0}, {920, 1560});
+    ui_label("CoinStoreTitle", card, kTop, {0, -50}, {800, 130}, "Coin Store", 92, kInk);
+
+    GameObject& chip = ui_rect("CoinBalance", card, kTop, {0, -200}, {460, 120});
+    auto& chip_look = chip.add_component<platform::Image>();
+    chip_look.color = {1.0f, 0.93f, 0.8f, 1};
+    chip_look.shape = platform::Shape::RoundedRectangle;
+    chip_look.corner_radius = 60;
+    chip_look.raycast_target = false;
+    GameObject& coin =
+        ui_rect("CoinBalanceIcon", chip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {24, 0}, {76, 76});
+    auto& coin_look = coin.add_component<platform::Image>();
+    coin_look.color = kOrange;
+    coin_look.shape = platform::Shape::Circle;
+    coin_look.raycast_target = false;
+    ui.manager.Cointext = ui_label("Cointext", chip, kCenter, {40, 0}, {340, 110}, "0", 64, kInk);
+
+    static constexpr const char* kHandlers[] = {"CoinsAdding1", "CoinsAdding2", "CoinsAdding3",
+                                                "CoinsAdding4"};
+    for (int k = 0; k < 4; ++k) {
+        std::string caption = "+" + std::to_string(UI_Manager::kCoinPacks[k]) + " COINS";
+        platform::Button& pack =
+            ui_button("CoinPack" + std::to_string(k + 1), card, kTop, {0, -370.0f - 175.0f * k},
+                      {700, 145}, caption, k % 2 ? kGreen : kOrange);
+        platform::wire_click(pack, ui.manager, kHandlers[k]);
+    }
+    std::string video = "VIDEO +" + std::to_string(UI_Manager::kRewardedCoins);
+    platform::Button& rewarded =
+        ui_button("RewardedCoinsButton", card, kTop, {0, -1085}, {700, 145}, video, kBlue);
+    platform::wire_click(rewarded, ui.manager, "rewardedvideo");
+
+    platform::Button& close =
+        ui_button("CoinStoreCloseButton", card, kBottom, {0, 70}, {560, 170}, "CLOSE", kInk);
+    platform::wire_click(close, ui.manager, "inappexitbtn");
 }
 
 }  // namespace scenes

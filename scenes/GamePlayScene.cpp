@@ -60,6 +60,13 @@ void build_game_play() {
     for (const auto& p : ui.panels)
         MM_CHECK(p, "every panel of the table is built");
     manager.Game_panels = ui.panels;
+    // The music follows the music volume, every other source of the scene the effects'.
+    for (auto* source : e.find_objects_of_type<platform::AudioSource>(true)) {
+        if (source->game_object().name() == "Music")
+            manager.Music_audio = *source;
+        else
+            manager.allsfx.emplace_back(source);
+    }
     for (const auto& entry : UI_Manager::kPanels)
         if (entry.index != UI_Manager::MainMenu) ui.panels[entry.index]->set_active(false);
 

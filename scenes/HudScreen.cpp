@@ -27,15 +27,16 @@ void build_play_controls(PlayUi& ui) {
 
 void build_hud(PlayUi& ui) {
     GameObject& hud = ui.panel(UI_Manager::Hud);
-    // All three appear when play starts; the settings button gets its handler with the
-    // settings panel.
+    // All three appear when play starts.
     platform::Button& restart = hud_button("RestartButton", hud, kTopLeft, {40, -190}, "RETRY");
     platform::wire_click(restart, ui.manager, "Restart_btn");
     ui.restart = restart.game_object();
     platform::Button& home = hud_button("HomeButton", hud, kTopLeft, {40, -40}, "MENU");
     platform::wire_click(home, ui.manager, "exitgameplay_btn");
     ui.home = home.game_object();
-    ui.settings = hud_button("SettingsButton", hud, kTopRight, {-40, -40}, "SETUP").game_object();
+    platform::Button& settings = hud_button("SettingsButton", hud, kTopRight, {-40, -40}, "SETUP");
+    platform::wire_click(settings, ui.manager, "settingbtn");
+    ui.settings = settings.game_object();
 }
 
 void build_skip_button(PlayUi& ui) {

@@ -1,5 +1,7 @@
-// The main menu: the title card and Play; the shop and coin store buttons wait, hidden,
-// for their screens.
+// The main menu: the title card at the top, the coin balance and the coin store's button at
+// the top left, settings at the top right, Play at the bottom. The centre stays free for
+// the selected mower and the spot above Play for the shop's button; both come with the
+// shop. The menu's controls share one CanvasGroup, so a transition can fade them together.
 #include "platform/wiring.h"
 #include "scenes/PlayScreens.h"
 #include "scenes/UiKit.h"
@@ -12,21 +14,57 @@ using platform::GameObject;
 
 void build_main_menu(PlayUi& ui) {
     GameObject& menu = ui.panel(UI_Manager::MainMenu);
-    GameObject& title_card = ui_rect("TitleCard", menu, kCenter, {0, 360}, {900, 420});
+    menu.add_component<platform::CanvasGroup>();
+
+    GameObject& title_card = ui_rect("TitleCard", menu, kTop, {0, -320}, {900, 360});
     auto& card_look = title_card.add_component<platform::Image>();
     card_look.color = {1, 1, 1, 0.92f};
     card_look.shape = platform::Shape::RoundedRectangle;
     card_look.corner_radius = 70;
     card_look.raycast_target = false;
-    ui_label("Title", title_card, kCenter, {0, 50}, {820, 200}, "Mow Maze", 150, kGreen);
-    ui_label("Tagline", title_card, kCenter, {0, -100}, {820, 90}, "Cut every blade of grass", 52,
+    ui_label("Title", title_card, kCenter, {0, 45}, {820, 180}, "Mow Maze", 150, kGreen);
+    ui_label("Tagline", title_card, kCenter, {0, -95}, {820, 80}, "Cut every blade of grass", 52,
              kInk);
-    platform::Button& play =
-        ui_button("PlayButton", menu, kBottom, {0, 360}, {560, 180}, "PLAY", kGreen);
-    platform::wire_click(play, ui.level, "GameStart");
 
-    ui.shop = hud_button("ShopButton", menu, kTopRight, {-40, -190}, "SHOP").game_object();
-    ui.coins = hud_button("CoinsButton", menu, kTopRight, {-40, -340}, "COINS").game_object();
+    // The balance, always in sight in the menu; the coin store's button under it.
+    GameObject& chip = ui_rect("MenuCoinChip", menu, kTopLeft, {40, -40}, {260, 110});
+    auto& chip_look = chip.add_component<platform::Image>();
+    chip_look.color = {0.08f, 0.1f, 0.14f, 0.55f};
+    chip_look.shape = platform::Shape::RoundedRectangle;
+    chip_look.corner_radius = 55;
+    chip_look.raycast_target = false;
+    GameObject& coin =
+        ui_rect("MenuCoinIcon", chip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {18, 0}, {70, 70});
+    auto& coin_look = coin.add_component<platform::Image>();
+    coin_look.color = kOrange;
+    coin_look.shape = platform::Shape::Circle;
+    coin_look.raycast_target = false;
+    platform::Text& balance = ui_label("MenuCoins", chip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}},
+                                       {100, 0}, {150, 100}, "0", 52, kPaper);
+    balance.alignment = platform::TextAlign::Left;
+    ui.manager.balanceLabels.push_back(balance);
+
+    platform::Button& coins = hud_button("CoinsButton", menu, kTopLeft, {40, -175}, "COINS");
+    coins.game_object().set_active(true);
+    coins.game_object().get_component<platform::Image>()->color = kOrange;
+    platform::wire_click(coins, ui.manager, "coinbtn");
+    ui.coins = coins.game_object();
+
+    platform::Button& settings =
+        hud_button("MenuSettingsButton", menu, kTopRight, {-40, -40}, "SETUP");
+    settings.game_object().set_active(true);
+    platform::wire_click(settings, ui.manager, "menusettingbtn");
+
+    // The shop's spot, above Play: the shop shows and dresses this button.
+    platform::Button& shop =
+        ui_button("ShopButton", menu, kBottom, {0, 590}, {420, 150}, "SHOP", kBlue);
+    shop.game_object().set_active(false);
+    platform::wire_click(shop, ui.manager, "cuterpan");
+    ui.shop = shop.game_object();
+
+    platform::Button& play =
+        ui_button("PlayButton", menu, kBottom, {0, 340}, {600, 190}, "PLAY", kGreen);
+    platform::wire_click(play, ui.level, "GameStart");
 }
 
 }  // namespace scenes

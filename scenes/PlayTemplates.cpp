@@ -1,5 +1,6 @@
 #include "scenes/PlayTemplates.h"
 
+#include "frontend/UI_Manager.h"
 #include "level/BubblePop.h"
 #include "level/PlayerMaterial.h"
 #include "level/RotateAround.h"
@@ -52,7 +53,8 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles,
                 pop.particleMaterial = pop_particles;
                 auto& sound = root.add_component<platform::AudioSource>();
                 sound.clip = pop_clip;
-                sound.set_volume(0.7f);
+                // Cloned after the scene's sources were collected: starts at the effects' volume.
+                sound.set_volume(frontend::UI_Manager::stored_volume("SoundFX"));
                 pop.popSound = sound;
 
                 MeshRenderer& base =

@@ -1,11 +1,61 @@
-// The settings panel, opened from the HUD while a level is in play. Its volume sliders and
-// page links come with UI_Manager's settings handlers; today the panel stands empty.
+// The settings panel, opened from the HUD during play (play waits meanwhile) and from the
+// main menu: the music and sound volumes, the rating and privacy pages, reset and quit.
+#include "platform/wiring.h"
 #include "scenes/PlayScreens.h"
+#include "scenes/UiKit.h"
 
 namespace scenes {
 
+using namespace palette;
+using frontend::UI_Manager;
+using platform::GameObject;
+
+namespace {
+// The game's own pages; the store page ends with the package identifier.
+constexpr const char* kPrivacyPage = "https://mowmaze.game/privacy";
+constexpr const char* kStorePagePrefix = "https://mowmaze.game/store?app=";
+}  // namespace
+
 void build_settings(PlayUi& ui) {
-    ui.panel(frontend::UI_Manager::Settings);
+    GameObject& panel = ui.panel(UI_Manager::Settings);
+    panel.add_component<platform::Image>().color = kShade;  // takes every touch off the board
+    GameObject& card = ui_card("SettingsCard", panel, kCenter, {0, 0}, {920, 1420});
+    ui_label("SettingsTitle", card, kTop, {0, -50}, {800, 130}, "Settings", 92, kInk);
+
+    auto volume_row = [&](const std::string& name, const std::string& caption, float y) {
+        platform::Text& label =
+            ui_label(name + "Label", card, kTop, {0, y}, {760, 80}, caption, 56);
+        label.alignment = platform::TextAlign::Left;
+        return &ui_slider(name + "Slider", card, kTop, {0, y - 85}, {720, 110}, kGreen);
+    };
+    platform::Slider* music = volume_row("Music", "Music", -220);
+    platform::Slider* sound = volume_row("Sound", "Sound effects", -440);
+    platform::wire_value_changed(*music, ui.manager, "MusicSlider");
+    platform::wire_value_changed(*sound, ui.manager, "SoundSlider");
+    ui.manager.musicset = *music;
+    ui.manager.soundset = *sound;
+
+    ui.manager.privacyUrl = kPrivacyPage;
+    ui.manager.ratePrefix = kStorePagePrefix;
+    platform::Button& rate =
+        ui_button("RateButton", card, kTop, {-195, -720}, {360, 140}, "RATE US", kOrange);
+    platform::wire_click(rate, ui.manager, "ratebtn");
+    platform::Button& privacy =
+        ui_button("PrivacyButton", card, kTop, {195, -720}, {360, 140}, "PRIVACY", kBlue);
+    platform::wire_click(privacy, ui.manager, "privacybtn");
+
+    // Progress can be reset only once every level is passed (the button says so until then).
+    platform::Button& reset =
+        ui_button("ResetGameButton", card, kTop, {-195, -900}, {360, 140}, "RESET", kOrange);
+    platform::wire_click(reset, ui.manager, "resetGameComplete");
+    ui.manager.resetgamebtn = reset;
+    platform::Button& quit =
+        ui_button("QuitButton", card, kTop, {195, -900}, {360, 140}, "QUIT", kInk);
+    platform::wire_click(quit, ui.manager, "exit");
+
+    platform::Button& close =
+        ui_button("SettingsCloseButton", card, kBottom, {0, 70}, {560, 170}, "CLOSE", kGreen);
+    platform::wire_click(close, ui.manager, "setingpanelexit");
 }
 
 }  // namespace scenes

@@ -1,5 +1,7 @@
 #include "scenes/UiKit.h"
 
+#include "frontend/SliderLook.h"
+
 namespace scenes {
 
 using platform::GameObject;
@@ -50,6 +52,61 @@ platform::Button& ui_button(const std::string& name, GameObject& parent, Anchor 
     t.font_size = size.y * 0.42f;
     t.color = palette::kPaper;
     return b;
+}
+
+GameObject& ui_card(const std::string& name, GameObject& parent, Anchor a, platform::Vector2 pos,
+                    platform::Vector2 size) {
+    GameObject& card = ui_rect(name, parent, a, pos, size);
+    auto& img = card.add_component<platform::Image>();
+    img.shape = platform::Shape::RoundedRectangle;
+    img.corner_radius = 60;
+    img.raycast_target = false;
+    return card;
+}
+
+platform::Slider& ui_slider(const std::string& name, GameObject& parent, Anchor a,
+                            platform::Vector2 pos, platform::Vector2 size, platform::Color color) {
+    // The touch area is taller than the track, as a finger is wider than a line.
+    GameObject& o = ui_rect(name, parent, a, pos, size);
+    auto& area = o.add_component<platform::Image>();
+    area.color = {1, 1, 1, 0};
+    auto& slider = o.add_component<platform::Slider>();
+
+    const float track_h = size.y * 0.3f;
+    GameObject& track =
+        ui_rect(name + "Track", o, {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}}, {0, 0}, {0, track_h});
+    auto& track_img = track.add_component<platform::Image>();
+    track_img.color = {0.85f, 0.87f, 0.9f, 1};
+    track_img.shape = platform::Shape::RoundedRectangle;
+    track_img.corner_radius = track_h * 0.5f;
+    track_img.raycast_target = false;
+
+    GameObject& fill = ui_fill(name + "Fill", track);
+    auto& fill_img = fill.add_component<platform::Image>();
+    fill_img.color = color;
+    fill_img.shape = platform::Shape::RoundedRectangle;
+    fill_img.corner_radius = track_h * 0.5f;
+    fill_img.raycast_target = false;
+
+    const float knob = size.y * 0.8f;
+    GameObject& handle =
+        ui_rect(name + "Handle", o, {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}}, {0, 0}, {knob, knob});
+    auto& handle_img = handle.add_component<platform::Image>();
+    handle_img.color = color;
+    handle_img.shape = platform::Shape::Circle;
+    handle_img.raycast_target = false;
+    GameObject& dot =
+        ui_rect(name + "HandleDot", handle, kCenter, {0, 0}, {knob * 0.5f, knob * 0.5f});
+    auto& dot_img = dot.add_component<platform::Image>();
+    dot_img.color = palette::kPaper;
+    dot_img.shape = platform::Shape::Circle;
+    dot_img.raycast_target = false;
+
+    auto& look = o.add_component<frontend::SliderLook>();
+    look.slider = slider;
+    look.fill = *fill.get_component<platform::RectTransform>();
+    look.handle = *handle.get_component<platform::RectTransform>();
+    return slider;
 }
 
 platform::Button& hud_button(const std::string& name, GameObject& parent, Anchor a,

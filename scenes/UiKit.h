@@ -43,6 +43,14 @@ platform::Button& ui_button(const std::string& name, platform::GameObject& paren
                             const std::string& caption, platform::Color color,
                             std::function<void()> on_click = {});
 
+// A white rounded card that takes no pointers itself (what lies on it does).
+platform::GameObject& ui_card(const std::string& name, platform::GameObject& parent, Anchor a,
+                              platform::Vector2 pos, platform::Vector2 size);
+// A horizontal slider: a rounded track, a `color` fill up to the value and a round handle.
+// The whole rectangle takes the finger; the value is 0 at its left edge, 1 at its right.
+platform::Slider& ui_slider(const std::string& name, platform::GameObject& parent, Anchor a,
+                            platform::Vector2 pos, platform::Vector2 size, platform::Color color);
+
 // A small blue button of the in-play set (HUD and menu corners), hidden until play shows it.
 platform::Button& hud_button(const std::string& name, platform::GameObject& parent, Anchor a,
                              platform::Vector2 pos, const std::string& caption);

@@ -1,83 +1,112 @@
 // The mowmaze command line, through the real binary and through the parser.
 #include <gtest/gtest.h>
+
 #include <filesystem>
 
 #include "app/options.h"
 #include "platform/texture.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
+// Every run here ends on its own within seconds; one that does not is a failure.
 test::CommandResult run(const std::string& args) {
-    return test::run_command(std::string(MOWMAZE_BINARY) + " " + args);
+    return test::run_command(std::string(MOWMAZE_BINARY) + " " + args, 60);
 }
 }  // namespace
 
 TEST(CommandLine, HeadlessRunStopsAtItsLimit) {
-    char tmpl[] = "/tmp/mowmaze-cli-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    test::CommandResult r = run("--headless --frames 90 --seed 3 --data-dir " + dir);
+    test::TempDir dir("mowmaze-cli");
+    test::CommandResult r = run("--headless --frames 90 --seed 3 --data-dir " + dir.str());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("90 frames"), std::string::npos) << r.output;
-    EXPECT_TRUE(std::filesystem::exists(dir + "/settings.db"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "settings.db"));
 
-    r = run("--headless --seconds 1.5 --data-dir " + dir);
+    r = run("--headless --seconds 1.5 --seed 3 --data-dir " + dir.str());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("90 frames"), std::string::npos) << r.output;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, BadInputIsRefusedWithUsage) {
+    test::TempDir dir("mowmaze-cli");
     struct Case {
-        const char* args;
+        std::string args;
         int code;
         const char* says;
+        bool usage = true;  // the usage follows an error of the command line
     };
-    for (const Case& c :
-         {Case{"--bogus", 2, "unknown option --bogus"},
-          Case{"--headless --frames", 2, "--frames needs a value"},
-          Case{"--headless --frames ten", 2, "is not a frame count"},
-          Case{"--headless --frames -1", 2, "is not a frame count"},
-          Case{"--headless --seconds nan", 2, "is not a number of seconds"},
-          Case{"--headless --seed 4294967296", 2, "is not a seed"},
-          Case{"--headless --frames 1 --seconds 1", 2, "cannot be used together"},
-          Case{"--headless --frames 1 --data-dir /proc/version/x", 1, "cannot use data folder"}}) {
+    const std::string data = " --data-dir " + dir.str();
+    for (const Case& c : {
+             Case{"--bogus", 2, "unknown option --bogus"},
+             Case{"--headless --frames", 2, "--frames needs a value"},
+             Case{"--headless --frames ten", 2, "is not a frame count"},
+             Case{"--headless --frames -1", 2, "is not a frame count"},
+             Case{"--headless --seconds nan", 2, "is not a number of seconds"},
+             Case{"--headless --seed 4294967296", 2, "is not a seed"},
+             Case{"--headless --autoplay --levels 0", 2, "is not a number of levels"},
+             Case{"--headless --script", 2, "--script needs a value"},
+             // Options that cannot go together.
+             Case{"--headless --frames 1 --seconds 1", 2, "cannot be used together"},
+             Case{"--headless --levels 3", 2, "--levels needs --autoplay"},
+             Case{"--headless --autoplay --script x", 2,
+                  "--script and --autoplay cannot be used together"},
+             Case{"--headless --frames 1 --screenshot s.png", 2, "--screenshot needs a renderer"},
+             // A store that cannot be opened is an error of the run, not of the usage.
+             Case{"--headless --frames 1 --seed 1 --data-dir /proc/version/x", 1,
+                  "cannot use data folder", false},
+             Case{"--headless --seed 1 --script " + (dir / "missing.script").string() + data, 2,
+                  "cannot read script", false},
+         }) {
         test::CommandResult r = run(c.args);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
-        if (c.code == 2) {
-            EXPECT_NE(r.output.find("usage: mowmaze"), std::string::npos);
-        }
+        EXPECT_EQ(r.output.find("usage: mowmaze") != std::string::npos, c.usage) << c.args << "\n"
+                                                                                 << r.output;
     }
+    // None of the refused runs made a store.
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.db"));
 }
 
 TEST(CommandLine, ParserReadsEveryOption) {
-    app::ParsedOptions p =
-        app::parse_options({"--headless", "--seconds", "2.5", "--data-dir", "d", "--seed", "9"});
+    app::ParsedOptions p = app::parse_options(
+        {"--headless", "--seconds", "2.5", "--data-dir", "d", "--seed", "9", "--script", "-"});
     ASSERT_EQ(p.error, "");
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.seconds, 2.5);
     EXPECT_EQ(p.options.data_dir, std::filesystem::path("d"));
     EXPECT_EQ(p.options.seed, 9u);
+    EXPECT_EQ(p.options.script, "-");
     EXPECT_FALSE(p.options.frames);
+    EXPECT_FALSE(p.options.autoplay);
+
+    p = app::parse_options(
+        {"--autoplay", "--levels", "4", "--frames", "10", "--screenshot", "a.png"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_TRUE(p.options.autoplay);
+    EXPECT_EQ(p.options.levels, 4);
+    EXPECT_EQ(p.options.frames, 10);
+    EXPECT_EQ(p.options.screenshot, std::filesystem::path("a.png"));
+    EXPECT_FALSE(p.options.headless);
+    EXPECT_FALSE(p.options.seed);
 }
 
 TEST(CommandLine, WindowWithoutADisplayIsAClearError) {
+    test::TempDir dir("mowmaze-cli");
     test::CommandResult r =
         test::run_command(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
-                          MOWMAZE_BINARY + " --frames 1 --data-dir /tmp/mowmaze-cli-nodisplay");
+                          MOWMAZE_BINARY + " --frames 1 --seed 1 --data-dir " + dir.str());
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Xvfb"), std::string::npos) << r.output;
-    std::filesystem::remove_all("/tmp/mowmaze-cli-nodisplay");
 }
 
 TEST(CommandLine, OffscreenAutoplayWritesAPictureOfALevelInPlay) {
-    char tmpl[] = "/tmp/mowmaze-cli-shot-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    std::string shot = dir + "/shot.png";
+    test::TempDir dir("mowmaze-cli-shot");
+    std::string shot = (dir / "shot.png").string();
     test::CommandResult r = test::run_command(
-        "env SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DIR=" + dir + "/cache " + MOWMAZE_BINARY +
-        " --autoplay --frames 420 --screenshot " + shot + " --data-dir " + dir);
+        "env SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DIR=" + dir.str() + "/cache " +
+        MOWMAZE_BINARY + " --autoplay --frames 420 --seed 2 --screenshot " + shot + " --data-dir " +
+        dir.str());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("level 1 won"), std::string::npos) << r.output;
     std::string error;
@@ -85,5 +114,4 @@ TEST(CommandLine, OffscreenAutoplayWritesAPictureOfALevelInPlay) {
     ASSERT_TRUE(img) << error;
     EXPECT_EQ(img->width(), 540);
     EXPECT_EQ(img->height(), 960);
-    std::filesystem::remove_all(dir);
 }

@@ -82,7 +82,7 @@ TEST_F(FormRun, SlideMovesASliderAsAFingerWould) {
     EXPECT_NEAR(seen.volumes[0], 0.25f, 0.01f);
     EXPECT_NEAR(seen.volumes[1], 0.0f, 0.01f);
     // 0.8 of the way across lies under the cover: nothing is moved.
-    EXPECT_NE(output.find("FAIL line 3: slide Volume 0.8 \xe2\x80\x94 the slider: it is covered by "
+    EXPECT_NE(output.find("FAIL line 3: slide Volume 0.8 \xe2\x80\x94 the slider is covered by "
                           "\"Cover\""),
               std::string::npos)
         << output;
@@ -97,7 +97,7 @@ TEST_F(FormRun, TypeFocusesTheFieldAndEnterEndsTheEdit) {
               1);
     // "Ana María" less its last letter, ended by Enter; the second edit is still open.
     EXPECT_EQ(seen.names, std::vector<std::string>{"Ana Marí"}) << output;
-    EXPECT_NE(output.find("FAIL line 5: type Locked nope \xe2\x80\x94 the input field: it is not "
+    EXPECT_NE(output.find("FAIL line 5: type Locked nope \xe2\x80\x94 the input field is not "
                           "interactable"),
               std::string::npos)
         << output;

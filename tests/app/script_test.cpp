@@ -7,27 +7,30 @@
 #include <fstream>
 
 #include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 struct ScriptRun : ::testing::Test {
-    ScriptRun() {
-        char tmpl[] = "/tmp/mowmaze-script-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    ~ScriptRun() override { std::filesystem::remove_all(dir); }
     test::CommandResult script(const std::string& file) {
         return test::run_command(std::string(MOWMAZE_BINARY) + " --headless --seed 1 --data-dir " +
-                                 dir.string() + " --script " + file);
+                                 dir.str() + " --script " + file);
     }
+    // The script on standard input.
     test::CommandResult inline_script(const std::string& text) {
         std::filesystem::path f = dir / "inline.script";
         std::ofstream(f) << text;
-        return test::run_command("cat " + f.string() + " | " + MOWMAZE_BINARY +
-                                 " --headless --seed 1 --data-dir " + dir.string() + " --script -");
+        return test::run_command(std::string(MOWMAZE_BINARY) + " --headless --seed 1 --data-dir " +
+                                 dir.str() + " --script - < " + f.string());
     }
-    std::filesystem::path dir;
+    bool says(const test::CommandResult& r, const std::string& text) {
+        return r.output.find(text) != std::string::npos;
+    }
+    test::TempDir dir{"mowmaze-script"};
 };
+
+// The dash scripts print between a failed line and what was found.
+const std::string kDash = " \xe2\x80\x94 ";
 
 const std::string kScripts = MOWMAZE_SOURCE_DIR "/tests/scripts/";
 
@@ -67,12 +70,17 @@ TEST_F(ScriptRun, AMalformedLineStopsBeforeAnythingRuns) {
         const char* line;
         const char* says;
     };
-    for (const Case& c : {Case{"wait soon", "wait needs seconds"},
-                          Case{"push sideways", "push needs left, right, up or down"},
-                          Case{"set int savelevel 1.5", "set int: not an integer"},
-                          Case{"expect active PlayButton maybe", "needs a name and true or false"},
-                          Case{"key f1", "key needs space, escape, home, backspace or enter"},
-                          Case{"expect colour PlayButton", "unknown expectation \"colour\""}}) {
+    for (const Case& c :
+         {Case{"wait soon", "wait needs seconds"},
+          Case{"push sideways", "push needs left, right, up or down"},
+          Case{"push up soon", "push: bad seconds"}, Case{"push up -1", "push: bad seconds"},
+          Case{"push up 1 2", "push needs left, right, up or down"},
+          Case{"press", "press needs an object name"},
+          Case{"expect store savelevel", "expect store needs a key and a value"},
+          Case{"set int savelevel 1.5", "set int: not an integer"},
+          Case{"expect active PlayButton maybe", "needs a name and true or false"},
+          Case{"key f1", "key needs space, escape, home, backspace or enter"},
+          Case{"expect colour PlayButton", "unknown expectation \"colour\""}}) {
         auto m = inline_script(std::string("# comment\n\n") + c.line + "\n");
         EXPECT_EQ(m.code, 2) << c.line;
         EXPECT_NE(m.output.find(std::string("line 3: ")), std::string::npos) << m.output;
@@ -119,4 +127,36 @@ TEST_F(ScriptRun, MessagesKeysStoreAndDump) {
         << r.output.substr(0, 3000);
     EXPECT_NE(r.output.find("\"path\":\"Canvas/LevelLabel\",\"text\":\"Level : 1\""),
               std::string::npos);
+}
+
+TEST_F(ScriptRun, PressesAPlayerCouldNotMakeFailAndChangeNothing) {
+    auto r = script(kScripts + "refused_presses.script");
+    EXPECT_EQ(r.code, 1) << r.output;
+    // Home lies under the win panel; Restart is locked from the win until the next build.
+    EXPECT_TRUE(says(r, "FAIL line 8: press HomeButton" + kDash + "the button is covered"))
+        << r.output;
+    EXPECT_TRUE(
+        says(r, "FAIL line 11: press RestartButton" + kDash + "the button is not interactable"))
+        << r.output;
+    EXPECT_TRUE(
+        says(r, "FAIL line 17: press RestartButton" + kDash + "the button is not interactable"))
+        << r.output;
+    // Only those three: nothing they would have done happened, and the last press passes.
+    EXPECT_TRUE(says(r, "script: 17 commands, 11 expectations, 3 failed")) << r.output;
+}
+
+TEST_F(ScriptRun, ATimedPushHoldsAndStoreValuesCompareByTheirType) {
+    auto r = script(kScripts + "timed_push_and_store.script");
+    EXPECT_EQ(r.code, 1) << r.output;
+    // Floats are equal within a millionth (relative); ints and strings exactly, as stored.
+    for (const std::string& fail :
+         {"FAIL line 13: expect store Music 0.2501" + kDash + "found float 0.25",
+          "FAIL line 16: expect store savelevel 3.0" + kDash + "found int 3",
+          "FAIL line 17: expect store savelevel three" + kDash + "found int 3",
+          "FAIL line 20: expect store greeting 5.0" + kDash + "found string \"5\"",
+          "FAIL line 22: expect store savelevel absent" + kDash + "the key is present",
+          "FAIL line 23: expect store nothing 0" + kDash + "the key is absent"})
+        EXPECT_TRUE(says(r, fail)) << fail << "\n" << r.output;
+    // The push without seconds moved nothing; the timed one won the level.
+    EXPECT_TRUE(says(r, "script: 20 commands, 14 expectations, 6 failed")) << r.output;
 }

@@ -1,202 +1,378 @@
-// Level play through the real scene: the road of a level, the slide rules as the mower
-// meets them, random mode, colour pairs and the win's rules.
+// Level play through the real scene, as a player plays it: the road of a level, Restart and
+// Home, random mode past level 200, what a build asked for during a camera swing does, and
+// the colour pairs levels are drawn in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "frontend/UI_Manager.h"
 #include "level/MaterialController.h"
 #include "tests/support/game_fixture.h"
 
 using frontend::UI_Manager;
-using platform::Key;
+using platform::Color;
 using test::GameFixture;
+using test::Stick;
 
-TEST_F(GameFixture, TheRoadOfTheFirstLevel) {
-    ASSERT_TRUE(level::LevelPaths::instance);
-    EXPECT_EQ(lp().lvltext->text, "Level : 1");
+namespace {
+
+// Six grass cells in a room; one slide right cuts two of them, nothing is won by it.
+const std::vector<std::string> kRoom = {
+    "#####",
+    "#...#",
+    "#S..#",
+    "#####",
+};
+
+// The same colours in either order: what a pair looks like on the board.
+std::set<std::vector<float>> pair_of(Color a, Color b) {
+    return {{a.r, a.g, a.b, a.a}, {b.r, b.g, b.b, b.a}};
+}
+
+}  // namespace
+
+class LevelPlay : public GameFixture {
+  protected:
+    using LevelPaths = level::LevelPaths;
+
+    // Levels 100 to 249 become boards that tell themselves apart by where the mower
+    // starts: level k starts on cell (1 + (k - 100) % 18, 1 + (k - 100) / 18), with one
+    // grass cell above the start, so no level is won on its own.
+    void mark_random_pool() {
+        for (int k = LevelPaths::kRandomPoolStart; k < static_cast<int>(lp().lvls.size()); ++k) {
+            auto img = std::make_shared<platform::Texture>(20, 30, Color{0.2f, 0.2f, 0.2f, 1});
+            auto [x, y] = pool_cell(k);
+            img->set_pixel(x, y, Color::red());
+            img->set_pixel(x, y + 1, Color::white());
+            lp().lvls[k] = img;
+        }
+    }
+    static std::pair<int, int> pool_cell(int k) {
+        int n = k - LevelPaths::kRandomPoolStart;
+        return {1 + n % 18, 1 + n / 18};
+    }
+    // The level on the board, told by where the mower stands (-1: no mower).
+    int level_on_board() {
+        auto cell = mower_cell();
+        if (!cell) return -1;
+        return LevelPaths::kRandomPoolStart + (cell->second - 1) * 18 + (cell->first - 1);
+    }
+};
+
+TEST_F(LevelPlay, TheRoadOfTheFirstLevel) {
+    EXPECT_EQ(label(), "Level : 1");
     EXPECT_TRUE(active("MainMenu"));
     EXPECT_FALSE(active("Hud"));
-    EXPECT_EQ(lp().lvls.size(), 250u);
+    EXPECT_TRUE(grass_cells().empty());  // the full wall grid until play starts
+    EXPECT_FALSE(mower());
+    const platform::Vector3 view = active("Main Camera")->transform().position();
 
     click("PlayButton");
     EXPECT_FALSE(active("MainMenu"));
     EXPECT_TRUE(active("Loading"));
-    EXPECT_TRUE(lp().cameraInTransition);
+    EXPECT_EQ(plays("swoosh"), 1);
     seconds(1.0);
     EXPECT_FALSE(active("Loading"));
     EXPECT_TRUE(active("Hud"));
     seconds(1.0);
-    EXPECT_FALSE(lp().cameraInTransition);
-    EXPECT_EQ(lp().cam->transform().position(), lp().StartingT);  // the swing came back
+    EXPECT_EQ(active("Main Camera")->transform().position(), view);  // swung out and back
 
     // Level 0: a column of three cells, the mower at the bottom.
     ASSERT_TRUE(mower());
-    EXPECT_EQ(uncut(), 2);  // the start cell is cut where the mower appears
+    EXPECT_EQ(grass_cells().size(), 3u);
+    EXPECT_EQ(grass_left(), 2);  // the start cell is cut where the mower appears
+    EXPECT_TRUE(pressable("RestartButton"));
     EXPECT_FALSE(active("WinPanel"));
-    push(Key::Up);
+    push(Stick::Up);
     frames(2);
     EXPECT_TRUE(active("WinPanel"));
-    EXPECT_FALSE(lp().playerInHeir);  // the mower goes at the win
+    EXPECT_FALSE(mower());  // the mower goes at the win
     // Nothing is paid or counted until the player continues.
     EXPECT_EQ(store().get_int("levelreward"), 0);
     EXPECT_EQ(store().get_int("savelevel"), 0);
-    EXPECT_FALSE(lp().gameplaybtns[0]->get_component<platform::Button>()->is_interactable);
+    EXPECT_FALSE(interactable("RestartButton"));
 
     click("ContinueButton");
     EXPECT_EQ(store().get_int("levelreward"), 100);
     EXPECT_EQ(store().get_int("savelevel"), 1);
     frames(3);
     EXPECT_FALSE(active("WinPanel"));
-    // Still locked until the next level is actually built (the request unlocks them, but
-    // the completion check locks them again every frame until the old grass is gone).
-    EXPECT_FALSE(lp().gameplaybtns[0]->get_component<platform::Button>()->is_interactable);
+    // Still locked until the next level is actually built.
+    EXPECT_FALSE(interactable("RestartButton"));
     seconds(0.7);
-    EXPECT_TRUE(lp().gameplaybtns[0]->get_component<platform::Button>()->is_interactable);
-    EXPECT_EQ(lp().lvltext->text, "Level : 2");
+    EXPECT_TRUE(interactable("RestartButton"));
+    EXPECT_EQ(label(), "Level : 2");
     EXPECT_TRUE(mower());
-    EXPECT_EQ(uncut(), 4);
+    EXPECT_EQ(grass_cells().size(), 5u);
+    EXPECT_EQ(plays("swoosh"), 2);
 }
 
-TEST_F(GameFixture, SlidesFollowTheRayRules) {
-    // Nine free cells to the right of the start; ten above it.
-    draw_level(0, {
-                      "############",
-                      "#.##########",
-                      "#.##########",
-                      "#.##########",
-                      "#.##########",
-                      "#.##########",
-                      "#.##########",
-                      "#.##########",
-                      "#.##########",
-                      "#.##########",
-                      "#.##########",
-                      "#S.........#",
-                      "############",
-                  });
+TEST_F(LevelPlay, RestartRegrowsTheSameLevelInAFreshColourPair) {
+    draw_level(0, kRoom);
     play();
-    level::movePlayer* m = mower();
-    ASSERT_TRUE(m);
-    platform::Vector3 start = m->transform().position();
-    EXPECT_EQ(start, (platform::Vector3{0.5f, 0.5f, 0.5f}));
+    const auto start = mower_cell();
+    ASSERT_TRUE(start);
+    ASSERT_EQ(grass_left(), 5);
+    ASSERT_TRUE(push(Stick::Right));
+    ASSERT_EQ(grass_left(), 3);
+    int swings = plays("swoosh");
 
-    push(Key::Up);  // the wall above is at 10.5: out of reach, nothing happens
-    EXPECT_EQ(m->transform().position(), start);
-    EXPECT_FALSE(m->hit);
-
-    platform::Input::of(engine).press(Key::Right);
-    frames(1);
-    platform::Input::of(engine).release(Key::Right);
-    ASSERT_TRUE(m->hit);
-    EXPECT_FLOAT_EQ(m->hit->distance, 9.5f);
-    EXPECT_FLOAT_EQ(m->finalTime, 0.475f);
-    EXPECT_FALSE(m->stationary);
-    seconds(0.5);
-    EXPECT_TRUE(m->stationary);
-    EXPECT_EQ(m->transform().position(), (start + platform::Vector3{9, 0, 0}));
+    for (int round = 0; round < 3; ++round) {
+        auto before = pair_of(*grass_colour(), *mower_colour());
+        click("RestartButton");
+        seconds(2.0);
+        EXPECT_EQ(mower_cell(), start);
+        EXPECT_EQ(grass_left(), 5);
+        EXPECT_EQ(label(), "Level : 1");
+        EXPECT_EQ(store().get_int("savelevel"), 0);
+        EXPECT_EQ(plays("swoosh"), swings + round + 1);
+        ASSERT_TRUE(grass_colour() && mower_colour());
+        EXPECT_NE(*grass_colour(), *mower_colour());
+        EXPECT_NE(pair_of(*grass_colour(), *mower_colour()), before) << "round " << round;
+    }
 }
 
-TEST_F(GameFixture, EveryCellOfALongSlideIsCutAtTenFramesPerSecond) {
+TEST_F(LevelPlay, RestartPastLevel200KeepsTheDrawnLevel) {
+    mark_random_pool();
+    store().set_int("savelevel", 200);
+    play();
+    const int drawn = level_on_board();
+    ASSERT_GE(drawn, 100);
+    ASSERT_LE(drawn, 248);
+    EXPECT_EQ(label(), "Level : 201");
+    for (int round = 0; round < 3; ++round) {
+        click("RestartButton");
+        seconds(2.0);
+        EXPECT_EQ(level_on_board(), drawn) << "round " << round;
+        EXPECT_EQ(grass_left(), 1);
+        EXPECT_FLOAT_EQ(camera().field_of_view, float(lp().fovValues[drawn]));
+        EXPECT_EQ(label(), "Level : 201");
+        EXPECT_EQ(store().get_int("savelevel"), 200);
+    }
+}
+
+TEST_F(LevelPlay, RandomModeDrawsFromLevel100ToTheOneBeforeTheLast) {
+    mark_random_pool();
+    // Level 200 is still played in order, in its own field of view.
+    draw_level(199, {"###", "#.#", "#S#", "###"});
+    store().set_int("savelevel", 199);
+    play();
+    EXPECT_EQ(mower_cell(), (std::pair{1, 1}));
+    EXPECT_EQ(grass_cells().size(), 2u);
+    EXPECT_FLOAT_EQ(camera().field_of_view, float(lp().fovValues[199]));
+    EXPECT_EQ(label(), "Level : 200");
+
+    // From 200 on, every start of play draws. Frames of a third of a second (the longest
+    // the clock allows) keep a thousand and a half rounds cheap: enough that a pool that
+    // reached the last level would show it (149/150 per draw: about 1 in 20 000 to miss).
+    store().set_int("savelevel", 200);
+    std::map<int, int> seen;
+    const float slow = 1.0f / 3;
+    for (int round = 0; round < 1500; ++round) {
+        click("HomeButton");
+        click("PlayButton");
+        seconds(2.0, slow);
+        int k = level_on_board();
+        ++seen[k];
+        ASSERT_GE(k, 100) << "round " << round;
+        ASSERT_LE(k, 248) << "round " << round << ": the last level is never drawn";
+        ASSERT_FLOAT_EQ(camera().field_of_view, float(lp().fovValues[k])) << "level " << k;
+    }
+    EXPECT_EQ(label(), "Level : 201");
+    EXPECT_TRUE(seen.count(100));  // both ends of the pool are drawn
+    EXPECT_TRUE(seen.count(248));
+    EXPECT_GT(seen.size(), 140u);
+}
+
+TEST_F(LevelPlay, HomeShowsTheMenuAndLeavesTheLevelAsItIs) {
+    draw_level(0, kRoom);
+    play();
+    ASSERT_TRUE(push(Stick::Right));
+    const auto at = mower_cell();
+    const int left = grass_left();
+    platform::Ref<platform::GameObject> board = *active("GrassParent");
+    ASSERT_NE(camera().field_of_view, 55.0f);
+
+    click("HomeButton");
+    EXPECT_TRUE(active("MainMenu"));
+    EXPECT_FALSE(active("Hud"));
+    EXPECT_FLOAT_EQ(camera().field_of_view, 55.0f);
+    // Home and Settings are put away; Play shows them again.
+    EXPECT_FALSE(lp().gameplaybtns[1]->active_self());
+    EXPECT_FALSE(lp().gameplaybtns[2]->active_self());
+    EXPECT_TRUE(lp().gameplaybtns[0]->active_self());
+    seconds(2.0);
+    EXPECT_EQ(mower_cell(), at);
+    EXPECT_EQ(grass_left(), left);
+    EXPECT_EQ(active("GrassParent"), board.get());
+    EXPECT_EQ(plays("swoosh"), 1);
+
+    play();  // the same level, grown again
+    EXPECT_TRUE(active("HomeButton"));
+    EXPECT_TRUE(active("SettingsButton"));
+    EXPECT_EQ(grass_left(), 5);
+    EXPECT_EQ(label(), "Level : 1");
+}
+
+TEST_F(LevelPlay, ABuildAskedForDuringASwingBuildsNothing) {
+    draw_level(0, kRoom);
+    play();
+    const int swings = plays("swoosh");
+    const platform::Vector3 view = active("Main Camera")->transform().position();
+
+    click("RestartButton");  // a swing, and the rebuild 0.65 s in
+    seconds(0.3);
+    ASSERT_NE(active("Main Camera")->transform().position(), view);  // the view is away
+    click("RestartButton");                                          // during the swing: swallowed
+    EXPECT_EQ(plays("swoosh"), swings + 1);
+
+    // Cut two cells as soon as the first rebuild has put the mower down; a second build
+    // would grow them back.
+    platform::GameObject* old = mower();
+    ASSERT_TRUE(within(1.0, [&] { return mower() && mower() != old; }));
+    frames(1);
+    ASSERT_TRUE(push(Stick::Right));
+    seconds(2.0);
+    EXPECT_EQ(grass_left(), 3);
+    EXPECT_EQ(plays("swoosh"), swings + 1);
+    EXPECT_EQ(active("Main Camera")->transform().position(), view);
+    EXPECT_TRUE(interactable("RestartButton"));
+}
+
+TEST_F(LevelPlay, TheSkipButtonComesFiveSecondsAfterABuildRequest) {
+    click("PlayButton");
+    seconds(4.9);
+    EXPECT_FALSE(active("SkipButton"));
+    seconds(0.2);
+    EXPECT_TRUE(active("SkipButton"));
+    EXPECT_TRUE(pressable("SkipButton"));
+    click("RestartButton");  // every request puts it away again
+    EXPECT_FALSE(active("SkipButton"));
+    seconds(4.8);
+    EXPECT_FALSE(active("SkipButton"));
+    seconds(0.3);
+    EXPECT_TRUE(active("SkipButton"));
+}
+
+TEST_F(LevelPlay, AWinDuringASwingIsTakenWhenTheSwingEnds) {
+    // Play, Restart, slide at once on the rebuilt one-slide level, Continue as soon as the
+    // win shows: the next level is built and playable.
+    play();
+    click("RestartButton");
+    platform::GameObject* old = mower();
+    ASSERT_TRUE(within(1.0, [&] { return mower() && mower() != old; }));
+    frames(1);
+    ASSERT_TRUE(push(Stick::Up));
+    ASSERT_TRUE(within(2.0, [&] { return active("WinPanel") != nullptr; }));
+    click("ContinueButton");
+    seconds(2.0);
+    EXPECT_FALSE(active("WinPanel"));
+    EXPECT_EQ(label(), "Level : 2");
+    EXPECT_TRUE(mower());
+    EXPECT_EQ(grass_cells().size(), 5u);
+    EXPECT_TRUE(interactable("RestartButton"));
+    EXPECT_EQ(store().get_int("savelevel"), 1);
+    EXPECT_EQ(store().get_int("levelreward"), 100);
+}
+
+TEST_F(LevelPlay, AWinOnTheOldBoardDuringARestartIsNotTaken) {
+    // Restart, then slide at once, before the rebuild: the board is replaced by a fresh
+    // one, and no win is left showing over it.
+    play();
+    click("RestartButton");
+    ASSERT_TRUE(push(Stick::Up));
+    seconds(2.0);
+    EXPECT_FALSE(active("WinPanel"));
+    EXPECT_TRUE(mower());
+    EXPECT_EQ(grass_left(), 2);
+    EXPECT_TRUE(interactable("RestartButton"));
+    EXPECT_EQ(store().get_int("levelreward"), 0);
+}
+
+TEST_F(LevelPlay, EveryCellOfALongSlideIsCutAtTenFramesPerSecond) {
     draw_level(0, {"###########", "#S........#", "###########"});
     play();
-    ASSERT_EQ(uncut(), 8);
-    push(Key::Right, 0.1f);  // ten frames a second: the mower jumps cells per frame
-    EXPECT_EQ(uncut(), 0);
+    ASSERT_EQ(grass_left(), 8);
+    push(Stick::Right, 0.1f);  // ten frames a second: the mower jumps cells per frame
+    EXPECT_EQ(grass_left(), 0);
     frames(2, 0.1f);
     EXPECT_TRUE(active("WinPanel"));
 }
 
-TEST_F(GameFixture, RandomModeFromLevel200UsesOneIndexForLevelAndView) {
-    store().set_int("savelevel", 199);
+TEST_F(LevelPlay, LevelsAreDrawnInFreshPairsFromTheTableAfterTheFirstTwelve) {
+    // Which pairs of the authored table a level can show: a pair is told by its colours.
+    const std::vector<level::ColorCombo>& table = level::MaterialController::find()->colors;
+    ASSERT_GE(table.size(), 14u);
+    auto index_of = [&](Color grass, Color cutter) {
+        std::vector<int> hits;
+        for (size_t k = 0; k < table.size(); ++k)
+            if (pair_of(table[k].colorA, table[k].colorB) == pair_of(grass, cutter))
+                hits.push_back(static_cast<int>(k));
+        return hits;
+    };
+
+    draw_level(0, kRoom);
     play();
-    EXPECT_EQ(lp().lvl, lp().lvls[199]);
-    EXPECT_FLOAT_EQ(lp().cam->field_of_view, float(lp().fovValues[199]));
-    EXPECT_EQ(lp().lvltext->text, "Level : 200");
-
-    for (int round = 0; round < 5; ++round) {
-        store().set_int("savelevel", 200);
-        lp().count = 200;
-        lp().create_lvl();
-        seconds(2.0);
-        int drawn = lp().storeLvlNumber;
-        EXPECT_GE(drawn, 100);
-        EXPECT_LE(drawn, 248);  // the last level is never drawn
-        EXPECT_EQ(lp().lvl, lp().lvls[drawn]);
-        EXPECT_FLOAT_EQ(lp().cam->field_of_view, float(lp().fovValues[drawn]));
-        EXPECT_EQ(lp().lvltext->text, "Level : 201");
-
-        lp().lvlrestartedcheck = true;  // a restart keeps the drawn level
-        lp().create_lvl();
-        EXPECT_FALSE(lp().lvlrestartedcheck);
-        seconds(2.0);
-        EXPECT_EQ(lp().storeLvlNumber, drawn);
-        EXPECT_EQ(lp().lvl, lp().lvls[drawn]);
+    int previous = -1;
+    std::set<int> pairs;
+    bool grass_a = false, grass_b = false;
+    for (int round = 0; round < 200; ++round) {
+        ASSERT_TRUE(grass_colour() && mower_colour());
+        Color grass = *grass_colour(), cutter = *mower_colour();
+        std::vector<int> k = index_of(grass, cutter);
+        ASSERT_EQ(k.size(), 1u) << "round " << round << ": not one pair of the table";
+        EXPECT_GE(k[0], 12);
+        EXPECT_NE(k[0], previous) << "the same pair twice in a row";
+        pairs.insert(k[0]);
+        (grass == table[k[0]].colorA ? grass_a : grass_b) = true;
+        previous = k[0];
+        click("RestartButton");
+        seconds(2.0, 1.0f / 3);
     }
-}
+    EXPECT_EQ(pairs.size(), table.size() - 12);  // every drawable pair comes up
+    EXPECT_TRUE(grass_a && grass_b);             // and either colour can be the grass
 
-TEST_F(GameFixture, ABuildAskedForDuringASwingBuildsNothing) {
-    play();
-    platform::Ref<platform::GameObject> first_grass = lp().GrassChildOf;
-    frames(30);  // the skip button has not been shown yet
-    lp().create_lvl();
-    ASSERT_TRUE(lp().cameraInTransition);
-    lp().create_lvl();  // during the swing: no second build
+    // A cut cell fades from the grass colour to (within a frame's step of) the mower's,
+    // and the phone buzzes once per cell.
+    click("RestartButton");
     seconds(2.0);
-    EXPECT_FALSE(lp().cameraInTransition);
-    platform::Ref<platform::GameObject> second_grass = lp().GrassChildOf;
-    EXPECT_FALSE(first_grass);
-    // One rebuild happened (the first request); the second one changed nothing more.
-    EXPECT_TRUE(second_grass);
-    EXPECT_EQ(engine.find_objects_of_type<level::movePlayer>().size(), 1u);
-    EXPECT_FALSE(active("SkipButton"));
-    seconds(5.0);
-    EXPECT_TRUE(active("SkipButton"));  // five seconds after the request
-}
-
-TEST_F(GameFixture, ColourPairsSkipTheFirstTwelveAndNeverRepeat) {
-    level::MaterialController& mc = *level::MaterialController::find();
-    ASSERT_GE(mc.colors.size(), 20u);
-    int previous = mc.colorIndex;
-    bool saw_a = false, saw_b = false;
-    for (int i = 0; i < 400; ++i) {
-        mc.SetNewColorCombo();
-        EXPECT_GE(mc.colorIndex, 12);
-        EXPECT_LT(mc.colorIndex, static_cast<int>(mc.colors.size()));
-        EXPECT_NE(mc.colorIndex, previous);
-        EXPECT_EQ(mc.previousColorIndex, previous);
-        const level::ColorCombo& pair = mc.colors[mc.colorIndex];
-        EXPECT_EQ(mc.BubbleColor(), mc.isUsingA ? pair.colorA : pair.colorB);
-        EXPECT_EQ(mc.PlayerColor(), mc.isUsingA ? pair.colorB : pair.colorA);
-        (mc.isUsingA ? saw_a : saw_b) = true;
-        previous = mc.colorIndex;
-    }
-    EXPECT_TRUE(saw_a && saw_b);
-
-    // Grass is painted in the grass colour; a cut cell fades to the mower's colour.
-    play();
-    auto cells = lp().GrassChildOf->get_components_in_children<level::BubblePop>();
-    ASSERT_FALSE(cells.empty());
-    level::BubblePop* cut = nullptr;
-    for (auto* c : cells) {
-        if (!c->popped) {
-            EXPECT_EQ(c->meshRenderers[0]->drawn_material().color(), mc.BubbleColor());
+    Color grass = *grass_colour(), cutter = *mower_colour();
+    auto distance = [](Color a, Color b) {
+        return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
+                         (a.b - b.b) * (a.b - b.b));
+    };
+    int buzzes = static_cast<int>(engine.device().vibrations().size());
+    ASSERT_TRUE(push(Stick::Right));
+    seconds(0.5);
+    EXPECT_EQ(engine.device().vibrations().size(), size_t(buzzes + 2));
+    int faded = 0;
+    for (platform::GameObject* g : grass_cells()) {
+        Color tile = *colour_of(*g);
+        if (!cut(*g)) {
+            EXPECT_EQ(tile, grass);
         } else {
-            cut = c;
+            EXPECT_LT(distance(tile, cutter), 0.1f * distance(grass, cutter));
+            ++faded;
         }
     }
-    ASSERT_TRUE(cut);  // the start cell
-    seconds(0.5);
-    EXPECT_EQ(cut->meshRenderers[0]->drawn_material().color(), mc.PlayerColor());
-    EXPECT_FALSE(cut->bubble->active_self());
-    EXPECT_EQ(engine.device().vibrations().size(), 1u);
+    EXPECT_EQ(faded, 3);  // the start and the two cells of the slide
 }
 
-TEST_F(GameFixture, AnUnreadableLevelImageLeavesTheWallGrid) {
+TEST_F(LevelPlay, AnUnreadableLevelImageLeavesTheWallGrid) {
     lp().lvls[0] = nullptr;
     play();
     EXPECT_TRUE(log.contains("level 0: no readable level image"));
-    EXPECT_FALSE(lp().playerInHeir);
-    for (auto& column : lp().Matrix)
-        for (auto& cube : column)
-            EXPECT_TRUE(cube->active_self());
+    EXPECT_FALSE(mower());
+    EXPECT_TRUE(grass_cells().empty());
+    platform::GameObject* grid = active("LevelPaths");
+    ASSERT_TRUE(grid);
+    size_t cubes = 0;
+    for (size_t i = 0; i < grid->child_count(); ++i)
+        cubes += grid->child(i).name() == "Cube" && grid->child(i).active_self();
+    EXPECT_EQ(cubes, 20u * 30u);
 }
 
 TEST(UiManagerReferences, FirstStaysUntilGoneLastIsCurrent) {

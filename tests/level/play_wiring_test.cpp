@@ -42,14 +42,14 @@ class PlayValues : public GameFixture {
 TEST_F(PlayValues, RestartAndHomeReachTheirHandlers) {
     draw_l();
     play();
-    ASSERT_EQ(uncut(), 4);
-    push(Key::Up);
-    ASSERT_EQ(uncut(), 2);
+    ASSERT_EQ(grass_left(), 4);
+    push(test::Stick::Up);
+    ASSERT_EQ(grass_left(), 2);
 
     click("RestartButton");
     EXPECT_EQ(value("LevelPaths", "cameraInTransition"), "true");
     seconds(2.0);
-    EXPECT_EQ(uncut(), 4);  // the same level, built again
+    EXPECT_EQ(grass_left(), 4);  // the same level, built again
     EXPECT_EQ(value("LevelPaths", "count"), "0");
 
     lp().cam->field_of_view = 70;

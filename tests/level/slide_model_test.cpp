@@ -1,4 +1,5 @@
-// The sliding rules and the solver, on boards drawn as text.
+// The level image rules and the solver, on boards drawn as text (the sliding rule itself is
+// the table of slide_rules_test.cpp, run through this model and the scene alike).
 #include <gtest/gtest.h>
 
 #include "level/SlideModel.h"
@@ -26,27 +27,6 @@ SlideModel board(std::vector<std::string> rows, int grid_w = 0, int grid_h = 0) 
 }
 
 }  // namespace
-
-TEST(SlideModel, RayReachDecidesWhetherASlideHappens) {
-    // Nine free cells then a wall: hit at 9.5, a slide of nine. Ten: the wall is at 10.5.
-    SlideModel nine = board({"#S.........#"});
-    auto s = nine.slide(nine.start(), Dir::Right);
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->length, 9);
-    EXPECT_EQ(s->to, (Cell{10, 0}));
-    SlideModel ten = board({"#S..........#"});
-    EXPECT_FALSE(ten.slide(ten.start(), Dir::Right));
-
-    // Five free cells: the mower moves five and stops before the wall.
-    SlideModel five = board({"#S.....#"});
-    EXPECT_EQ(five.slide(five.start(), Dir::Right)->length, 5);
-    // A wall right beside: a slide of nothing.
-    EXPECT_EQ(five.slide(five.start(), Dir::Left)->length, 0);
-    // Off the grid there is no cube to stop at.
-    SlideModel open = board({"S..."});
-    EXPECT_FALSE(open.slide(open.start(), Dir::Right));
-    EXPECT_FALSE(open.slide(open.start(), Dir::Up));
-}
 
 TEST(SlideModel, ImageRulesMatchTheLevelBuilder) {
     platform::Texture img(4, 3, {0.2f, 0.2f, 0.2f, 1});

@@ -35,11 +35,10 @@ TEST_F(EngineTest, RotateAroundTurnsAtItsSpeedInGameTime) {
             elapsed += dt;
         }
         // A quarter turn: forward now points where right was.
-        Vector3 fwd = before * Vector3{0, 0, 1}, right = before * Vector3{1, 0, 0};
+        Vector3 right = before * Vector3{1, 0, 0};
         Vector3 now = o.transform().rotation() * Vector3{0, 0, 1};
         EXPECT_NEAR(now.x, right.x, 1e-3);
         EXPECT_NEAR(now.z, right.z, 1e-3);
-        (void)fwd;
     }
     engine.clock().set_time_scale(0);
     platform::Quaternion frozen = o.transform().rotation();

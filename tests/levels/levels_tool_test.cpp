@@ -6,6 +6,7 @@
 
 #include "platform/texture.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -20,15 +21,6 @@ std::string slurp(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/mowmaze-levels-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
 }  // namespace
 
 TEST(LevelsTool, ShippedLevelsVerifyAndAreWhatTheGeneratorMakes) {
@@ -38,11 +30,11 @@ TEST(LevelsTool, ShippedLevelsVerifyAndAreWhatTheGeneratorMakes) {
     EXPECT_NE(v.output.find("level000.png: 3 grass, 2 stops, solved in 1 slides"),
               std::string::npos);
 
-    TempDir out;
-    test::CommandResult g = tool("generate " + out.path.string());
+    test::TempDir out("mowmaze-levels");
+    test::CommandResult g = tool("generate " + out.path().string());
     ASSERT_EQ(g.code, 0) << g.output;
     for (const auto& e : fs::directory_iterator(MOWMAZE_SOURCE_DIR "/assets/levels"))
-        EXPECT_EQ(slurp(e.path()), slurp(out.path / e.path().filename()))
+        EXPECT_EQ(slurp(e.path()), slurp(out.path() / e.path().filename()))
             << e.path().filename() << " differs from what the generator makes";
 }
 
@@ -54,22 +46,22 @@ TEST(LevelsTool, SolvePrintsSlidesThatCutEverything) {
 }
 
 TEST(LevelsTool, BrokenLevelsAreRefusedByName) {
-    TempDir dir;
-    ASSERT_EQ(tool("generate " + dir.path.string() + " --count 3").code, 0);
+    test::TempDir dir("mowmaze-levels");
+    ASSERT_EQ(tool("generate " + dir.path().string() + " --count 3").code, 0);
     // Level 1 gets a second red pixel, level 2 is not a PNG at all.
     std::string error;
-    auto img = platform::Texture::read_png(dir.path / "level001.png", error);
+    auto img = platform::Texture::read_png(dir.path() / "level001.png", error);
     ASSERT_TRUE(img) << error;
     img->set_pixel(0, 0, platform::Color::red());
-    ASSERT_TRUE(img->write_png(dir.path / "level001.png", error));
-    std::ofstream(dir.path / "level002.png") << "not an image";
+    ASSERT_TRUE(img->write_png(dir.path() / "level001.png", error));
+    std::ofstream(dir.path() / "level002.png") << "not an image";
 
-    test::CommandResult v = tool("verify " + dir.path.string());
+    test::CommandResult v = tool("verify " + dir.path().string());
     EXPECT_EQ(v.code, 1) << v.output;
     EXPECT_NE(v.output.find("level001.png: FAIL: has 2 red pixels"), std::string::npos) << v.output;
     EXPECT_NE(v.output.find("level002.png: FAIL:"), std::string::npos) << v.output;
     EXPECT_NE(v.output.find("2 of 3 levels failed"), std::string::npos) << v.output;
 
-    EXPECT_EQ(tool("solve " + (dir.path / "missing.png").string()).code, 1);
+    EXPECT_EQ(tool("solve " + (dir.path() / "missing.png").string()).code, 1);
     EXPECT_EQ(tool("frobnicate x").code, 2);
 }

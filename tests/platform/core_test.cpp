@@ -34,20 +34,48 @@ TEST(Math, QuaternionRotatesAndRoundTripsEuler) {
     EXPECT_EQ(half, Quaternion::euler(0, 45, 0));
 }
 
-TEST(Curve, HermiteBetweenKeysAndHeldOutside) {
-    Curve c({{0, 0, 0, 2}, {1, 1, 0, 0}, {2, 0.5f, 0, 0}});
-    EXPECT_FLOAT_EQ(c.evaluate(-5), 0);
+TEST(Curve, PassesThroughItsKeysWithTheirSlopesAndHoldsOutside) {
+    Curve c({{0, 0, 0, 2}, {2, 1, 0, 0}, {2.5f, 0.5f, -3, 0}});
+    // Through every key, and held at the end keys outside their range.
     EXPECT_FLOAT_EQ(c.evaluate(0), 0);
-    EXPECT_FLOAT_EQ(c.evaluate(1), 1);
+    EXPECT_FLOAT_EQ(c.evaluate(2), 1);
+    EXPECT_FLOAT_EQ(c.evaluate(2.5f), 0.5f);
+    EXPECT_FLOAT_EQ(c.evaluate(-5), 0);
     EXPECT_FLOAT_EQ(c.evaluate(7), 0.5f);
-    // s = 0.5: h00 = .5, h10 = .125, h01 = .5, h11 = -.125 -> 0 + .125*2 + .5 + 0
-    EXPECT_FLOAT_EQ(c.evaluate(0.5f), 0.75f);
-    EXPECT_FLOAT_EQ(c.evaluate(1.5f), 0.75f);  // flat tangents: the midpoint
-    EXPECT_FLOAT_EQ(Curve::linear(0, 0, 2, 1).evaluate(0.5f), 0.25f);
-    EXPECT_FLOAT_EQ(Curve::ease_in_out(0, 0, 1, 1).evaluate(0.25f), 0.15625f);
-    EXPECT_FLOAT_EQ(Curve().evaluate(0.3f), 0);
-    // Keys given out of order are sorted.
+    // Leaving a key with its out tangent and arriving with its in tangent, measured.
+    auto slope = [&](float t0, float t1) { return (c.evaluate(t1) - c.evaluate(t0)) / (t1 - t0); };
+    EXPECT_NEAR(slope(0, 1e-3f), 2, 1e-2);
+    EXPECT_NEAR(slope(2 - 1e-3f, 2), 0, 1e-2);
+    EXPECT_NEAR(slope(2, 2 + 1e-3f), 0, 1e-2);
+    EXPECT_NEAR(slope(2.5f - 1e-3f, 2.5f), -3, 2e-2);
+    // Between flat keys the curve eases: it stays between them, rises all the way and is
+    // symmetric about the middle, so it crosses half way at the midpoint.
+    Curve flat({{0, 1, 0, 0}, {4, 3, 0, 0}});
+    float previous = 1;
+    for (float t = 0.25f; t < 4; t += 0.25f) {
+        float v = flat.evaluate(t);
+        EXPECT_GT(v, previous) << t;
+        EXPECT_LT(v, 3) << t;
+        EXPECT_NEAR(v - 1, 3 - flat.evaluate(4 - t), 1e-5) << t;
+        previous = v;
+    }
+    EXPECT_FLOAT_EQ(flat.evaluate(2), 2);
+    // Keys given out of order are sorted; no keys at all is a flat zero.
     EXPECT_FLOAT_EQ(Curve({{1, 3, 0, 0}, {0, 1, 0, 0}}).evaluate(-1), 1);
+    EXPECT_FLOAT_EQ(Curve({{1, 3, 0, 0}, {0, 1, 0, 0}}).evaluate(5), 3);
+    EXPECT_FLOAT_EQ(Curve().evaluate(0.3f), 0);
+}
+
+TEST(Curve, LinearIsAStraightLineAndEaseInOutStartsAndEndsSlowly) {
+    Curve line = Curve::linear(0, 0, 2, 1);
+    for (float t : {0.0f, 0.3f, 0.5f, 1.1f, 1.9f, 2.0f})
+        EXPECT_NEAR(line.evaluate(t), t / 2, 1e-6) << t;
+    Curve ease = Curve::ease_in_out(0, 0, 1, 1);
+    EXPECT_FLOAT_EQ(ease.evaluate(0.5f), 0.5f);
+    EXPECT_LT(ease.evaluate(0.1f), 0.1f);  // behind the straight line early on
+    EXPECT_GT(ease.evaluate(0.9f), 0.9f);  // ahead of it late
+    EXPECT_NEAR(ease.evaluate(1e-3f) / 1e-3f, 0, 1e-2);
+    EXPECT_NEAR((1 - ease.evaluate(1 - 1e-3f)) / 1e-3f, 0, 1e-2);
 }
 
 TEST(EasedMove, ReachesTheTargetAndReportsIt) {

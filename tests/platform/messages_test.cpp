@@ -1,6 +1,10 @@
-// Host-to-scene messages: any thread posts, the main thread delivers at the next frame.
+// Host-to-scene messages: any thread posts, also while a frame runs; the main thread
+// delivers them at the start of the next frame.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <set>
 #include <thread>
 
 #include "platform/engine.h"
@@ -11,29 +15,97 @@ using test::EngineTest;
 using test::Probe;
 using Journal = std::vector<std::string>;
 
-TEST_F(EngineTest, MessagesFromOtherThreadsArriveNextFrameInOrder) {
+namespace {
+
+// Posts one message from another thread while its own frame update runs.
+class MidFramePoster : public platform::Component {
+  public:
+    bool armed = false;
+    void update() override {
+        if (!armed) return;
+        armed = false;
+        test::journal().push_back("posted");
+        std::thread([] {
+            platform::engine().post_message({"SefiReceive", "Echo", "from the host"});
+        }).join();
+    }
+};
+
+// Receives numbered messages and notes the phase and frame each one arrives in.
+class Receiver : public platform::BoundComponent<Receiver> {
+  public:
+    static void bind(platform::BindTable& t) { t.bind("Number", &Receiver::Number); }
+    std::vector<int> numbers;
+    bool outside_message_phase = false;
+    std::set<int64_t> frames;
+    std::atomic<int> received{0};
+    void Number(const std::string& text) {
+        numbers.push_back(std::stoi(text));
+        ++received;
+        auto& e = platform::engine();
+        outside_message_phase |= e.phase() != platform::FramePhase::Messages;
+        frames.insert(e.clock().frame_count());
+    }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, AMessagePostedWhileAFrameRunsArrivesAtTheStartOfTheNext) {
     GameObject& r = GameObject::create("SefiReceive");
     r.add_component<Probe>("r");
     r.add_component<Probe>("r2");  // every component with the method gets it
+    auto& poster = GameObject::create("Host").add_component<MidFramePoster>();
     frames(1);
     take_journal();
 
-    std::thread host([&] {
-        for (int i = 0; i < 50; ++i)
-            engine.post_message({"SefiReceive", "Echo", "{\"type\":" + std::to_string(i) + "}"});
-    });
-    host.join();
-    EXPECT_TRUE(take_journal().empty());  // nothing happens between frames
+    poster.armed = true;
     frames(1);
-    Journal j = take_journal();
-    ASSERT_EQ(j.size(), 102u);  // 50 messages x 2 components, then the two updates
-    for (int i = 0; i < 50; ++i) {
-        std::string text = "Echo {\"type\":" + std::to_string(i) + "}";
-        EXPECT_EQ(j[2 * i], "r " + text);
-        EXPECT_EQ(j[2 * i + 1], "r2 " + text);
-    }
-    EXPECT_EQ(j[100], "r update");
-    EXPECT_EQ(j[101], "r2 update");
+    EXPECT_EQ(take_journal(), (Journal{"r update", "r2 update", "posted"}));  // not yet
+    frames(1);
+    EXPECT_EQ(take_journal(),
+              (Journal{"r Echo from the host", "r2 Echo from the host", "r update", "r2 update"}));
+    frames(1);
+    EXPECT_EQ(take_journal(), (Journal{"r update", "r2 update"}));  // delivered once
+}
+
+TEST_F(EngineTest, MessagesPostedAcrossManyFramesArriveOnceEachInOrder) {
+    GameObject& r = GameObject::create("SefiReceive");
+    Receiver& rx = r.add_component<Receiver>();
+    frames(1);
+
+    // The host posts in bursts while frames run, so that posting and frames overlap; each
+    // burst waits until the previous one has arrived, so the last messages of two bursts
+    // never share a frame.
+    constexpr int kBursts = 40, kPerBurst = 50;
+    std::atomic<bool> stuck{false};
+    std::thread host([&] {
+        int n = 0;
+        for (int burst = 0; burst < kBursts; ++burst) {
+            for (int i = 0; i < kPerBurst; ++i, ++n)
+                engine.post_message({"SefiReceive", "Number", std::to_string(n)});
+            auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (rx.received.load() < n) {
+                if (std::chrono::steady_clock::now() > give_up) {
+                    stuck = true;
+                    return;
+                }
+                std::this_thread::yield();
+            }
+        }
+    });
+    // Frames run until everything has come (the clock only guards against a hang).
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (static_cast<int>(rx.numbers.size()) < kBursts * kPerBurst && !stuck &&
+           std::chrono::steady_clock::now() < give_up)
+        frames(1);
+    host.join();
+    frames(1);
+    ASSERT_FALSE(stuck);
+    ASSERT_EQ(rx.numbers.size(), size_t(kBursts * kPerBurst));
+    for (int i = 0; i < kBursts * kPerBurst; ++i)
+        ASSERT_EQ(rx.numbers[i], i);
+    EXPECT_FALSE(rx.outside_message_phase);
+    EXPECT_GE(rx.frames.size(), size_t(kBursts));  // they came over many frames
 }
 
 TEST_F(EngineTest, BadMessagesAreLoggedAndChangeNothing) {

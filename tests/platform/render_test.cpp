@@ -32,15 +32,26 @@ TEST_F(EngineTest, SharedMaterialTintsEveryUserOwnCopyTintsOne) {
     EXPECT_EQ(a.drawn_material().color(), green);
 }
 
-TEST_F(EngineTest, MainCameraIsTheFirstActiveOne) {
+TEST_F(EngineTest, MainCameraIsTheFirstEnabledOneOnAnActiveObject) {
     EXPECT_EQ(Camera::main(), nullptr);
+    GameObject& hidden = GameObject::create("hidden");
+    hidden.add_component<Camera>();
+    hidden.set_active(false);
     GameObject& off = GameObject::create("off");
-    off.add_component<Camera>();
-    off.set_active(false);
-    GameObject& on = GameObject::create("Main Camera");
-    Camera& cam = on.add_component<Camera>();
-    cam.field_of_view = 70;
-    EXPECT_EQ(Camera::main(), &cam);
+    off.add_component<Camera>().set_enabled(false);
+    Camera& first = GameObject::create("Main Camera").add_component<Camera>();
+    Camera& second = GameObject::create("Second Camera").add_component<Camera>();
+    EXPECT_EQ(Camera::main(), &first);  // creation order, not the latest one
+
+    first.set_enabled(false);
+    EXPECT_EQ(Camera::main(), &second);
+    hidden.set_active(true);  // shown again, it comes first
+    EXPECT_EQ(Camera::main(), hidden.get_component<Camera>());
+    hidden.set_active(false);
+    first.set_enabled(true);
+    EXPECT_EQ(Camera::main(), &first);
+    engine.destroy(first.game_object());
+    EXPECT_EQ(Camera::main(), &second);
 }
 
 TEST(Meshes, EveryKindIsLowPolyAndFacesOutward) {

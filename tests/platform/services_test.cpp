@@ -9,12 +9,13 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 TEST(Resources, LoadsByPathWithoutExtension) {
-    char tmpl[] = "/tmp/mowmaze-assets-XXXXXX";
-    fs::path root = mkdtemp(tmpl);
+    test::TempDir temp("mowmaze-assets");
+    const fs::path& root = temp.path();
     fs::create_directories(root / "Korvi");
     std::ofstream(root / "Korvi" / "KorviMaskWordData.txt") << "word1\nword2\n";
     std::ofstream(root / "secret.txt") << "outside";
@@ -27,7 +28,6 @@ TEST(Resources, LoadsByPathWithoutExtension) {
     platform::Resources inner(root / "Korvi");
     EXPECT_EQ(inner.load_text("../secret"), std::nullopt);  // stays inside its folder
     EXPECT_EQ(inner.load_text((root / "secret").string()), std::nullopt);
-    fs::remove_all(root);
 }
 
 TEST(Application, UrlsOpenWithoutAShellAndBadOnesAreRefused) {

@@ -1,6 +1,7 @@
 // The settings store on a real SQLite file: typed values, persistence, frame commits,
 // crash safety and damaged files.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,28 +9,66 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using platform::Store;
 
+namespace {
+
+// A second connection to the same database file, as another process would hold it.
+class OtherConnection {
+  public:
+    explicit OtherConnection(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    }
+    ~OtherConnection() { sqlite3_close(db_); }
+    bool exec(const char* sql) {
+        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    // The value stored under `key` as this connection reads it, or nothing.
+    std::optional<int> read_int(const char* key) {
+        sqlite3_stmt* st = nullptr;
+        std::optional<int> out;
+        if (sqlite3_prepare_v2(db_, "SELECT value FROM settings WHERE key = ?1", -1, &st,
+                               nullptr) != SQLITE_OK)
+            return out;
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) out = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return out;
+    }
+    std::string integrity() {
+        sqlite3_stmt* st = nullptr;
+        std::string out = "cannot ask";
+        if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return out;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
 class StoreTest : public ::testing::Test {
   protected:
-    StoreTest() {
-        char tmpl[] = "/tmp/mowmaze-store-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    ~StoreTest() override { fs::remove_all(dir); }
     std::unique_ptr<Store> open() {
         std::string error;
         auto s = Store::open(dir, error);
         EXPECT_TRUE(s) << error;
         return s;
     }
-    fs::path dir;
+    test::TempDir temp{"mowmaze-store"};
+    const fs::path& dir = temp.path();
     platform::LogCapture log;
 };
 
@@ -74,22 +113,42 @@ TEST_F(StoreTest, TypedValuesDefaultsAndPersistence) {
 TEST_F(StoreTest, EngineCommitsAtTheEndOfAFrameThatWrote) {
     platform::Engine engine({open()});
     Store& s = engine.store();
+    OtherConnection other(dir / Store::kFileName);
     s.set_int("levelreward", 100);
     EXPECT_TRUE(s.dirty());
+    EXPECT_EQ(other.read_int("levelreward"), std::nullopt);  // in memory only, so far
     engine.step(1.0f / 60);
     EXPECT_FALSE(s.dirty());
-    EXPECT_TRUE(fs::exists(dir / "settings.db-wal"));  // write-ahead log mode
-    // Another connection sees the committed value.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir / Store::kFileName).c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'levelreward'", -1,
-                                 &st, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(st, 0), 100);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    EXPECT_EQ(other.read_int("levelreward"), 100);  // another connection sees it
+    engine.step(1.0f / 60);                         // a frame that wrote nothing
+    EXPECT_FALSE(s.dirty());
+}
+
+TEST_F(StoreTest, ACommitRefusedByALockKeepsEveryWriteForTheNextTry) {
+    platform::Engine engine({open()});
+    Store& s = engine.store();
+    s.set_int("savelevel", 1);
+    engine.step(1.0f / 60);
+    ASSERT_FALSE(s.dirty());
+
+    OtherConnection other(dir / Store::kFileName);
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));  // holds the write lock
+    s.set_int("savelevel", 2);
+    engine.step(1.0f / 60);  // the frame's commit waits out the lock and gives up
+    EXPECT_TRUE(s.dirty());
+    EXPECT_EQ(s.get_int("savelevel"), 2);  // still what the game reads
+    EXPECT_EQ(log.count("settings store: commit failed"), 1);
+    s.set_int("levelreward", 100);
+    EXPECT_FALSE(s.commit());  // refused again, and told once only
+    EXPECT_EQ(log.count("settings store: commit failed"), 1);
+    EXPECT_EQ(other.read_int("savelevel"), 1);
+
+    ASSERT_TRUE(other.exec("ROLLBACK"));
+    engine.step(1.0f / 60);  // the next frame's commit carries both writes
+    EXPECT_FALSE(s.dirty());
+    EXPECT_TRUE(log.contains("settings store: commits work again"));
+    EXPECT_EQ(other.read_int("savelevel"), 2);
+    EXPECT_EQ(other.read_int("levelreward"), 100);
 }
 
 TEST_F(StoreTest, KilledWriterLosesNothingCommitted) {
@@ -118,22 +177,18 @@ TEST_F(StoreTest, KilledWriterLosesNothingCommitted) {
         close(fds[1]);
         int32_t acked = -1, v;
         int reads = 1 + cycle % 4;  // kill after a varying number of frames
-        for (int r = 0; r < reads && read(fds[0], &v, sizeof v) == sizeof v; ++r)
+        for (int r = 0; r < reads; ++r) {
+            // A child that hangs must not hang the test: wait at most ten seconds a frame.
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 10000) != 1 || read(fds[0], &v, sizeof v) != sizeof v) break;
             acked = v;
+        }
         kill(pid, SIGKILL);
         int status;
         waitpid(pid, &status, 0);
         close(fds[0]);
-        ASSERT_GE(acked, 0) << "child failed, status " << status;
-
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((dir / Store::kFileName).c_str(), &db), SQLITE_OK);
-        sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
-        sqlite3_finalize(st);
-        sqlite3_close(db);
+        ASSERT_GE(acked, 0) << "child failed or hung, status " << status;
+        EXPECT_EQ(OtherConnection(dir / Store::kFileName).integrity(), "ok");
 
         auto s = open();
         ASSERT_GE(s->get_int("counter"), acked) << "cycle " << cycle;

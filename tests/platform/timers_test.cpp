@@ -206,3 +206,115 @@ TEST(CallsByNameDeathTest, UnknownNameIsCaughtWhenScheduled) {
         },
         "no method bound");
 }
+
+// --- Inside one frame's pass ------------------------------------------------------------
+
+namespace {
+
+// Calls that act on each other's pending calls while the pass runs.
+class Pass : public platform::BoundComponent<Pass> {
+  public:
+    Journal events;
+    static void bind(platform::BindTable& t) {
+        t.bind("A", &Pass::A);
+        t.bind("B", &Pass::B);
+        t.bind("C", &Pass::C);
+        t.bind("CancelB", &Pass::CancelB);
+        t.bind("Again", &Pass::Again);
+        t.bind("Loop", &Pass::Loop);
+        t.bind("Other", &Pass::Other);
+    }
+    void A() { events.push_back("A"); }
+    void B() { events.push_back("B"); }
+    void C() { events.push_back("C"); }
+    void CancelB() {
+        events.push_back("CancelB");
+        cancel_invoke("B");
+    }
+    void Again() {
+        events.push_back("Again");
+        invoke("A", 0.0f);
+    }
+    Routine Loop() {
+        for (;;) {
+            events.push_back("Loop");
+            co_await platform::next_frame();
+        }
+    }
+    Routine Other() {
+        for (;;) {
+            events.push_back("Other");
+            co_await platform::next_frame();
+        }
+    }
+};
+
+class PassTest : public EngineTest {
+  protected:
+    Pass& pass = GameObject::create("pass").add_component<Pass>();
+    // One frame long enough for every call below to be due in it.
+    void long_frame() { engine.step(0.1f); }
+};
+
+}  // namespace
+
+TEST_F(PassTest, ACallCancelledEarlierInTheSameFrameDoesNotFire) {
+    // Scheduled first but due later: the cancel, due earlier, runs first in the pass.
+    pass.invoke("B", 0.03f);
+    pass.invoke_repeating("B", 0.04f, 0.5f);
+    pass.invoke("CancelB", 0.01f);
+    pass.invoke("A", 0.05f);
+    long_frame();
+    EXPECT_EQ(pass.events, (Journal{"CancelB", "A"}));
+    frames(120);
+    EXPECT_EQ(pass.events, (Journal{"CancelB", "A"}));
+    EXPECT_EQ(engine.scheduler().call_count(), 0u);
+}
+
+TEST_F(PassTest, CallsDueInOneFrameFireInDueOrderThenInTheOrderAsked) {
+    pass.invoke("C", 0.03f);
+    pass.invoke("A", 0.02f);
+    pass.invoke("B", 0.01f);
+    pass.invoke("C", 0.01f);  // the same due time as B, asked for after it
+    long_frame();
+    EXPECT_EQ(pass.events, (Journal{"B", "C", "A", "C"}));
+}
+
+TEST_F(PassTest, ARepeatingCallFiresAtMostOncePerFrame) {
+    pass.invoke_repeating("A", 0.0f, 0.001f);  // a hundred times due in each long frame
+    for (int i = 1; i <= 10; ++i) {
+        long_frame();
+        EXPECT_EQ(pass.events.size(), size_t(i));
+    }
+    // A call asked for during the pass waits for a later frame, even with no delay.
+    pass.cancel_invoke();
+    pass.events.clear();
+    pass.invoke("Again", 0.0f);
+    long_frame();
+    EXPECT_EQ(pass.events, (Journal{"Again"}));
+    long_frame();
+    EXPECT_EQ(pass.events, (Journal{"Again", "A"}));
+}
+
+TEST_F(PassTest, StoppingARoutineByNameLeavesTheOthersRunning) {
+    pass.start_routine("Loop");
+    pass.start_routine("Other");
+    int cleanups = 0;
+    auto unnamed = [&]() -> Routine {
+        auto guard = platform::on_exit([&] { ++cleanups; });
+        for (;;)
+            co_await platform::next_frame();
+    };
+    pass.start_routine(unnamed());
+    frames(2);
+    EXPECT_EQ(engine.scheduler().routine_count(), 3u);
+    pass.events.clear();
+    pass.stop_routine("Loop");
+    frames(3);
+    EXPECT_EQ(pass.events, (Journal{"Other", "Other", "Other"}));
+    EXPECT_EQ(engine.scheduler().routine_count(), 2u);
+    EXPECT_EQ(cleanups, 0);
+    pass.stop_all_routines();
+    EXPECT_EQ(cleanups, 1);
+    EXPECT_EQ(engine.scheduler().routine_count(), 0u);
+}

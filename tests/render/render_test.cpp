@@ -17,43 +17,44 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "scenes/scene_list.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
 
 namespace {
 
-fs::path temp_dir(const char* stem) {
-    std::string tmpl = std::string("/tmp/") + stem + "-XXXXXX";
-    return mkdtemp(tmpl.data());
-}
-
 class RenderTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        static fs::path cache = temp_dir("mowmaze-shaders");
-        setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
+        static test::TempDir cache("mowmaze-shaders");
+        setenv("MESA_SHADER_CACHE_DIR", cache.str().c_str(), 1);
     }
-    RenderTest() : data(temp_dir("mowmaze-render")), engine(config(data)) {
-        std::string error;
-        window = sdl::Backend::open(engine, {216, 384, "test"}, error);
-        if (!window) ADD_FAILURE() << error;
-        scenes::register_all(engine);
-        engine.open_scene_now(0);
-        frames(2);
-    }
-    ~RenderTest() override { fs::remove_all(data); }
-    static EngineConfig config(const fs::path& dir) {
+    RenderTest() { start(); }
+    ~RenderTest() override { stop(); }
+    // A run of the game in a window, on the test's data folder.
+    void start() {
         EngineConfig c;
         std::string error;
-        c.store = Store::open(dir, error);
+        c.store = Store::open(data.path(), error);
+        EXPECT_TRUE(c.store) << error;
         c.assets = MOWMAZE_BUILD_DIR "/assets";
-        return c;
+        engine = std::make_unique<Engine>(std::move(c));
+        window = sdl::Backend::open(*engine, {216, 384, "test"}, error);
+        if (!window) ADD_FAILURE() << error;
+        scenes::register_all(*engine);
+        engine->open_scene_now(0);
+        frames(2);
+    }
+    // The run ends: the window closes and the store is committed and closed.
+    void stop() {
+        window.reset();
+        engine.reset();
     }
     void frames(int n) {
         for (int i = 0; i < n && window; ++i)
-            platform::run_frame(engine, *window);
+            platform::run_frame(*engine, *window);
     }
     // The pixel a world point lands on in a capture of `img`'s size.
     Color at(const Texture& img, Vector3 world) {
@@ -87,8 +88,8 @@ class RenderTest : public ::testing::Test {
     }
 
     LogCapture log;
-    fs::path data;
-    Engine engine;
+    test::TempDir data{"mowmaze-render"};
+    std::unique_ptr<Engine> engine;
     std::unique_ptr<sdl::Backend> window;
 };
 
@@ -96,11 +97,10 @@ class RenderTest : public ::testing::Test {
 
 TEST_F(RenderTest, GrassAndMowerShowTheLevelsColours) {
     ASSERT_TRUE(window);
-    level::LevelPaths& lp = *level::LevelPaths::instance;
     corridor_level(3);
 
-    Input& in = Input::of(engine);
-    Vector2 play = screen_center(*engine.find("PlayButton"));
+    Input& in = Input::of(*engine);
+    Vector2 play = screen_center(*engine->find("PlayButton"));
     in.tap(play);
     frames(130);  // the swing is over
     in.press(Key::Right);
@@ -116,7 +116,8 @@ TEST_F(RenderTest, GrassAndMowerShowTheLevelsColours) {
     // Cell (x, y) has its centre at (x - 0.5, ., y - 0.5).
     Color uncut = at(*shot, {9 - 0.5f, 0.3f, 17 - 0.5f});
     Color cut = at(*shot, {8 - 0.5f, 0.1f, 14 - 0.5f});
-    Vector3 m = lp.playerInHeir->transform().position();
+    ASSERT_TRUE(engine->find("Player"));
+    Vector3 m = engine->find("Player")->transform().position();
     Color body = at(*shot, {m.x, m.y, m.z - 0.39f});
     EXPECT_GT(likeness(uncut, grass), 0.97f) << uncut.r << " " << uncut.g << " " << uncut.b;
     EXPECT_GT(likeness(uncut, grass), likeness(uncut, mower));
@@ -132,12 +133,14 @@ TEST_F(RenderTest, GrassAndMowerShowTheLevelsColours) {
 
 TEST_F(RenderTest, SpaceSavesNumberedScreenshotsAtFiveTimesTheSize) {
     ASSERT_TRUE(window);
-    Input& in = Input::of(engine);
-    for (int n = 0; n < 2; ++n) {
+    auto press_space = [&] {
+        Input& in = Input::of(*engine);
         in.press(Key::Space);
         frames(1);
         in.release(Key::Space);
         frames(1);
+    };
+    auto expect_shot = [&](int n) {
         fs::path file = data / "Screenshots" / (std::to_string(n) + ".png");
         ASSERT_TRUE(fs::exists(file)) << file;
         std::string error;
@@ -145,17 +148,27 @@ TEST_F(RenderTest, SpaceSavesNumberedScreenshotsAtFiveTimesTheSize) {
         ASSERT_TRUE(img) << error;
         EXPECT_EQ(img->width(), window->pixel_width() * 5);
         EXPECT_EQ(img->height(), window->pixel_height() * 5);
-        EXPECT_EQ(engine.store().get_int("Screenshot Counter"), n + 1);
+    };
+    for (int n = 0; n < 2; ++n) {
+        press_space();
+        expect_shot(n);
+        EXPECT_EQ(engine->store().get_int("Screenshot Counter"), n + 1);
     }
-    // The counter survives: the next run goes on from 2.
-    engine.store().commit();
+    // The counter survives: the next run of the game goes on from 2.
+    stop();
+    start();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(engine->store().get_int("Screenshot Counter"), 2);
+    press_space();
+    expect_shot(2);
+    EXPECT_FALSE(fs::exists(data / "Screenshots" / "3.png"));
+    EXPECT_EQ(engine->store().get_int("Screenshot Counter"), 3);
 }
 
 // Real SDL events, as a person makes them: a drag on the board and the arrow keys both
 // slide the mower.
 TEST_F(RenderTest, MouseDragsAndKeysFromSdlMoveTheMower) {
     ASSERT_TRUE(window);
-    level::LevelPaths& lp = *level::LevelPaths::instance;
     corridor_level(2);  // the branch is left uncut: no win
     auto push = [](Uint32 type, int x, int y, Uint32 state) {
         SDL_Event e{};
@@ -172,10 +185,10 @@ TEST_F(RenderTest, MouseDragsAndKeysFromSdlMoveTheMower) {
         push(SDL_MOUSEBUTTONUP, int(p.x), int(p.y), 0);
         frames(1);
     };
-    click_at(screen_center(*engine.find("PlayButton")));
+    click_at(screen_center(*engine->find("PlayButton")));
     frames(130);
-    ASSERT_TRUE(lp.playerInHeir);
-    float start_x = lp.playerInHeir->transform().position().x;
+    ASSERT_TRUE(engine->find("Player"));
+    float start_x = engine->find("Player")->transform().position().x;
 
     // Drag right from the middle of the board, holding the button, then let go.
     push(SDL_MOUSEBUTTONDOWN, 108, 250, SDL_BUTTON_LMASK);
@@ -184,8 +197,8 @@ TEST_F(RenderTest, MouseDragsAndKeysFromSdlMoveTheMower) {
     frames(2);
     push(SDL_MOUSEBUTTONUP, 170, 252, 0);
     frames(30);
-    ASSERT_TRUE(lp.playerInHeir);
-    float after_drag = lp.playerInHeir->transform().position().x;
+    ASSERT_TRUE(engine->find("Player"));
+    float after_drag = engine->find("Player")->transform().position().x;
     EXPECT_NEAR(after_drag, start_x + 5, 1e-3);
 
     // Then the left arrow key takes it back.
@@ -197,6 +210,6 @@ TEST_F(RenderTest, MouseDragsAndKeysFromSdlMoveTheMower) {
     key.type = SDL_KEYUP;
     SDL_PushEvent(&key);
     frames(30);
-    ASSERT_TRUE(lp.playerInHeir);
-    EXPECT_NEAR(lp.playerInHeir->transform().position().x, start_x, 1e-3);
+    ASSERT_TRUE(engine->find("Player"));
+    EXPECT_NEAR(engine->find("Player")->transform().position().x, start_x, 1e-3);
 }

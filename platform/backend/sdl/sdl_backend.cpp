@@ -17,7 +17,9 @@ namespace platform::sdl {
 struct Backend::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    GLsync previous_frame = nullptr;  // done once the GPU has drawn the frame before
     ~Impl() {
+        if (previous_frame) glDeleteSync(previous_frame);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -74,7 +76,10 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
         error = std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+    // A window waits for the display; where the driver cannot, frames are paced to 60 Hz.
+    // Offscreen runs go as fast as the CPU allows.
+    b->pace_ = !offscreen && SDL_GL_SetSwapInterval(1) != 0;
+    if (offscreen) SDL_GL_SetSwapInterval(0);
     engine.app().set_url_opener(
         [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     auto renderer = Renderer::create(engine, error);
@@ -148,11 +153,12 @@ bool Backend::begin_frame() {
     // Mouse coordinates come in window points; the UI works in drawable pixels.
     float sx = ww > 0 ? float(pw) / ww : 1, sy = wh > 0 ? float(ph) / wh : 1;
     SDL_Event e;
-    bool open = true;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                open = false;
+                // The close button quits as the game's own quit does: the frame ends, the
+                // run loop stops and the store is committed.
+                engine_.app().quit();
                 break;
             case SDL_KEYDOWN:
                 if (auto k = key_of(e.key.keysym.sym); k && !e.key.repeat) in.press(*k);
@@ -190,7 +196,7 @@ bool Backend::begin_frame() {
     }
     engine_.display().set_size(pw, ph);
     renderer_->set_target_size(pw, ph);
-    return open;
+    return true;
 }
 
 void Backend::end_frame() {
@@ -198,6 +204,19 @@ void Backend::end_frame() {
     take_captures(data.empty() ? std::filesystem::current_path() : data);
     if (audio_) audio_->update();
     SDL_GL_SwapWindow(impl_->window);
+    // Where presenting never blocks (offscreen, no vsync) the loop would run ahead of the
+    // GPU and queue frames without limit, memory growing with them. Waiting for the frame
+    // before this one keeps at most one frame queued while the next is built.
+    if (impl_->previous_frame) {
+        glClientWaitSync(impl_->previous_frame, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(impl_->previous_frame);
+    }
+    impl_->previous_frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (pace_) {
+        const uint64_t frequency = SDL_GetPerformanceFrequency(), step = frequency / 60;
+        uint64_t spent = SDL_GetPerformanceCounter() - last_ticks_;
+        if (spent < step) SDL_Delay(static_cast<Uint32>((step - spent) * 1000 / frequency));
+    }
 }
 
 float Backend::frame_delta() {

@@ -53,6 +53,7 @@ class Backend : public platform::Backend {
     Renderer* renderer_ = nullptr;
     std::unique_ptr<AudioDevice> audio_;
     bool offscreen_ = false;
+    bool pace_ = false;  // no vsync in a window: end_frame waits out the rest of 1/60 s
     uint64_t last_ticks_ = 0;
 };
 

@@ -1,0 +1,99 @@
+// The mower as the player steers it: how far the joystick must be pushed, which way a
+// diagonal push goes, and which cutter it carries.
+#include <gtest/gtest.h>
+
+#include "level/movePlayer.h"
+#include "tests/support/game_fixture.h"
+
+using platform::Vector2;
+using test::GameFixture;
+
+namespace {
+
+// A plus sign: one free cell in each direction, walls beyond, and the start in the middle.
+const std::vector<std::string> kPlus = {
+    "#####", "##.##", "#.S.#", "##.##", "#####",
+};
+
+}  // namespace
+
+class Mower : public GameFixture {
+  protected:
+    Mower() {
+        draw_level(0, kPlus);
+        play();
+    }
+    // Puts the mower back on the start cell by rebuilding the level.
+    void restart() {
+        click("RestartButton");
+        seconds(2.0);
+    }
+    // The cell step of one push: (0, 0) when the mower did not move.
+    std::pair<int, int> step_of(Vector2 stick) {
+        auto from = mower_cell();
+        EXPECT_TRUE(from);
+        if (!from) return {};
+        push(stick);
+        auto to = mower_cell();
+        EXPECT_TRUE(to);
+        if (!to) return {};
+        return {to->first - from->first, to->second - from->second};
+    }
+};
+
+TEST_F(Mower, TheStickMustBePushedBeyondTheDeadZone) {
+    // The dead zone is 0.5 on each axis, and exactly 0.5 is not beyond it.
+    struct Case {
+        Vector2 stick;
+        std::pair<int, int> step;
+    };
+    for (const Case& c :
+         {Case{{0.45f, 0}, {0, 0}}, Case{{0.5f, 0}, {0, 0}}, Case{{0.55f, 0}, {1, 0}},
+          Case{{-0.5f, 0}, {0, 0}}, Case{{-0.55f, 0}, {-1, 0}}, Case{{0, 0.5f}, {0, 0}},
+          Case{{0, 0.55f}, {0, 1}}, Case{{0, -0.5f}, {0, 0}}, Case{{0, -0.55f}, {0, -1}},
+          Case{{0.3f, -0.3f}, {0, 0}}}) {
+        SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << ", " << c.stick.y);
+        EXPECT_EQ(step_of(c.stick), c.step);
+        if (c.step != std::pair{0, 0}) restart();
+    }
+}
+
+TEST_F(Mower, ADiagonalPushGoesLeftOrRightBeforeUpOrDown) {
+    struct Case {
+        Vector2 stick;
+        std::pair<int, int> step;
+    };
+    for (const Case& c :
+         {Case{{-0.6f, 0.9f}, {-1, 0}}, Case{{0.6f, 0.9f}, {1, 0}}, Case{{-0.6f, -0.9f}, {-1, 0}},
+          Case{{0.7f, -0.7f}, {1, 0}}, Case{{0.3f, 0.9f}, {0, 1}}, Case{{-0.3f, -0.9f}, {0, -1}}}) {
+        SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << ", " << c.stick.y);
+        EXPECT_EQ(step_of(c.stick), c.step);
+        restart();
+    }
+}
+
+TEST_F(Mower, ItCarriesTheStoredCutterOrTheFirstOne) {
+    struct Case {
+        std::optional<int> selected;  // "SelectedCharacter"; nothing: never chosen
+        size_t blade;                 // the cutter it carries, as the shop numbers them
+        bool refused;
+    };
+    for (const Case& c : {Case{{}, 0, false}, Case{3, 3, false}, Case{5, 5, false},
+                          Case{6, 0, true}, Case{-1, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << "selected " << c.selected.value_or(0));
+        if (c.selected) store().set_int("SelectedCharacter", *c.selected);
+        log.clear();
+        restart();
+        ASSERT_TRUE(mower());
+        const auto& models = mower()->get_component<level::movePlayer>()->blades;
+        ASSERT_EQ(models.size(), 6u);  // one model per cutter of the shop
+        std::vector<std::string> carried;
+        for (size_t i = 0; i < mower()->child_count(); ++i)
+            for (const platform::Prefab& m : models)
+                if (mower()->child(i).name() == m.name) carried.push_back(m.name);
+        EXPECT_EQ(carried, (std::vector<std::string>{models[c.blade].name}));
+        std::string refusal = "movePlayer: no blade " + std::to_string(c.selected.value_or(0));
+        EXPECT_EQ(log.contains(refusal), c.refused) << refusal;
+        EXPECT_EQ(store().get_int("SelectedCharacter"), c.selected.value_or(0));  // kept
+    }
+}
