@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "scenes/scene_list.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -148,6 +149,21 @@ TEST_F(SplashGame, TheConsentPanelCoversTheSplashAndPressingElsewhereDoesNothing
     EXPECT_EQ(scene(), "Splash");
     EXPECT_TRUE(shown("PrivacyPanel"));
     EXPECT_FALSE(engine().store().has_key("PPAccepted"));
+}
+
+}  // namespace
+
+namespace {
+
+// The real binary from its first scene, as a script run without --scene starts.
+TEST(SplashRun, AScriptFromTheFirstSceneAnswersTheConsent) {
+    test::TempDir dir("mowmaze-splash-run");
+    test::CommandResult r = test::run_command(
+        std::string(MOWMAZE_BINARY) + " --headless --seed 1 --data-dir " + dir.str() +
+        " --script " MOWMAZE_SOURCE_DIR "/tests/scripts/consent_from_start.script");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("0 failed"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("activating pp"), std::string::npos) << r.output;
 }
 
 }  // namespace
