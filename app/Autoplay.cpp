@@ -62,7 +62,8 @@ void Autoplay::input() {
         state_ = s;
         state_frame_ = frame;
     };
-    if (state_ != State::PressPlay && state_ != State::Finish && now - level_started_ > timeout_) {
+    if (state_ != State::Consent && state_ != State::PressPlay && state_ != State::Finish &&
+        now - level_started_ > timeout_) {
         fail("level " + std::to_string(level_number_) + " not won within " +
              std::to_string(static_cast<int>(timeout_)) + " s");
         return;
@@ -71,8 +72,21 @@ void Autoplay::input() {
     level::movePlayer* mp = mower ? mower->get_component<level::movePlayer>() : nullptr;
 
     switch (state_) {
+        case State::Consent:
+            if (lp) {
+                enter(State::PressPlay);
+                return;
+            }
+            // The splash asks on launches until the policy is accepted; a player accepts,
+            // with one press.
+            if (!consent_pressed_ && engine_.find("AcceptButton"))
+                consent_pressed_ = click("AcceptButton");
+            if (now > timeout_) fail("the play scene did not open");
+            return;
+
         case State::PressPlay:
-            if (!lp || frame < 2) return;  // the scene's components start first
+            if (menu_frame_ < 0) menu_frame_ = frame;
+            if (!lp || frame < menu_frame_ + 2) return;  // the scene's components start first
             if (!click("PlayButton")) return fail("no Play button to press");
             level_started_ = now;
             enter(State::WaitBuilt);

@@ -1,4 +1,5 @@
-// Plays the game by itself through its real controls: presses Play, waits for each level
+// Plays the game by itself through its real controls: answers the privacy consent of the
+// splash with Accept when it is shown, presses Play once the menu is up, waits for each level
 // to be built, pushes the joystick (with the arrow keys) along the solver's slides, one push
 // per slide, and presses Continue after every win.
 #pragma once
@@ -33,6 +34,7 @@ class Autoplay : public platform::System {
 
   private:
     enum class State {
+        Consent,
         PressPlay,
         WaitBuilt,
         Push,
@@ -51,7 +53,9 @@ class Autoplay : public platform::System {
     platform::Engine& engine_;
     int levels_;
     double timeout_, pause_;
-    State state_ = State::PressPlay;
+    State state_ = State::Consent;
+    bool consent_pressed_ = false;
+    int64_t menu_frame_ = -1;  // the first frame the play scene was seen
     int won_ = 0;
     double level_started_ = 0, wait_until_ = 0;
     int64_t state_frame_ = 0;

@@ -1,13 +1,10 @@
 // Frame time of the largest level on the real renderer (offscreen, llvmpipe), beside a
-// minimal instanced draw of the same triangle count in the same context; and the time from
-// exec to the first menu frame.
+// minimal instanced draw of the same triangle count in the same context. The start-up times
+// are in bench_startup.cpp.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +15,9 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
 
-extern char** environ;
 using namespace platform;
 
 namespace {
@@ -31,7 +28,7 @@ struct LargestLevel {
         window = sdl::Backend::open(engine, {w, h, "bench"}, error);
         if (!window) return;
         scenes::register_all(engine);
-        engine.open_scene_now(0);
+        engine.open_scene_now(*engine.scene_index(scenes::kGamePlay));
         for (int i = 0; i < 3; ++i)
             platform::run_frame(engine, *window);
         level::LevelPaths& lp = *level::LevelPaths::instance;
@@ -158,30 +155,6 @@ BENCHMARK(BM_MinimalInstancedSameTriangles)
     ->Args({540, 960})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond);
-
-// From exec to the first menu frame (and exit), offscreen, with a warm shader cache.
-static void BM_ExecToFirstMenuFrame(benchmark::State& state) {
-    std::filesystem::path data = std::filesystem::temp_directory_path() / "mowmaze-bench-start";
-    std::string dir = data.string();
-    const char* argv[] = {MOWMAZE_BINARY, "--frames", "1", "--data-dir", dir.c_str(), nullptr};
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto once = [&] {
-        pid_t pid;
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn(&pid, argv[0], &fa, nullptr, const_cast<char**>(argv), environ);
-        int status;
-        waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&fa);
-    };
-    once();  // warms the shader cache
-    for (auto _ : state)
-        once();
-    std::filesystem::remove_all(data);
-}
-BENCHMARK(BM_ExecToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
     set_console_log(false);

@@ -1,12 +1,16 @@
-// The scene list, in build order. Position 0 is the first scene the game opens.
+// The scene list, in build order. Position 0 is the first scene the game opens: the start-up
+// scene, which loads position 1, the splash; the splash loads "GamePlay".
 #include "scenes/scene_list.h"
 
 #include "platform/engine.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/SplashScene.h"
 
 namespace scenes {
 
 void register_all(platform::Engine& engine) {
+    engine.add_scene(kStartUp, build_start_up);
+    engine.add_scene(kSplash, build_splash);
     engine.add_scene(kGamePlay, build_game_play);
 }
 

@@ -1,4 +1,4 @@
-// The game's scene list, in build order: position 0 is the first scene the game opens.
+// The game's scene list, in build order: 0 the start-up scene, 1 the splash, then "GamePlay".
 #pragma once
 
 namespace platform {

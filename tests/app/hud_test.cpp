@@ -28,7 +28,7 @@ class HudGame : public ::testing::Test {
         engine_ = std::make_unique<platform::Engine>(test::game_config(dir_));
         platform::headless::install(*engine_);
         scenes::register_all(*engine_);
-        engine_->open_scene_now(0);
+        engine_->open_scene_now(*engine_->scene_index(scenes::kGamePlay));
         frames(2);
     }
     void restart() {
@@ -413,7 +413,8 @@ TEST(HudQuit, QuitEndsAScriptedRunWithTheStoreCommitted) {
                              "press QuitButton\n"
                              "expect active MainMenu false\n";
     test::CommandResult r =
-        test::run_command(std::string(MOWMAZE_BINARY) + " --headless --seed 1 --data-dir " +
+        test::run_command(std::string(MOWMAZE_BINARY) +
+                          " --headless --seed 1 --scene GamePlay --data-dir " +
                           (dir / "data").string() + " --script " + script.string());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("line 5: the game quit"), std::string::npos) << r.output;

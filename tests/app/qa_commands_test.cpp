@@ -26,9 +26,9 @@ struct QaRun : ::testing::Test {
     test::CommandResult script(const std::string& text, const std::string& options = "") {
         std::filesystem::path f = dir / "run.script";
         std::ofstream(f) << text;
-        return test::run_command(std::string(MOWMAZE_BINARY) + " --headless --seed 1 --data-dir " +
-                                 (dir / "data").string() + " " + options + " --script " +
-                                 f.string());
+        return test::run_command(
+            std::string(MOWMAZE_BINARY) + " --headless --seed 1 --scene GamePlay --data-dir " +
+            (dir / "data").string() + " " + options + " --script " + f.string());
     }
     // A level image: '#' wall, '.' grass, 'S' the start, top row first.
     void draw_level(const std::string& name, const std::vector<std::string>& rows) {
@@ -236,7 +236,7 @@ TEST_F(QaRun, OptionsThatSetUpARunAreChecked) {
     std::string data = " --data-dir " + (dir / "data").string();
     for (const Case& c : {
              Case{"--headless --frames 1 --scene Nowhere", 2,
-                  "--scene: no scene named \"Nowhere\"; the scenes are: GamePlay"},
+                  "--scene: no scene named \"Nowhere\"; the scenes are: StartUp Splash GamePlay"},
              Case{"--headless --frames 1 --scene GamePlay", 0, "1 frames"},
              Case{"--headless --frames 1 --levels-dir " + (dir / "none").string(), 2,
                   "is not a folder"},
@@ -273,7 +273,7 @@ TEST_F(QaRun, APlayedClipReachesTheAudioDevice) {
     test::CommandResult r = test::run_command(
         "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + out.string() +
         " MESA_SHADER_CACHE_DIR=" + (dir / "cache").string() + " " + MOWMAZE_BINARY +
-        " --frames 60 --data-dir " + (dir / "data").string());
+        " --frames 60 --scene GamePlay --data-dir " + (dir / "data").string());
     ASSERT_EQ(r.code, 0) << r.output;
     std::ifstream in(out, std::ios::binary);
     std::vector<float> samples;

@@ -13,15 +13,17 @@ namespace {
 
 struct ScriptRun : ::testing::Test {
     test::CommandResult script(const std::string& file) {
-        return test::run_command(std::string(MOWMAZE_BINARY) + " --headless --seed 1 --data-dir " +
-                                 dir.str() + " --script " + file);
+        return test::run_command(std::string(MOWMAZE_BINARY) +
+                                 " --headless --seed 1 --scene GamePlay --data-dir " + dir.str() +
+                                 " --script " + file);
     }
     // The script on standard input.
     test::CommandResult inline_script(const std::string& text) {
         std::filesystem::path f = dir / "inline.script";
         std::ofstream(f) << text;
-        return test::run_command(std::string(MOWMAZE_BINARY) + " --headless --seed 1 --data-dir " +
-                                 dir.str() + " --script - < " + f.string());
+        return test::run_command(std::string(MOWMAZE_BINARY) +
+                                 " --headless --seed 1 --scene GamePlay --data-dir " + dir.str() +
+                                 " --script - < " + f.string());
     }
     bool says(const test::CommandResult& r, const std::string& text) {
         return r.output.find(text) != std::string::npos;

@@ -247,7 +247,7 @@ class BadCutterTable : public CutterShop {
                                                "2,Star,,\n3,Saw,700\n";
         engine.resources().mount("tables", dir_);
         log.clear();
-        engine.open_scene_now(0);
+        engine.open_scene_now(*engine.scene_index(scenes::kGamePlay));
         frames(2);
     }
     test::TempDir tables_{"mowmaze-tables"};

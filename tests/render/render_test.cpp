@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,7 +45,7 @@ class RenderTest : public ::testing::Test {
         window = sdl::Backend::open(*engine, {216, 384, "test"}, error);
         if (!window) ADD_FAILURE() << error;
         scenes::register_all(*engine);
-        engine->open_scene_now(0);
+        engine->open_scene_now(*engine->scene_index(scenes::kGamePlay));
         frames(2);
     }
     // The run ends: the window closes and the store is committed and closed.

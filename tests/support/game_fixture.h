@@ -20,6 +20,7 @@
 #include "platform/render.h"
 #include "platform/texture.h"
 #include "platform/ui.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,7 +70,10 @@ class GameFixture : public ::testing::Test {
     GameFixture() : data_("mowmaze-game"), engine(game_config(data_.path())) {
         platform::headless::install(engine);
         scenes::register_all(engine);
-        engine.open_scene_now(0);
+        // The play scene by name: the game itself opens on the start-up scene and the splash.
+        std::optional<int> play = engine.scene_index(scenes::kGamePlay);
+        EXPECT_TRUE(play) << "no scene named " << scenes::kGamePlay;
+        engine.open_scene_now(play.value_or(0));
         frames(2);
     }
 
