@@ -200,6 +200,15 @@ TEST_F(QaRun, ValuesOfTheSceneAreReadByName) {
     EXPECT_TRUE(says(r, "11 expectations, 2 failed")) << r.output;
 }
 
+TEST_F(QaRun, ANewPlayersFirstSessionFromTheSplashToTheSecondMower) {
+    // The whole front end as a new player meets it, from the game's first scene.
+    test::CommandResult r = test::run_command(
+        std::string(MOWMAZE_BINARY) + " --headless --seed 1 --data-dir " + (dir / "data").string() +
+        " --script " MOWMAZE_SOURCE_DIR "/tests/scripts/new_player.script");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(says(r, "51 expectations, 0 failed")) << r.output;
+}
+
 TEST_F(QaRun, MalformedQaCommandsStopTheScriptBeforeItRuns) {
     struct Case {
         const char* line;
