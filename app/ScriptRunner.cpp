@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -89,6 +90,12 @@ std::optional<platform::Key> script_key(const std::string& name) {
 }
 
 const char* kDirs[] = {"left", "right", "up", "down"};
+
+// The longest wait and run a script may ask for, so that every command ends.
+constexpr double kMaxSeconds = 3600;
+constexpr int64_t kMaxFrames = 3600 * 60;
+// How many frames a push or stick without seconds waits at most for the mower to rest.
+constexpr int kRestFrames = 300;
 platform::Key dir_key(const std::string& d) {
     if (d == "left") return platform::Key::Left;
     if (d == "right") return platform::Key::Right;
@@ -116,17 +123,29 @@ ParsedScript parse_script(const std::string& text) {
             out.commands.clear();
             return out;
         };
-        ScriptCommand c{line_no, line, {}, {}};
+        ScriptCommand c{line_no, line, {}, {}, {}};
         for (const Word& x : w)
             c.args.push_back(x.text);
         const std::string& cmd = w[0].text;
         size_t n = w.size();
-        double f;
-        int64_t i;
+        // Word k as a number in lo..hi, kept for the run: the runner never parses again.
+        auto number = [&](size_t k, double lo, double hi) {
+            double v;
+            if (k >= n || !parse_float(w[k].text, v) || v < lo || v > hi) return false;
+            c.numbers.push_back(v);
+            return true;
+        };
+        auto whole = [&](size_t k, int64_t lo, int64_t hi) {
+            int64_t v;
+            if (k >= n || !parse_int(w[k].text, v) || v < lo || v > hi) return false;
+            c.numbers.push_back(static_cast<double>(v));
+            return true;
+        };
         if (cmd == "wait") {
-            if (n != 2 || !parse_float(w[1].text, f) || f < 0) return bad("wait needs seconds");
+            if (n != 2 || !number(1, 0, kMaxSeconds))
+                return bad("wait needs seconds (0 to " + std::to_string(int(kMaxSeconds)) + ")");
         } else if (cmd == "frames") {
-            if (n != 2 || !parse_int(w[1].text, i) || i < 0) return bad("frames needs a count");
+            if (n != 2 || !whole(1, 0, kMaxFrames)) return bad("frames needs a count");
         } else if (cmd == "press") {
             if (n < 2) return bad("press needs an object name");
             c.rest = span(line, w, 1, n - 1);
@@ -134,16 +153,15 @@ ParsedScript parse_script(const std::string& text) {
             if (n < 2 || n > 3 ||
                 std::find(std::begin(kDirs), std::end(kDirs), w[1].text) == std::end(kDirs))
                 return bad("push needs left, right, up or down");
-            if (n == 3 && (!parse_float(w[2].text, f) || f < 0)) return bad("push: bad seconds");
+            if (n == 3 && !number(2, 0, kMaxSeconds)) return bad("push: bad seconds");
         } else if (cmd == "stick") {
-            double h, v;
-            if (n < 3 || n > 4 || !parse_float(w[1].text, h) || !parse_float(w[2].text, v) ||
-                std::fabs(h) > 1 || std::fabs(v) > 1)
+            if (n < 3 || n > 4 || !number(1, -1, 1) || !number(2, -1, 1))
                 return bad("stick needs H and V from -1 to 1, then optional seconds");
-            if (std::hypot(h, v) > 1 + 1e-9) return bad("stick: the deflection is longer than 1");
-            if (n == 4 && (!parse_float(w[3].text, f) || f < 0)) return bad("stick: bad seconds");
+            if (std::hypot(c.numbers[0], c.numbers[1]) > 1 + 1e-9)
+                return bad("stick: the deflection is longer than 1");
+            if (n == 4 && !number(3, 0, kMaxSeconds)) return bad("stick: bad seconds");
         } else if (cmd == "slide") {
-            if (n != 3 || !parse_float(w[2].text, f) || f < 0 || f > 1)
+            if (n != 3 || !number(2, 0, 1))
                 return bad("slide needs a slider name and a value from 0 to 1");
         } else if (cmd == "call") {
             if (n < 3) return bad("call needs an object and a method");
@@ -159,8 +177,7 @@ ParsedScript parse_script(const std::string& text) {
                 if (!platform::WallClock::parse(c.rest))
                     return bad("clock set needs a local time MM/dd/yyyy HH:mm:ss");
             } else if (n >= 2 && w[1].text == "advance") {
-                if (n != 3 || !parse_float(w[2].text, f) || f < 0)
-                    return bad("clock advance needs seconds");
+                if (n != 3 || !number(2, 0, 1e9)) return bad("clock advance needs seconds");
             } else if (!(n == 2 && w[1].text == "system")) {
                 return bad("clock needs set TIME, advance SECONDS or system");
             }
@@ -175,10 +192,11 @@ ParsedScript parse_script(const std::string& text) {
             const std::string& type = w[1].text;
             c.rest = after(line, w, 2);
             if (type == "int") {
-                if (n != 4 || !parse_int(w[3].text, i) || i < INT32_MIN || i > INT32_MAX)
+                if (n != 4 || !whole(3, INT32_MIN, INT32_MAX))
                     return bad("set int: not an integer");
             } else if (type == "float") {
-                if (n != 4 || !parse_float(w[3].text, f)) return bad("set float: not a number");
+                if (n != 4 || !number(3, -FLT_MAX, FLT_MAX))
+                    return bad("set float: not a number a float can hold");
             } else if (type != "string") {
                 return bad("set needs int, float or string");
             }
@@ -202,7 +220,7 @@ ParsedScript parse_script(const std::string& text) {
                 if (n < 4 || w[2].text != "log") return bad("expect no log needs a text");
                 c.rest = after(line, w, 2);
             } else if (what == "count") {
-                if (n < 4 || !parse_int(w[n - 1].text, i) || i < 0)
+                if (n < 4 || !whole(n - 1, 0, INT32_MAX))
                     return bad("expect count needs a name and a number");
                 c.rest = span(line, w, 2, n - 2);
             } else if (what == "value") {
@@ -221,8 +239,8 @@ ParsedScript parse_script(const std::string& text) {
                 return bad("unknown expectation \"" + what + "\"");
             }
         } else if (cmd == "timescale") {
-            if (n != 2 || !parse_float(w[1].text, f) || f < 0)
-                return bad("timescale needs a number");
+            if (n != 2 || !number(1, 0, 100) || (c.numbers[0] > 0 && c.numbers[0] < 0.01))
+                return bad("timescale needs 0, or a number from 0.01 to 100");
         } else if (cmd == "dump") {
             if (n != 1) return bad("dump takes nothing");
         } else if (cmd == "screenshot") {
@@ -243,6 +261,18 @@ void ScriptRunner::frames(int64_t n) {
     // Once the game quits (its quit button, the window closed) no frame runs any more.
     for (int64_t i = 0; i < n && !engine().app().quit_requested(); ++i)
         if (!game_->frame()) engine().app().quit();
+}
+
+void ScriptRunner::run_for(double seconds) {
+    const platform::Clock& clock = engine().clock();
+    double end = clock.time() + seconds;
+    // Enough frames for the wait at the time scale it starts with, however short a real
+    // frame is in a window; at scale 0, 60 a second. A scale changed on the way (a pause)
+    // cannot make it endless.
+    double scale = clock.time_scale();
+    double budget = scale > 0 ? seconds / scale * 1000 : seconds * 60;
+    for (int64_t n = static_cast<int64_t>(std::ceil(budget)) + 2; clock.time() < end && n > 0; --n)
+        frames(1);
 }
 
 void ScriptRunner::expect(const ScriptCommand& c, bool ok, const std::string& found) {
@@ -325,14 +355,12 @@ void ScriptRunner::hold_stick(const ScriptCommand& c, platform::Vector2 deflecti
     platform::Input& in = platform::Input::of(engine());
     in.pointer({platform::PointerEvent::Type::Down, kFinger, at});
     in.pointer({platform::PointerEvent::Type::Move, kFinger, to});
-    double start = engine().clock().time();
     if (seconds) {
-        while (engine().clock().time() < start + *seconds)
-            frames(1);
+        run_for(*seconds);
     } else {
         // Until the mower rests again (a push that slides nowhere rests at once).
         frames(1);
-        for (int guard = 0; mower() && !mower()->stationary && guard < 600; ++guard)
+        for (int guard = 0; mower() && !mower()->stationary && guard < kRestFrames; ++guard)
             frames(1);
     }
     in.pointer({platform::PointerEvent::Type::Up, kFinger, to});
@@ -365,14 +393,9 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     platform::Input& in = platform::Input::of(engine());
     platform::Store& store = engine().store();
     if (cmd == "wait") {
-        double s = std::stod(c.args[1]);
-        double end = engine().clock().time() + s;
-        // Scaled time: with the time scale at 0 it would never end, so count frames then.
-        int64_t guard = static_cast<int64_t>(s * 60.0) + 1;
-        while (engine().clock().time() < end && guard-- > 0)
-            frames(1);
+        run_for(c.numbers[0]);
     } else if (cmd == "frames") {
-        frames(std::stoll(c.args[1]));
+        frames(static_cast<int64_t>(c.numbers[0]));
     } else if (cmd == "press") {
         GameObject* o = engine().find(c.rest);
         platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
@@ -387,14 +410,15 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         platform::Key k = dir_key(c.args[1]);
         in.press(k);
         if (c.args.size() == 3) {
-            double end = engine().clock().time() + std::stod(c.args[2]);
-            while (engine().clock().time() < end)
-                frames(1);
+            run_for(c.numbers[0]);
         } else {
-            // Until the mower rests again (a push that slides nowhere rests at once).
+            // Until the mower rests again (a push that slides nowhere rests at once), at most
+            // 5 s of game time or 300 frames (game time may stand still).
             double end = engine().clock().time() + 5.0;
             frames(1);
-            while (mower() && !mower()->stationary && engine().clock().time() < end) {
+            for (int guard = 0; mower() && !mower()->stationary && engine().clock().time() < end &&
+                                guard < kRestFrames;
+                 ++guard) {
                 in.release(k);  // the slide has begun: the joystick can be let go
                 frames(1);
             }
@@ -402,8 +426,8 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         in.release(k);
     } else if (cmd == "stick") {
         std::optional<double> s;
-        if (c.args.size() == 4) s = std::stod(c.args[3]);
-        hold_stick(c, {std::stof(c.args[1]), std::stof(c.args[2])}, s);
+        if (c.numbers.size() == 3) s = c.numbers[2];
+        hold_stick(c, {float(c.numbers[0]), float(c.numbers[1])}, s);
     } else if (cmd == "slide") {
         GameObject* o = engine().find(c.args[1]);
         platform::Slider* sl = o ? o->get_component<platform::Slider>() : nullptr;
@@ -412,7 +436,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         platform::Rect r = platform::ui_rect(*o);
         const auto* canvas = o->get_component_in_parent<platform::Canvas>();
         float scale = canvas ? canvas->scale() : 1;
-        float x = r.min.x + r.size().x * std::stof(c.args[2]);
+        float x = r.min.x + r.size().x * static_cast<float>(c.numbers[0]);
         platform::Vector2 at{x * scale, engine().display().height() - r.center().y * scale};
         if (auto why = unreachable(engine(), *sl, at, "slider")) return expect(c, false, *why);
         in.tap(at, 1);
@@ -462,7 +486,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         if (c.args[1] == "set")
             clock.set(*platform::WallClock::parse(c.rest));
         else if (c.args[1] == "advance")
-            expect(c, clock.is_fixed() && clock.advance(std::stod(c.args[2])),
+            expect(c, clock.is_fixed() && clock.advance(c.numbers[0]),
                    clock.is_fixed() ? "the clock cannot go that far"
                                     : "the clock runs on the system's time: set it first");
         else
@@ -478,9 +502,9 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     } else if (cmd == "set") {
         const std::string& key = c.args[2];
         if (c.args[1] == "int")
-            store.set_int(key, static_cast<int32_t>(std::stoll(c.args[3])));
+            store.set_int(key, static_cast<int32_t>(c.numbers[0]));
         else if (c.args[1] == "float")
-            store.set_float(key, std::stof(c.args[3]));
+            store.set_float(key, static_cast<float>(c.numbers[0]));
         else
             store.set_string(key, c.rest);
     } else if (cmd == "expect") {
@@ -549,7 +573,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             log_seen_ = lines.size();
             expect(c, seen.empty(), "it was logged: \"" + seen + "\"");
         } else if (what == "count") {
-            int64_t want = std::stoll(c.args.back());
+            int64_t want = static_cast<int64_t>(c.numbers[0]);
             size_t got = engine().find_all(c.rest).size();
             expect(c, static_cast<int64_t>(got) == want,
                    "found " + std::to_string(got) + " active objects of that name");
@@ -581,7 +605,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             expect(c, now > before, "no screen capture since the previous check");
         }
     } else if (cmd == "timescale") {
-        engine().clock().set_time_scale(std::stof(c.args[1]));
+        engine().clock().set_time_scale(static_cast<float>(c.numbers[0]));
     } else if (cmd == "dump") {
         dump();
     } else if (cmd == "screenshot") {

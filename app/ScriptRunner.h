@@ -22,6 +22,7 @@ struct ScriptCommand {
     std::string text;               // the line as written, for reports
     std::vector<std::string> args;  // the words; the first is the command
     std::string rest;               // for free-text commands: everything after the fixed words
+    std::vector<double> numbers;    // the command's numbers, read and range-checked once
 };
 
 struct ParsedScript {
@@ -52,6 +53,9 @@ class ScriptRunner {
     void execute(const ScriptCommand& c);
     void expect(const ScriptCommand& c, bool ok, const std::string& found);
     void frames(int64_t n);
+    // Runs the game for `seconds` of game time. At time scale 0 game time stands still, so
+    // the wait then counts 60 frames a second instead; either way it ends.
+    void run_for(double seconds);
     // Holds the joystick at a deflection: `seconds`, or until the mower rests again.
     void hold_stick(const ScriptCommand& c, platform::Vector2 deflection,
                     std::optional<double> seconds);

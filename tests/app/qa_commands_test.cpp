@@ -236,6 +236,45 @@ TEST_F(QaRun, MalformedQaCommandsStopTheScriptBeforeItRuns) {
     }
 }
 
+TEST_F(QaRun, NumbersAreReadOnceAndEveryWaitEnds) {
+    // Numbers the checker passes are the numbers the run uses: nothing out of range gets
+    // through to abort the run later.
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    for (const Case& c : {
+             Case{"set float Music 1e300", "set float: not a number a float can hold"},
+             Case{"timescale 1e-50", "timescale needs 0, or a number from 0.01 to 100"},
+             Case{"timescale 1000", "timescale needs 0, or a number from 0.01 to 100"},
+             Case{"wait 1e300", "wait needs seconds (0 to 3600)"},
+             Case{"frames 99999999999", "frames needs a count"},
+             Case{"push up 1e9", "push: bad seconds"},
+         }) {
+        auto r = script(std::string(c.line) + "\n");
+        EXPECT_EQ(r.code, 2) << c.line << "\n" << r.output;
+        EXPECT_TRUE(says(r, std::string("line 1: ") + c.says)) << c.line << "\n" << r.output;
+    }
+
+    // A tiny wait runs; a push with the game paused ends; a wait at half speed waits its
+    // seconds of game time (the skip button shows 5 s of game time after Play).
+    auto r = script(
+        "wait 01e-310\n"
+        "press PlayButton\n"
+        "timescale 0.5\n"
+        "wait 4.5\n"
+        "expect active SkipButton false\n"
+        "wait 0.6\n"
+        "expect active SkipButton true\n"
+        "timescale 0\n"
+        "push up 1\n"
+        "stick 0 1 1\n"
+        "push up\n"
+        "timescale 1\n");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(says(r, "4 expectations, 0 failed")) << r.output;
+}
+
 TEST_F(QaRun, OptionsThatSetUpARunAreChecked) {
     struct Case {
         std::string args;
