@@ -23,13 +23,7 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
     s->engine_ = std::make_unique<platform::Engine>(platform::EngineConfig{std::move(store)});
     platform::Engine& engine = *s->engine_;
     if (opt.levels_dir) engine.resources().mount("levels", *opt.levels_dir);
-    platform::BackendOptions window{opt.width, opt.height};
-    if (opt.headless)
-        s->backend_ = platform::headless::create(engine, window);
-    else
-        s->backend_ = platform::sdl::Backend::open(engine, window, error);
-    if (!s->backend_) return nullptr;
-
+    // The scenes are known before any window opens, so a bad --scene shows nothing.
     scenes::register_all(engine);
     int first = 0;
     if (opt.scene) {
@@ -43,6 +37,13 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
         }
         first = *found;
     }
+    exit_code = 1;
+    platform::BackendOptions window{opt.width, opt.height, "Mow Maze"};
+    if (opt.headless)
+        s->backend_ = platform::headless::create(engine, window);
+    else
+        s->backend_ = platform::sdl::Backend::open(engine, window, error);
+    if (!s->backend_) return nullptr;
     if (engine.scene_count() > 0) engine.open_scene_now(first);
     exit_code = 0;
     return s;

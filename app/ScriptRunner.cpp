@@ -450,7 +450,10 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         for (platform::Component* comp : o->get_components<platform::Component>()) {
             const platform::BindTable* t = comp->bindings();
             if (!t) continue;
-            if (t->find(c.args[2])) {
+            if (const platform::BindTable::Entry* e = t->find(c.args[2])) {
+                double v;
+                if (e->kind == platform::BindTable::Kind::CallWithFloat && !parse_float(c.rest, v))
+                    return expect(c, false, c.args[2] + " takes a number, not \"" + c.rest + "\"");
                 comp->call(c.args[2], c.rest);
                 called = true;
                 break;

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         app::ScriptRunner runner(opt, std::move(game));
         code = runner.run(script);
         game = runner.release();
+        if (!game) return code;  // a restart could not start the game again
     } else if (opt.autoplay) {
         int levels = opt.levels.value_or(opt.frames || opt.seconds ? 1000 : 1);
         // When frames are drawn the solver plays at a pace a person can follow.
@@ -91,7 +92,6 @@ int main(int argc, char** argv) {
                            " s of game time");
     }
 
-    game->engine().store().commit();
     if (opt.screenshot) {
         auto shot = game->backend().capture(1, error);
         if (!shot || !shot->write_png(*opt.screenshot, error)) {

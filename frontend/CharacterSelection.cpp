@@ -135,9 +135,7 @@ void CharacterSelection::BuyButton() {
         return;
     }
     store.set_int("levelreward", store.get_int("levelreward", 0) - p);
-    UnlockCurrentCutter();
-    DisplayCharacter();
-    if (buyText) buyText->text = "PLAY";
+    UnlockCurrentCutter();  // shows it as owned: "Selected!" and PLAY
 }
 
 void CharacterSelection::CheckButtons() {

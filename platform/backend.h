@@ -15,7 +15,7 @@ class Engine;
 
 struct BackendOptions {
     int width = 540, height = 960;  // the screen, portrait, in points
-    std::string title = "Mow Maze";
+    std::string title;              // the window's caption
 };
 
 class Backend {

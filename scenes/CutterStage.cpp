@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "frontend/UI_Manager.h"
 #include "level/RotateAround.h"
+#include "platform/math.h"
 #include "platform/render.h"
 #include "scenes/GamePlayLayout.h"
 #include "scenes/UiKit.h"
@@ -16,17 +18,17 @@ using platform::MeshKind;
 using platform::Vector3;
 
 namespace {
-constexpr float kMenuFov = 55;        // the camera's field of view while the menu shows
 constexpr float kStageDistance = 10;  // from the camera, along its view
 constexpr float kModelScale = 2.3f;
 
 // `up` is the share of the half screen height above the middle.
 Vector3 spot(float up) {
-    const float pitch = kCameraPitch * 3.14159265f / 180;
+    const float pitch = kCameraPitch * platform::kDegToRad;
     Vector3 eye{kBoardMiddleX, kCameraHeight, kBoardMiddleZ - kCameraBackZ};
     Vector3 forward{0, -std::sin(pitch), std::cos(pitch)};
     Vector3 camera_up{0, std::cos(pitch), std::sin(pitch)};
-    float half_height = kStageDistance * std::tan(kMenuFov * 0.5f * 3.14159265f / 180);
+    float half_height = kStageDistance * std::tan(frontend::UI_Manager::kMenuFieldOfView * 0.5f *
+                                                  platform::kDegToRad);
     return eye + forward * kStageDistance + camera_up * (up * half_height);
 }
 }  // namespace

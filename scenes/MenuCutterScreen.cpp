@@ -23,24 +23,28 @@ using platform::GameObject;
 
 namespace {
 // White rays around an empty middle, soft at both ends; the image's colour tints them.
+// Drawn once per run: the scene is built again at every load, the picture stays the same.
 std::shared_ptr<const platform::Texture> rays_picture() {
-    constexpr int kSize = 384;
-    constexpr int kRays = 14;
-    auto tex = std::make_shared<platform::Texture>(kSize, kSize, Color{1, 1, 1, 0});
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
-            float r = std::sqrt(dx * dx + dy * dy);
-            float a = std::atan2(dy, dx);
-            float ray = std::clamp((std::cos(a * kRays) - 0.2f) * 2.5f, 0.0f, 1.0f);
-            float inner = std::clamp((r - 0.46f) / 0.12f, 0.0f, 1.0f);  // the mower stays clear
-            float outer = std::clamp((1.0f - r) / 0.35f, 0.0f, 1.0f);
-            float ring = std::clamp((r - 0.44f) / 0.03f, 0.0f, 1.0f) *
-                         std::clamp((0.5f - r) / 0.03f, 0.0f, 1.0f);
-            float alpha = std::max(ray * inner * outer * 0.55f, ring * 0.7f);
-            tex->set_pixel(x, y, Color{1, 1, 1, alpha});
-        }
-    return tex;
+    static const std::shared_ptr<const platform::Texture> picture = [] {
+        constexpr int kSize = 384;
+        constexpr int kRays = 14;
+        auto tex = std::make_shared<platform::Texture>(kSize, kSize, Color{1, 1, 1, 0});
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+                float r = std::sqrt(dx * dx + dy * dy);
+                float a = std::atan2(dy, dx);
+                float ray = std::clamp((std::cos(a * kRays) - 0.2f) * 2.5f, 0.0f, 1.0f);
+                float inner = std::clamp((r - 0.46f) / 0.12f, 0.0f, 1.0f);  // the mower stays clear
+                float outer = std::clamp((1.0f - r) / 0.35f, 0.0f, 1.0f);
+                float ring = std::clamp((r - 0.44f) / 0.03f, 0.0f, 1.0f) *
+                             std::clamp((0.5f - r) / 0.03f, 0.0f, 1.0f);
+                float alpha = std::max(ray * inner * outer * 0.55f, ring * 0.7f);
+                tex->set_pixel(x, y, Color{1, 1, 1, alpha});
+            }
+        return tex;
+    }();
+    return picture;
 }
 }  // namespace
 

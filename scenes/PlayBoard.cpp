@@ -1,5 +1,7 @@
 #include "scenes/PlayBoard.h"
 
+#include "frontend/UI_Manager.h"
+
 #include "frontend/GameManager.h"
 #include "frontend/Screenshot.h"
 #include "level/MaterialController.h"
@@ -24,7 +26,7 @@ level::LevelPaths& build_board(const platform::Resources& res, const LevelList& 
 
     GameObject& cam_obj = GameObject::create("Main Camera");
     auto& cam = cam_obj.add_component<platform::Camera>();
-    cam.field_of_view = 55;
+    cam.field_of_view = frontend::UI_Manager::kMenuFieldOfView;
     cam_obj.transform().local_position = {kBoardMiddleX, kCameraHeight,
                                           kBoardMiddleZ - kCameraBackZ};
     cam_obj.transform().local_rotation = platform::Quaternion::euler(kCameraPitch, 0, 0);

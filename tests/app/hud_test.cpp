@@ -412,10 +412,9 @@ TEST(HudQuit, QuitEndsAScriptedRunWithTheStoreCommitted) {
                              "press MenuSettingsButton\n"
                              "press QuitButton\n"
                              "expect active MainMenu false\n";
-    test::CommandResult r =
-        test::run_command(std::string(MOWMAZE_BINARY) +
-                          " --headless --seed 1 --scene GamePlay --data-dir " +
-                          (dir / "data").string() + " --script " + script.string());
+    test::CommandResult r = test::run_command(
+        std::string(MOWMAZE_BINARY) + " --headless --seed 1 --scene GamePlay --data-dir " +
+        (dir / "data").string() + " --script " + script.string());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("line 5: the game quit"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("script: 6 commands, 5 expectations, 0 failed"), std::string::npos)

@@ -72,7 +72,8 @@ TEST_F(QaRun, CallRunsABoundMethodByNameAndNamesWhatIsBound) {
         "call LevelPaths GameStart\n"
         "expect active Loading true\n"
         "call LevelPaths NoSuchThing\n"
-        "call Nobody GameStart\n");
+        "call Nobody GameStart\n"
+        "call UIManager MusicSlider loud\n");
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_TRUE(says(r,
                      "FAIL line 3: call LevelPaths NoSuchThing \xe2\x80\x94 no component of it "
@@ -80,7 +81,11 @@ TEST_F(QaRun, CallRunsABoundMethodByNameAndNamesWhatIsBound) {
         << r.output;
     EXPECT_TRUE(says(r, "FAIL line 4: call Nobody GameStart \xe2\x80\x94 no active object named"))
         << r.output;
-    EXPECT_TRUE(says(r, "4 expectations, 2 failed")) << r.output;
+    EXPECT_TRUE(says(r,
+                     "FAIL line 5: call UIManager MusicSlider loud \xe2\x80\x94 MusicSlider "
+                     "takes a number, not \"loud\""))
+        << r.output;
+    EXPECT_TRUE(says(r, "5 expectations, 3 failed")) << r.output;
 }
 
 TEST_F(QaRun, CountsAndLogLinesThatMustNotAppear) {
