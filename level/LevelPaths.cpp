@@ -1,5 +1,7 @@
 #include "level/LevelPaths.h"
 
+#include <limits>
+
 #include "frontend/UI_Manager.h"
 #include "platform/eased_move.h"
 #include "platform/engine.h"
@@ -17,8 +19,13 @@ platform::Ref<LevelPaths> LevelPaths::instance;
 platform::Ref<LevelPaths> LevelPaths::levelpath_instance;
 
 namespace {
+// The level counter as stored; a negative one (a damaged or hand-edited store) is level 0.
 int savelevel() {
-    return engine().store().get_int("savelevel", 0);
+    int v = engine().store().get_int("savelevel", 0);
+    if (v >= 0) return v;
+    platform::log_error("settings: \"savelevel\" was " + std::to_string(v) + "; using 0");
+    engine().store().set_int("savelevel", 0);
+    return 0;
 }
 }  // namespace
 
@@ -292,7 +299,7 @@ void LevelPaths::KorviNextLevel() {
 
 platform::Routine LevelPaths::SpawnFlowers() {
     rewardcoin();
-    count += 1;
+    if (count < std::numeric_limits<int>::max()) count += 1;  // stops at the top, never wraps
     engine().store().set_int("savelevel", count);
     co_await platform::next_frame();
     invoke("nextlevel", 0.0f);
@@ -300,7 +307,7 @@ platform::Routine LevelPaths::SpawnFlowers() {
 
 void LevelPaths::rewardcoin() {
     platform::Store& s = engine().store();
-    s.set_int("levelreward", s.get_int("levelreward", 0) + kLevelReward);
+    s.add_int("levelreward", kLevelReward);
 }
 
 void LevelPaths::nextlevel() {

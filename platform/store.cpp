@@ -2,8 +2,16 @@
 // returned survives a crash or power cut; every statement binds its values.
 #include "platform/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cmath>
+#include <limits>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -30,8 +38,10 @@ std::string time_stamp() {
     return buf;
 }
 
-// Moves the database and its WAL files out of the way; returns the new name.
-std::filesystem::path move_aside(const std::filesystem::path& file) {
+// Moves the database and its WAL files out of the way; returns the new name, or nothing
+// with `why` set when the rename is refused.
+std::optional<std::filesystem::path> move_aside(const std::filesystem::path& file,
+                                                std::string& why) {
     std::filesystem::path target = file;
     target += ".damaged-" + time_stamp();
     for (int n = 2; std::filesystem::exists(target); ++n) {
@@ -40,6 +50,10 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
     }
     std::error_code ec;
     std::filesystem::rename(file, target, ec);
+    if (ec) {
+        why = ec.message();
+        return std::nullopt;
+    }
     for (const char* suffix : {"-wal", "-shm"}) {
         std::filesystem::path side = file;
         side += suffix;
@@ -50,17 +64,96 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
     return target;
 }
 
-sqlite3* open_db(const std::filesystem::path& file, std::string& error) {
+// A file URI of `file` that tells SQLite the file cannot change while it is open, so it
+// reads without the shared-memory file a WAL database otherwise needs (a read-only folder).
+std::string immutable_uri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (char c : std::filesystem::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// How long open() waits for a store another program has locked, and how long a frame's
+// commit does (a frame must not stall for long; a refused commit is tried again later).
+constexpr int kOpenWaitMs = 10000;
+constexpr int kCommitWaitMs = 2000;
+
+sqlite3* open_db(const std::string& name, int flags, std::string& error, bool& damaged) {
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        damaged = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kOpenWaitMs);
     return db;
+}
+
+// One stored row's value, checked against its kind: an int must be a 64-bit integer that
+// fits 32 bits, a float a finite number in float range, a string text. Anything else is
+// an error line and nothing, so the key reads as its default.
+std::optional<std::variant<int32_t, float, std::string>> read_value(const std::string& key,
+                                                                    sqlite3_stmt* st) {
+    auto refuse = [&](const std::string& what) {
+        log_error("settings store: key \"" + key + "\" " + what + "; it reads as its default");
+        return std::nullopt;
+    };
+    int type = sqlite3_column_type(st, 2);
+    int64_t kind = sqlite3_column_type(st, 1) == SQLITE_INTEGER ? sqlite3_column_int64(st, 1) : -1;
+    switch (kind) {
+        case kInt: {
+            if (type != SQLITE_INTEGER) return refuse("should hold a whole number but does not");
+            int64_t v = sqlite3_column_int64(st, 2);
+            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+                return refuse("holds " + std::to_string(v) + ", outside the 32-bit range");
+            return static_cast<int32_t>(v);
+        }
+        case kFloat: {
+            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+                return refuse("should hold a number but does not");
+            double v = sqlite3_column_double(st, 2);
+            if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+                return refuse("holds " + std::to_string(v) + ", outside the float range");
+            return static_cast<float>(v);
+        }
+        case kString: {
+            if (type != SQLITE_TEXT) return refuse("should hold text but does not");
+            const unsigned char* t = sqlite3_column_text(st, 2);
+            return std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, 2));
+        }
+        default:
+            return refuse("has an unknown type");
+    }
+}
+
+// Takes the data folder's advisory lock. Returns the descriptor, -1 when the folder gives
+// no lock file (a read-only folder: this run cannot write there anyway), or -2 with
+// `error` set when another process holds the lock.
+int lock_folder(const std::filesystem::path& dir, std::string& error) {
+    std::filesystem::path lock = dir / Store::kLockName;
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int e = errno;
+        ::close(fd);
+        if (e != EWOULDBLOCK) return -1;
+        error = "data folder " + dir.string() +
+                " is in use by another copy of the game (it holds " + lock.string() +
+                "); close that one first";
+        return -2;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -77,15 +170,19 @@ Store::Store(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move
 
 Store::~Store() {
     if (dirty()) commit();
+    if (dirty() && !unsaved_.empty())
+        log_error("settings store: the changes of this run were not saved (" + unsaved_ + ")");
     sqlite3_close(db_);
+    if (lock_fd_ >= 0) ::close(lock_fd_);  // releases the folder's lock
 }
 
 std::unique_ptr<Store> Store::open_in_memory() {
     std::string error;
-    sqlite3* db = open_db(":memory:", error);
+    bool damaged = false;
+    sqlite3* db = open_db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error, damaged);
     MM_CHECK(db, "an in-memory database always opens");
     std::unique_ptr<Store> s(new Store(db, ":memory:"));
-    MM_CHECK(s->load(error), "schema of a fresh in-memory database");
+    MM_CHECK(s->load(Mode::Write, error, damaged), "schema of a fresh in-memory database");
     return s;
 }
 
@@ -97,76 +194,116 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& dir, std::string
                 (ec ? ec.message() : std::string("not a folder"));
         return nullptr;
     }
-    std::filesystem::path file = dir / kFileName;
+    int lock_fd = lock_folder(dir, error);
+    if (lock_fd == -2) return nullptr;
+    const std::filesystem::path file = dir / kFileName;
+    auto finish = [&](std::unique_ptr<Store> s) {
+        s->lock_fd_ = lock_fd;
+        if (!s->unsaved_.empty())
+            log_error("progress cannot be saved: " + s->unsaved_ +
+                      "; this run keeps its progress in memory only");
+        return s;
+    };
+
+    std::string why;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::string why;
-        sqlite3* db = open_db(file, why);
-        if (db) {
+        bool damaged = false;
+        why.clear();
+        if (sqlite3* db =
+                open_db(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why, damaged)) {
             std::unique_ptr<Store> s(new Store(db, file));
-            if (s->load(why)) return s;
-            s.reset();
+            if (s->load(Mode::Write, why, damaged)) {
+                sqlite3_busy_timeout(db, kCommitWaitMs);
+                return finish(std::move(s));
+            }
         }
-        if (attempt == 0 && std::filesystem::exists(file)) {
-            // A file we cannot read is kept for inspection, never silently emptied.
-            std::filesystem::path aside = move_aside(file);
-            log_error("settings store " + file.string() + " is damaged (" + why +
-                      "); moved it to " + aside.string() + " and started with empty settings");
-            continue;
+        if (!damaged) break;
+        // Only a file SQLite calls damaged is set aside, and it is kept for inspection.
+        std::string rename_error;
+        std::optional<std::filesystem::path> aside = move_aside(file, rename_error);
+        if (!aside) {
+            why = "it is damaged (" + why + ") and cannot be moved aside (" + rename_error + ")";
+            break;
         }
-        error = "cannot open settings store " + file.string() + ": " + why;
-        return nullptr;
+        log_error("settings store " + file.string() + " is damaged (" + why + "); moved it to " +
+                  aside->string() + " and started with empty settings");
     }
-    error = "cannot open settings store " + file.string();
-    return nullptr;
+
+    // The file cannot be written: read what it holds, change nothing on disk.
+    const std::string reason = "settings store " + file.string() + ": " + why;
+    for (bool immutable : {false, true}) {
+        std::string read_why;
+        bool damaged = false;
+        std::string name = immutable ? immutable_uri(file) : file.string();
+        int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+        if (!std::filesystem::exists(file)) break;
+        if (sqlite3* db = open_db(name, flags, read_why, damaged)) {
+            std::unique_ptr<Store> s(new Store(db, file));
+            if (s->load(Mode::Read, read_why, damaged)) {
+                s->unsaved_ = reason;
+                return finish(std::move(s));
+            }
+        }
+    }
+    bool damaged = false;
+    sqlite3* db = open_db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why, damaged);
+    MM_CHECK(db, "an in-memory database always opens");
+    std::unique_ptr<Store> s(new Store(db, file));
+    MM_CHECK(s->load(Mode::Write, why, damaged), "schema of a fresh in-memory database");
+    s->unsaved_ = reason + " (its values could not be read either)";
+    return finish(std::move(s));
 }
 
-bool Store::load(std::string& error) {
+bool Store::load(Mode mode, std::string& error, bool& damaged) {
     auto fail = [&] {
         error = sqlite3_errmsg(db_);
+        int rc = sqlite3_errcode(db_);
+        damaged = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
         return false;
     };
-    // journal_mode answers with a row, so it goes through exec like the rest.
-    if (path_ != ":memory:" && !exec(db_, "PRAGMA journal_mode=WAL")) return fail();
-    if (!exec(db_, "PRAGMA synchronous=FULL")) return fail();
+    // A file opened for writing may still be read-only (its mode, the folder's).
+    if (mode == Mode::Write && path_ != ":memory:" && sqlite3_db_readonly(db_, "main") == 1) {
+        error = "the file is read-only";
+        return false;
+    }
+    if (mode == Mode::Write) {
+        // journal_mode answers with a row, so it goes through exec like the rest.
+        if (path_ != ":memory:" && !exec(db_, "PRAGMA journal_mode=WAL")) return fail();
+        if (!exec(db_, "PRAGMA synchronous=FULL")) return fail();
+    }
     sqlite3_stmt* check = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK)
         return fail();
+    int rc = sqlite3_step(check);
     bool ok =
-        sqlite3_step(check) == SQLITE_ROW &&
+        rc == SQLITE_ROW &&
         std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
     sqlite3_finalize(check);
+    if (rc != SQLITE_ROW) return fail();
     if (!ok) {
         error = "integrity check failed";
+        damaged = true;
         return false;
     }
-    if (!exec(db_,
-              "CREATE TABLE IF NOT EXISTS settings ("
-              "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID"))
-        return fail();
+    if (mode == Mode::Write) {
+        if (!exec(db_,
+                  "CREATE TABLE IF NOT EXISTS settings ("
+                  "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID"))
+            return fail();
+    }
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &st, nullptr) !=
-        SQLITE_OK)
+        SQLITE_OK) {
+        // A read-only file that never got its table holds nothing yet.
+        if (mode == Mode::Read &&
+            std::string_view(sqlite3_errmsg(db_)).find("no such table") != std::string_view::npos)
+            return true;
         return fail();
-    int rc;
+    }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                         sqlite3_column_bytes(st, 0));
-        switch (sqlite3_column_int(st, 1)) {
-            case kInt:
-                values_[key] = static_cast<int32_t>(sqlite3_column_int(st, 2));
-                break;
-            case kFloat:
-                values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
-                break;
-            case kString: {
-                const unsigned char* t = sqlite3_column_text(st, 2);
-                values_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "",
-                                           sqlite3_column_bytes(st, 2));
-                break;
-            }
-            default:
-                log_error("settings store: key " + key + " has an unknown type; ignored");
-        }
+        if (std::optional<Value> v = read_value(key, st)) values_[key] = std::move(*v);
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return fail();
@@ -216,6 +353,13 @@ void Store::set(std::string_view key, Value v) {
 void Store::set_int(std::string_view key, int32_t value) {
     set(key, value);
 }
+int32_t Store::add_int(std::string_view key, int32_t delta, int32_t fallback) {
+    int64_t sum = int64_t{get_int(key, fallback)} + delta;
+    auto v = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                      std::numeric_limits<int32_t>::max()));
+    set(key, v);
+    return v;
+}
 void Store::set_float(std::string_view key, float value) {
     set(key, value);
 }
@@ -225,10 +369,12 @@ void Store::set_string(std::string_view key, std::string_view value) {
 
 bool Store::commit() {
     if (dirty_.empty()) return true;
+    if (!unsaved_.empty()) return false;  // said once at open; the changes stay in memory
     auto failed = [&](sqlite3_stmt* st) {
         sqlite3_finalize(st);
         if (!commit_failing_)
-            log_error(std::string("settings store: commit failed: ") + sqlite3_errmsg(db_));
+            log_error(std::string("settings store: commit failed: ") + sqlite3_errmsg(db_) +
+                      "; progress is kept in memory and saved once writing works again");
         commit_failing_ = true;
         exec(db_, "ROLLBACK");
         return false;

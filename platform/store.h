@@ -22,9 +22,17 @@ class Store {
   public:
     static constexpr const char* kFileName = "settings.db";
 
-    // Opens (or creates) the store in `dir`. A damaged database is moved aside with a time
-    // stamp and an error line, and an empty store is used. Returns nullptr with `error`
-    // set when the folder cannot be used at all.
+    static constexpr const char* kLockName = "settings.db.lock";
+
+    // Opens (or creates) the store in `dir` and holds an advisory lock on `dir`/kLockName
+    // for its lifetime (the OS drops it when the process ends, also on a crash).
+    // Only a file SQLite reports as damaged (not a database, corrupt, failed integrity
+    // check) is moved aside with a time stamp, and an empty store is used. A store that is
+    // busy is waited for; one that cannot be written (full disk, read-only file or folder,
+    // still busy) is left untouched: its values are read where possible, an error line
+    // says progress cannot be saved, and the run keeps its changes in memory only.
+    // Returns nullptr with `error` set when the folder cannot be used at all or another
+    // process holds its lock.
     static std::unique_ptr<Store> open(const std::filesystem::path& dir, std::string& error);
     // A store that lives in memory only (tests that do not look at persistence).
     static std::unique_ptr<Store> open_in_memory();
@@ -47,6 +55,9 @@ class Store {
     void set_int(std::string_view key, int32_t value);
     void set_float(std::string_view key, float value);
     void set_string(std::string_view key, std::string_view value);
+    // Adds to an int key (a missing or non-int key counts as `fallback`), stopping at the
+    // ends of the int range instead of wrapping; returns the new value.
+    int32_t add_int(std::string_view key, int32_t delta, int32_t fallback = 0);
 
     bool dirty() const { return !dirty_.empty(); }
     // Makes every write so far durable. Returns false (and keeps the changes for the next
@@ -54,6 +65,9 @@ class Store {
     bool commit();
 
     const std::filesystem::path& path() const { return path_; }
+    // Why changes cannot be saved in this run (the store is read-only, the disk is full...);
+    // empty when they can.
+    const std::string& unsaved_reason() const { return unsaved_; }
 
   private:
     using Value = std::variant<int32_t, float, std::string>;
@@ -63,8 +77,11 @@ class Store {
     };
     using Map = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 
+    enum class Mode { Write, Read };
     Store(sqlite3* db, std::filesystem::path path);
-    bool load(std::string& error);
+    // Reads every value; in Read mode nothing is written. Sets `damaged` when SQLite says
+    // the file is not a sound database.
+    bool load(Mode mode, std::string& error, bool& damaged);
     void set(std::string_view key, Value v);
     template <class T>
     const T* find(std::string_view key) const;
@@ -74,6 +91,8 @@ class Store {
     Map values_;
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
     bool commit_failing_ = false;
+    std::string unsaved_;
+    int lock_fd_ = -1;
 };
 
 }  // namespace platform
