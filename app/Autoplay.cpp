@@ -98,7 +98,7 @@ void Autoplay::input() {
             auto* m = lp->playerInHeir->get_component<level::movePlayer>();
             if (!m || !m->variableJoystick) return;
             mower_ = lp->playerInHeir->handle();
-            level_number_ = engine_.store().get_int("savelevel", 0) + 1;
+            level_number_ = int64_t{engine_.store().get_int("savelevel", 0)} + 1;
             std::string error;
             auto model = lp->lvl ? level::SlideModel::from_texture(
                                        *lp->lvl, static_cast<int>(lp->MatrixSize.x),
@@ -148,8 +148,8 @@ void Autoplay::input() {
         case State::WaitWin: {
             platform::GameObject* win = engine_.find("WinPanel");
             if (!win) return;
-            std::printf("level %d won: %zu slides, %.1f s\n", level_number_, moves_.size(),
-                        now - level_started_);
+            std::printf("level %lld won: %zu slides, %.1f s\n",
+                        static_cast<long long>(level_number_), moves_.size(), now - level_started_);
             std::fflush(stdout);
             ++won_;
             // Continue after every win, the last one too: it pays the coins and moves on.

@@ -59,7 +59,7 @@ class Autoplay : public platform::System {
     int won_ = 0;
     double level_started_ = 0, wait_until_ = 0;
     int64_t state_frame_ = 0;
-    int level_number_ = 0;
+    int64_t level_number_ = 0;  // shown to people: one more than the stored counter
     platform::Handle mower_{};
     std::vector<level::Dir> moves_;
     size_t next_move_ = 0;

@@ -11,7 +11,7 @@ void Screenshot::update() {
     platform::Store& s = e.store();
     int n = s.get_int("Screenshot Counter", 0);
     e.device().capture_screenshot("Screenshots/" + std::to_string(n) + ".png", kSupersize);
-    s.set_int("Screenshot Counter", s.get_int("Screenshot Counter", 0) + 1);
+    s.add_int("Screenshot Counter", 1);  // stops at the largest int, never wraps
 }
 
 }  // namespace frontend
