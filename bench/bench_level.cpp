@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
 
 using namespace platform;
@@ -21,7 +22,7 @@ struct Game {
     Game() : engine(config()) {
         headless::install(engine);
         scenes::register_all(engine);
-        engine.open_scene_now(0);
+        engine.open_scene_now(*engine.scene_index(scenes::kGamePlay));
         for (int i = 0; i < 3; ++i)
             engine.step(1.0f / 60);
         level::LevelPaths& lp = *level::LevelPaths::instance;
@@ -29,7 +30,8 @@ struct Game {
         size_t most = 0;
         for (size_t i = 0; i < lp.lvls.size(); ++i) {
             std::string e;
-            auto m = level::SlideModel::from_texture(*lp.lvls[i], 20, 30, e);
+            auto img = lp.level_image(static_cast<int>(i));
+            auto m = img ? level::SlideModel::from_texture(*img, 20, 30, e) : std::nullopt;
             if (m && m->grass_count() > best_grass) {
                 best_grass = m->grass_count();
                 most = i;

@@ -35,7 +35,8 @@ struct LargestLevel {
         int best = 0, most = 0;
         for (size_t i = 0; i < lp.lvls.size(); ++i) {
             std::string e;
-            auto m = level::SlideModel::from_texture(*lp.lvls[i], 20, 30, e);
+            auto img = lp.level_image(static_cast<int>(i));
+            auto m = img ? level::SlideModel::from_texture(*img, 20, 30, e) : std::nullopt;
             if (m && m->grass_count() > most) most = m->grass_count(), best = static_cast<int>(i);
         }
         lp.count = lp.storeLvlNumber = best;

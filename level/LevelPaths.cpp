@@ -114,7 +114,7 @@ void LevelPaths::build_level() {
     for (auto* b : {&butterfliesParticles, &butterfliesParticles2, &butterfliesParticles3})
         if (*b) engine().destroy(**b);
     int index = savelevel() >= kRandomFrom ? storeLvlNumber : count;
-    lvl = index >= 0 && index < static_cast<int>(lvls.size()) ? lvls[index] : nullptr;
+    lvl = level_image(index);
     set_label();
     engine().store().set_int("savelevel", count);
 
@@ -148,6 +148,20 @@ void LevelPaths::build_level() {
             }
         }
     }
+}
+
+std::shared_ptr<const platform::Texture> LevelPaths::level_image(int index) const {
+    if (index < 0 || index >= static_cast<int>(lvls.size())) return nullptr;
+    const LevelImage& entry = lvls[index];
+    if (entry.image || entry.file.empty()) return entry.image;
+    std::string error;
+    auto img = platform::Texture::read_png(entry.file, error, static_cast<int>(MatrixSize.x),
+                                           static_cast<int>(MatrixSize.y));
+    if (!img) {
+        platform::log_error("level " + std::to_string(index) + ": " + error);
+        return nullptr;
+    }
+    return std::make_shared<const platform::Texture>(std::move(*img));
 }
 
 void LevelPaths::createGrass(int x, int y) {

@@ -2,6 +2,8 @@
 // routine and camera swing, the completion check, the win and the advance.
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +22,18 @@ namespace level {
 
 class LevelPaths : public platform::BoundComponent<LevelPaths> {
   public:
+    // One entry of the level list: the image file, read when its level is built, or an
+    // image already in memory (a level drawn in code). Empty: nothing to build.
+    struct LevelImage {
+        LevelImage() = default;
+        LevelImage(std::nullptr_t) {}
+        LevelImage(std::filesystem::path f) : file(std::move(f)) {}
+        LevelImage(std::shared_ptr<const platform::Texture> img) : image(std::move(img)) {}
+        LevelImage(std::shared_ptr<platform::Texture> img) : image(std::move(img)) {}
+        std::filesystem::path file;
+        std::shared_ptr<const platform::Texture> image;
+    };
+
     static constexpr int kRandomFrom = 200;  // "savelevel" from which levels are drawn
     static constexpr int kRandomPoolStart = 100;
     static constexpr int kLevelReward = 100;
@@ -42,8 +56,8 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     int count = 0;
     platform::Prefab Player_;
     platform::Ref<platform::GameObject> playerInHeir;
-    // The level list; an entry is empty when its image could not be read.
-    std::vector<std::shared_ptr<const platform::Texture>> lvls;
+    // The level list. Only the level on show is held decoded (in `lvl`).
+    std::vector<LevelImage> lvls;
     platform::Ref<platform::Camera> cam;
     float timee = 0.45f, endingX = 30, startingX = 9;
     platform::Vector3 EndingT, StartingT;
@@ -92,6 +106,10 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
 
     // The list index the next build and swing use ("savelevel" or the random draw).
     int level_index() const;
+    // The image of list entry `index`, read from its file when it has one. Nothing, with an
+    // error line, when there is no such entry or its image cannot be read or is larger than
+    // the grid (checked from the file's header, before any decoding).
+    std::shared_ptr<const platform::Texture> level_image(int index) const;
 
   private:
     void set_buttons_interactable(bool on);

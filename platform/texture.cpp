@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/check.h"
@@ -22,7 +23,8 @@ Texture::Texture(int width, int height, Color fill)
             set_pixel(x, y, fill);
 }
 
-std::optional<Texture> Texture::read_png(const std::filesystem::path& file, std::string& error) {
+std::optional<Texture> Texture::read_png(const std::filesystem::path& file, std::string& error,
+                                         int max_width, int max_height) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&img, file.c_str())) {
@@ -30,9 +32,13 @@ std::optional<Texture> Texture::read_png(const std::filesystem::path& file, std:
         return std::nullopt;
     }
     img.format = PNG_FORMAT_RGBA;
-    if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
-        error = file.string() + ": unsupported size " + std::to_string(img.width) + "x" +
-                std::to_string(img.height);
+    // begin_read has read the header only; the pixels are not allocated yet.
+    const auto max_w = static_cast<png_uint_32>(std::clamp(max_width, 1, kMaxSide));
+    const auto max_h = static_cast<png_uint_32>(std::clamp(max_height, 1, kMaxSide));
+    if (img.width == 0 || img.height == 0 || img.width > max_w || img.height > max_h) {
+        error = file.string() + ": an image of " + std::to_string(img.width) + "x" +
+                std::to_string(img.height) + " pixels, at most " + std::to_string(max_w) + "x" +
+                std::to_string(max_h) + " is read";
         png_image_free(&img);
         return std::nullopt;
     }

@@ -17,8 +17,12 @@ class Texture {
     Texture() = default;
     Texture(int width, int height, Color fill = {0, 0, 0, 1});
 
-    // Reads any PNG, converted to 8-bit RGBA. Nothing (and `error` set) when it cannot.
-    static std::optional<Texture> read_png(const std::filesystem::path& file, std::string& error);
+    // Reads any PNG, converted to 8-bit RGBA. Nothing (and `error` set) when it cannot, or
+    // when its header says it is wider or taller than the limits: that is refused before any
+    // pixel memory is allocated, so a hostile header cannot ask for a gigabyte.
+    static std::optional<Texture> read_png(const std::filesystem::path& file, std::string& error,
+                                           int max_width = kMaxSide, int max_height = kMaxSide);
+    static constexpr int kMaxSide = 16384;
     bool write_png(const std::filesystem::path& file, std::string& error) const;
 
     int width() const { return width_; }

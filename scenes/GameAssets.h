@@ -4,6 +4,7 @@
 // part of the scene places its meshes with.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@
 namespace scenes {
 
 struct LevelList {
-    std::vector<std::shared_ptr<const platform::Texture>> images;  // empty entry: unreadable
+    std::vector<std::filesystem::path> files;  // read when their level is built
     std::vector<int> fov;
 };
 
@@ -36,8 +37,13 @@ struct CutterModel {
     std::vector<CutterPart> parts;
 };
 
-// "levels/level000" ... in order, until the first number with no file.
+// The files "levels/level000.png" ... in order, until the first number with no file (an error
+// line says so when files numbered after the gap are left out), and the field of view of
+// each from "levels/fov.txt" (55 degrees, with an error line, for a line that is not one).
 LevelList load_levels(const platform::Resources& res);
+// The colour pairs of "colors.json" and the cutter models of "cutters.json". An entry of the
+// wrong shape is left out with an error line naming the file and the entry; a file of the
+// wrong shape gives nothing (the callers fall back to built-in content).
 std::vector<level::ColorCombo> load_color_pairs(const platform::Resources& res);
 std::vector<CutterModel> load_cutters(const platform::Resources& res);
 

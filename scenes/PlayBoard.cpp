@@ -52,7 +52,7 @@ level::LevelPaths& build_board(const platform::Resources& res, const LevelList& 
     GameObject& level_obj = GameObject::create("LevelPaths");
     auto& lp = level_obj.add_component<level::LevelPaths>();
     lp.MatrixSize = {float(kGridColumns), float(kGridRows)};
-    lp.lvls = levels.images;
+    lp.lvls.assign(levels.files.begin(), levels.files.end());
     lp.fovValues = levels.fov;
     lp.GrassChildOf = GameObject::create("GrassParent");
     lp.FlowerChildOf = GameObject::create("FlowerParent");
