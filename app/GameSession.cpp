@@ -25,7 +25,8 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
     if (opt.levels_dir) engine.resources().mount("levels", *opt.levels_dir);
     platform::BackendOptions window{opt.width, opt.height};
     if (opt.headless)
-        s->backend_ = platform::headless::create(engine, window);
+        s->backend_ = platform::headless::create(engine, window,
+                                                 opt.hz.value_or(platform::headless::kDefaultHz));
     else
         s->backend_ = platform::sdl::Backend::open(engine, window, error);
     if (!s->backend_) return nullptr;
