@@ -40,7 +40,8 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
     exit_code = 1;
     platform::BackendOptions window{opt.width, opt.height, "Mow Maze"};
     if (opt.headless)
-        s->backend_ = platform::headless::create(engine, window);
+        s->backend_ = platform::headless::create(engine, window,
+                                                 opt.hz.value_or(platform::headless::kDefaultHz));
     else
         s->backend_ = platform::sdl::Backend::open(engine, window, error);
     if (!s->backend_) return nullptr;

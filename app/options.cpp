@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/backend/headless/headless_backend.h"
+
 namespace app {
 namespace {
 
@@ -21,8 +23,9 @@ bool parse_number(std::string_view s, T& out) {
 const char* usage() {
     return "usage: mowmaze [--headless] [--frames N | --seconds S] [--data-dir DIR] [--seed N]\n"
            "               [--autoplay [--levels N]] [--script FILE|-] [--screenshot PATH]\n"
-           "               [--size WxH] [--scene NAME] [--levels-dir DIR]\n"
+           "               [--size WxH] [--scene NAME] [--levels-dir DIR] [--hz N]\n"
            "  --headless      no window; a fixed 60 Hz step as fast as the CPU allows\n"
+           "  --hz N          with --headless: the fixed step rate, 10 to 1000 (default 60)\n"
            "  --autoplay      the solver plays: presses Play, slides, continues after wins\n"
            "  --levels N      with --autoplay: stop after N won levels\n"
            "  --script FILE   run the commands of FILE (- for standard input), then exit\n"
@@ -105,6 +108,13 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
             int n;
             if (!parse_number(v, n) || n < 1) return bad(v, "a number of levels");
             o.levels = n;
+        } else if (a == "--hz") {
+            if (!value(v)) return r;
+            int n;
+            if (!parse_number(v, n) || n < platform::headless::kMinHz ||
+                n > platform::headless::kMaxHz)
+                return bad(v, "a step rate (10 to 1000 per second)");
+            o.hz = n;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             uint32_t s;
@@ -118,6 +128,7 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
     if (o.frames && o.seconds) r.error = "--frames and --seconds cannot be used together";
     if (o.levels && !o.autoplay) r.error = "--levels needs --autoplay";
     if (o.script && o.autoplay) r.error = "--script and --autoplay cannot be used together";
+    if (o.hz && !o.headless) r.error = "--hz needs --headless (a window steps by real time)";
     if (o.screenshot && o.headless) r.error = "--screenshot needs a renderer: leave out --headless";
     return r;
 }

@@ -24,6 +24,7 @@ struct Options {
     int width = 540, height = 960;                    // the window or offscreen screen
     std::optional<std::string> scene;                 // start in this scene, not the first
     std::optional<std::filesystem::path> levels_dir;  // level images to play instead
+    std::optional<int> hz;  // with --headless: steps per second of game time (default 60)
 };
 
 struct ParsedOptions {

@@ -270,8 +270,10 @@ void Engine::step(float unscaled_dt) {
 
     phase_ = FramePhase::Messages;
     deliver_messages();
-    for (auto& s : systems_)
-        s->input();
+    // By index: a system may add another in its own phase (the first sound played by a button
+    // adds the audio system), which can move the list; the new one joins the same phase.
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->input();
 
     phase_ = FramePhase::Time;
     clock_.advance(unscaled_dt);
@@ -280,8 +282,8 @@ void Engine::step(float unscaled_dt) {
     run_starts();
 
     phase_ = FramePhase::Physics;
-    for (auto& s : systems_)
-        s->physics(clock_.delta_time());
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->physics(clock_.delta_time());
 
     phase_ = FramePhase::Update;
     run_updates();
@@ -291,8 +293,8 @@ void Engine::step(float unscaled_dt) {
     scheduler_.run_routines(clock_.time(), clock_.frame_count());
 
     phase_ = FramePhase::Render;
-    for (auto& s : systems_)
-        s->render();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->render();
 
     phase_ = FramePhase::Cleanup;
     flush_destroys();

@@ -27,6 +27,22 @@ TEST(CommandLine, HeadlessRunStopsAtItsLimit) {
     EXPECT_NE(r.output.find("90 frames"), std::string::npos) << r.output;
 }
 
+TEST(CommandLine, HzSetsTheHeadlessStep) {
+    test::TempDir dir("mowmaze-cli");
+    struct Case {
+        const char* hz;
+        const char* frames;  // in 1.5 s of game time
+    };
+    for (const Case& c : {Case{"", "90 frames"}, Case{"--hz 10", "15 frames"},
+                          Case{"--hz 144", "216 frames"}, Case{"--hz 1000", "1500 frames"}}) {
+        test::CommandResult r = run(std::string("--headless --seconds 1.5 --seed 3 ") + c.hz +
+                                    " --data-dir " + dir.str());
+        EXPECT_EQ(r.code, 0) << c.hz << "\n" << r.output;
+        EXPECT_NE(r.output.find(std::string(c.frames) + ", 1.5"), std::string::npos) << c.hz << "\n"
+                                                                                     << r.output;
+    }
+}
+
 TEST(CommandLine, BadInputIsRefusedWithUsage) {
     test::TempDir dir("mowmaze-cli");
     struct Case {
@@ -45,12 +61,18 @@ TEST(CommandLine, BadInputIsRefusedWithUsage) {
              Case{"--headless --seed 4294967296", 2, "is not a seed"},
              Case{"--headless --autoplay --levels 0", 2, "is not a number of levels"},
              Case{"--headless --script", 2, "--script needs a value"},
+             Case{"--headless --hz", 2, "--hz needs a value"},
+             Case{"--headless --hz 9", 2, "is not a step rate (10 to 1000"},
+             Case{"--headless --hz 1001", 2, "is not a step rate"},
+             Case{"--headless --hz 60.5", 2, "is not a step rate"},
+             Case{"--headless --hz -60", 2, "is not a step rate"},
              // Options that cannot go together.
              Case{"--headless --frames 1 --seconds 1", 2, "cannot be used together"},
              Case{"--headless --levels 3", 2, "--levels needs --autoplay"},
              Case{"--headless --autoplay --script x", 2,
                   "--script and --autoplay cannot be used together"},
              Case{"--headless --frames 1 --screenshot s.png", 2, "--screenshot needs a renderer"},
+             Case{"--frames 1 --hz 60", 2, "--hz needs --headless"},
              // A store that cannot be opened is an error of the run, not of the usage.
              Case{"--headless --frames 1 --seed 1 --data-dir /proc/version/x", 1,
                   "cannot use data folder", false},
@@ -88,6 +110,11 @@ TEST(CommandLine, ParserReadsEveryOption) {
     EXPECT_EQ(p.options.screenshot, std::filesystem::path("a.png"));
     EXPECT_FALSE(p.options.headless);
     EXPECT_FALSE(p.options.seed);
+    EXPECT_FALSE(p.options.hz);
+
+    p = app::parse_options({"--headless", "--hz", "144"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.hz, 144);
 }
 
 TEST(CommandLine, WindowWithoutADisplayIsAClearError) {

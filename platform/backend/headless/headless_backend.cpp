@@ -1,6 +1,7 @@
 // Headless backend set-up and run loop.
 #include "platform/backend/headless/headless_backend.h"
 
+#include "platform/check.h"
 #include "platform/log.h"
 
 namespace platform::headless {
@@ -21,14 +22,18 @@ class NoCapture : public System {
 
 class HeadlessBackend : public Backend {
   public:
+    explicit HeadlessBackend(float step) : step_(step) {}
     bool begin_frame() override { return true; }
-    float frame_delta() override { return kStep; }
+    float frame_delta() override { return step_; }
     void end_frame() override {}
     std::optional<Texture> capture(int, std::string& error) override {
         error = "no renderer in headless mode";
         return std::nullopt;
     }
     bool draws() const override { return false; }
+
+  private:
+    float step_;
 };
 
 }  // namespace
@@ -38,10 +43,11 @@ void install(Engine& engine) {
     engine.add_system(std::make_unique<NoCapture>(engine));
 }
 
-std::unique_ptr<Backend> create(Engine& engine, const BackendOptions& options) {
+std::unique_ptr<Backend> create(Engine& engine, const BackendOptions& options, int hz) {
+    MM_CHECK(hz >= kMinHz && hz <= kMaxHz, "headless step rate out of range");
     install(engine);
     engine.display().set_size(options.width, options.height);
-    return std::make_unique<HeadlessBackend>();
+    return std::make_unique<HeadlessBackend>(1.0f / static_cast<float>(hz));
 }
 
 }  // namespace platform::headless

@@ -1,5 +1,6 @@
-// The headless backend: no window, no devices. Frames advance by a fixed 60 Hz step as
-// fast as the CPU allows; device requests are recorded for tests instead of carried out.
+// The headless backend: no window, no devices. Frames advance by a fixed step (60 per second
+// unless asked otherwise) as fast as the CPU allows; device requests are recorded for tests
+// instead of carried out.
 #pragma once
 
 #include <memory>
@@ -9,14 +10,18 @@
 
 namespace platform::headless {
 
-inline constexpr float kStep = 1.0f / 60.0f;
+inline constexpr int kDefaultHz = 60;
+inline constexpr float kStep = 1.0f / kDefaultHz;
+inline constexpr int kMinHz = 10, kMaxHz = 1000;
 
 // Records opened URLs instead of handing them to the system, and takes screen capture
 // requests at the end of their frame without drawing anything. Enough for tests that step
 // the engine themselves.
 void install(Engine& engine);
 
-// The backend for runs without a window: install() plus a display of the given size.
-std::unique_ptr<Backend> create(Engine& engine, const BackendOptions& options = {});
+// The backend for runs without a window: install() plus a display of the given size, each
+// frame advancing 1/hz seconds of game time (hz from kMinHz to kMaxHz).
+std::unique_ptr<Backend> create(Engine& engine, const BackendOptions& options = {},
+                                int hz = kDefaultHz);
 
 }  // namespace platform::headless
