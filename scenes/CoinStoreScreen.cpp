@@ -18,12 +18,8 @@ void build_coin_store(PlayUi& ui) {
     GameObject& card = ui_card("CoinStoreCard", panel, kCenter, {0, 0}, {920, 1560});
     ui_label("CoinStoreTitle", card, kTop, {0, -50}, {800, 130}, "Coin Store", 92, kInk);
 
-    GameObject& chip = ui_rect("CoinBalance", card, kTop, {0, -200}, {460, 120});
-    auto& chip_look = chip.add_component<platform::Image>();
-    chip_look.color = {1.0f, 0.93f, 0.8f, 1};
-    chip_look.shape = platform::Shape::RoundedRectangle;
-    chip_look.corner_radius = 60;
-    chip_look.raycast_target = false;
+    GameObject& chip =
+        ui_card("CoinBalance", card, kTop, {0, -200}, {460, 120}, {1.0f, 0.93f, 0.8f, 1});
     GameObject& coin =
         ui_rect("CoinBalanceIcon", chip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {24, 0}, {76, 76});
     auto& coin_look = coin.add_component<platform::Image>();

@@ -15,12 +15,7 @@ void build_play_controls(PlayUi& ui) {
     GameObject& stick = ui_fill("Joystick", ui.canvas);
     stick.add_component<platform::Joystick>().radius = 140;
 
-    GameObject& badge = ui_rect("LevelBadge", ui.canvas, kTop, {0, -50}, {430, 120});
-    auto& badge_look = badge.add_component<platform::Image>();
-    badge_look.color = {0.08f, 0.1f, 0.14f, 0.45f};
-    badge_look.shape = platform::Shape::RoundedRectangle;
-    badge_look.corner_radius = 60;
-    badge_look.raycast_target = false;
+    ui_card("LevelBadge", ui.canvas, kTop, {0, -50}, {430, 120}, {0.08f, 0.1f, 0.14f, 0.45f});
     ui.level.lvltext =
         ui_label("LevelLabel", ui.canvas, kTop, {0, -50}, {400, 120}, "", 66, kPaper);
 }

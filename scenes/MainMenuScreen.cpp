@@ -16,23 +16,15 @@ void build_main_menu(PlayUi& ui) {
     GameObject& menu = ui.panel(UI_Manager::MainMenu);
     menu.add_component<platform::CanvasGroup>();
 
-    GameObject& title_card = ui_rect("TitleCard", menu, kTop, {0, -320}, {900, 360});
-    auto& card_look = title_card.add_component<platform::Image>();
-    card_look.color = {1, 1, 1, 0.92f};
-    card_look.shape = platform::Shape::RoundedRectangle;
-    card_look.corner_radius = 70;
-    card_look.raycast_target = false;
+    GameObject& title_card =
+        ui_card("TitleCard", menu, kTop, {0, -320}, {900, 360}, {1, 1, 1, 0.92f}, 70);
     ui_label("Title", title_card, kCenter, {0, 45}, {820, 180}, "Mow Maze", 150, kGreen);
     ui_label("Tagline", title_card, kCenter, {0, -95}, {820, 80}, "Cut every blade of grass", 52,
              kInk);
 
     // The balance, always in sight in the menu; the coin store's button under it.
-    GameObject& chip = ui_rect("MenuCoinChip", menu, kTopLeft, {40, -40}, {260, 110});
-    auto& chip_look = chip.add_component<platform::Image>();
-    chip_look.color = {0.08f, 0.1f, 0.14f, 0.55f};
-    chip_look.shape = platform::Shape::RoundedRectangle;
-    chip_look.corner_radius = 55;
-    chip_look.raycast_target = false;
+    GameObject& chip = ui_card("MenuCoinChip", menu, kTopLeft, {40, -40}, {260, 110},
+                               {0.08f, 0.1f, 0.14f, 0.55f}, 55);
     GameObject& coin =
         ui_rect("MenuCoinIcon", chip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {18, 0}, {70, 70});
     auto& coin_look = coin.add_component<platform::Image>();

@@ -55,11 +55,12 @@ platform::Button& ui_button(const std::string& name, GameObject& parent, Anchor 
 }
 
 GameObject& ui_card(const std::string& name, GameObject& parent, Anchor a, platform::Vector2 pos,
-                    platform::Vector2 size) {
+                    platform::Vector2 size, platform::Color color, float corner_radius) {
     GameObject& card = ui_rect(name, parent, a, pos, size);
     auto& img = card.add_component<platform::Image>();
+    img.color = color;
     img.shape = platform::Shape::RoundedRectangle;
-    img.corner_radius = 60;
+    img.corner_radius = corner_radius;
     img.raycast_target = false;
     return card;
 }

@@ -43,9 +43,11 @@ platform::Button& ui_button(const std::string& name, platform::GameObject& paren
                             const std::string& caption, platform::Color color,
                             std::function<void()> on_click = {});
 
-// A white rounded card that takes no pointers itself (what lies on it does).
+// A rounded card (white unless told) that takes no pointers itself (what lies on it does).
 platform::GameObject& ui_card(const std::string& name, platform::GameObject& parent, Anchor a,
-                              platform::Vector2 pos, platform::Vector2 size);
+                              platform::Vector2 pos, platform::Vector2 size,
+                              platform::Color color = platform::Color::white(),
+                              float corner_radius = 60);
 // A horizontal slider: a rounded track, a `color` fill up to the value and a round handle.
 // The whole rectangle takes the finger; the value is 0 at its left edge, 1 at its right.
 platform::Slider& ui_slider(const std::string& name, platform::GameObject& parent, Anchor a,
