@@ -53,7 +53,7 @@ void build_menu_cutter(PlayUi& ui, const std::vector<CutterModel>& cutters) {
     auto* fade = menu.get_component<platform::CanvasGroup>();
     if (!fade) fade = &menu.add_component<platform::CanvasGroup>();
 
-    GameObject& rays = ui_rect("MenuRays", menu, kCenter, {0, 0}, {980, 980});
+    GameObject& rays = ui_rect("MenuRays", menu, kCenter, {0, 0}, {900, 900});
     auto& rays_look = rays.add_component<platform::Image>();
     rays_look.texture = rays_picture();
     rays_look.raycast_target = false;
