@@ -9,7 +9,7 @@ else
 CMAKE_FLAGS += -DMOWMAZE_WERROR=OFF
 endif
 
-.PHONY: setup build play test test-sanitize bench format clean
+.PHONY: setup build play test test-sanitize fuzz fuzz-ci bench format clean
 
 setup:
 	@bash scripts/setup
@@ -39,6 +39,35 @@ test-sanitize: setup
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target mowmaze_tests mowmaze_level_tests mowmaze_framerate_tests
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE framerates
 
+# The fuzz targets (fuzz/), built with clang, libFuzzer, ASan and UBSan in a folder of their
+# own, each run for FUZZ_SECONDS from the seed corpus in fuzz/corpus/<target>. New inputs go to
+# the build folder's corpus; a crash stops the run, shows the end of the target's log and
+# writes its input to $(FUZZ_BUILD)/crashes/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CXX ?= clang++-14
+FUZZ_TARGETS = fuzz_script fuzz_csv fuzz_level_png fuzz_assets_json
+
+fuzz: setup
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja $(CMAKE_FLAGS) -DMOWMAZE_FUZZ=ON \
+		-DCMAKE_CXX_COMPILER=$(FUZZ_CXX) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@mkdir -p $(FUZZ_BUILD)/crashes $(FUZZ_BUILD)/logs
+	@for t in $(FUZZ_TARGETS); do \
+		echo "== $$t ($(FUZZ_SECONDS) s, log in $(FUZZ_BUILD)/logs/$$t.log)"; \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+		if ! $(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_BUILD)/crashes/$$t- \
+			$(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t >$(FUZZ_BUILD)/logs/$$t.log 2>&1; then \
+			tail -n 80 $(FUZZ_BUILD)/logs/$$t.log; exit 1; \
+		fi; \
+		grep '^stat::' $(FUZZ_BUILD)/logs/$$t.log; \
+	done
+
+# The same, briefly, for CI.
+fuzz-ci:
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
@@ -46,4 +75,4 @@ format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
