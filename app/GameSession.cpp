@@ -1,8 +1,10 @@
 #include "app/GameSession.h"
 
+#include "bus/GlobalObjectManager.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "scenes/scene_list.h"
+#include "sdk/VeskSDKInterface.h"
 
 namespace app {
 
@@ -19,6 +21,10 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
         platform::Store::open(opt.data_dir ? *opt.data_dir : platform::Store::default_dir(), error);
     if (!store) return nullptr;
 
+    // A run starts as a launch does: a fresh SDK implementation of its kind with every
+    // callback slot empty, and a bus with no listeners.
+    bus::GlobalObjectManager::Release();
+    sdk::VeskSDKInterface::StartRun(opt.sdk);
     std::unique_ptr<GameSession> s(new GameSession);
     s->engine_ = std::make_unique<platform::Engine>(platform::EngineConfig{std::move(store)});
     platform::Engine& engine = *s->engine_;

@@ -24,6 +24,7 @@ const char* usage() {
     return "usage: mowmaze [--headless] [--frames N | --seconds S] [--data-dir DIR] [--seed N]\n"
            "               [--autoplay [--levels N]] [--script FILE|-] [--screenshot PATH]\n"
            "               [--size WxH] [--scene NAME] [--levels-dir DIR] [--hz N]\n"
+           "               [--sdk editor|ios]\n"
            "  --headless      no window; a fixed 60 Hz step as fast as the CPU allows\n"
            "  --hz N          with --headless: the fixed step rate, 10 to 1000 (default 60)\n"
            "  --autoplay      the solver plays: presses Play, slides, continues after wins\n"
@@ -37,7 +38,9 @@ const char* usage() {
            "  --seed N        seed of the game's random generator\n"
            "  --size WxH      the window (or offscreen) size in points, default 540x960\n"
            "  --scene NAME    start in the scene of that name instead of the first one\n"
-           "  --levels-dir D  play the level images of folder D instead of the shipped ones\n";
+           "  --levels-dir D  play the level images of folder D instead of the shipped ones\n"
+           "  --sdk NAME      the platform SDK to run with: editor (default; logs every request\n"
+           "                  and shows placeholder ads) or ios (the iOS plugin seam)\n";
 }
 
 ParsedOptions parse_options(const std::vector<std::string_view>& args) {
@@ -101,6 +104,14 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
             if (!value(v)) return r;
             if (v.empty()) return bad(v, "a folder");
             o.levels_dir = std::filesystem::path(v);
+        } else if (a == "--sdk") {
+            if (!value(v)) return r;
+            if (v == "editor")
+                o.sdk = sdk::SdkKind::Editor;
+            else if (v == "ios")
+                o.sdk = sdk::SdkKind::IOS;
+            else
+                return bad(v, "an SDK (editor or ios)");
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--levels") {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sdk/VeskSDKInterface.h"
+
 namespace app {
 
 struct Options {
@@ -25,6 +27,7 @@ struct Options {
     std::optional<std::string> scene;                 // start in this scene, not the first
     std::optional<std::filesystem::path> levels_dir;  // level images to play instead
     std::optional<int> hz;  // with --headless: steps per second of game time (default 60)
+    sdk::SdkKind sdk = sdk::SdkKind::Editor;  // the SDK implementation of the run
 };
 
 struct ParsedOptions {

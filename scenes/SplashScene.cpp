@@ -1,8 +1,7 @@
-// The start-up and splash scenes. The logo is drawn from UI shapes: a little maze of walls,
+// The splash scene. The logo is drawn from UI shapes: a little maze of walls,
 // grass and cut cells with the mower, above the game's name.
 #include "scenes/SplashScene.h"
 
-#include "frontend/LoadSceneOnStart.h"
 #include "frontend/SplashLoading.h"
 #include "platform/engine.h"
 #include "platform/wiring.h"
@@ -16,17 +15,7 @@ using platform::GameObject;
 
 namespace {
 
-constexpr platform::Color kBackdrop{0.98f, 0.96f, 0.9f, 1};  // as the loading cover
 constexpr platform::Color kWall{0.16f, 0.45f, 0.27f, 1};
-
-GameObject& backdrop_canvas() {
-    GameObject& canvas = GameObject::create("Canvas");
-    canvas.add_component<platform::Canvas>();
-    auto& back = ui_fill("Backdrop", canvas).add_component<platform::Image>();
-    back.color = kBackdrop;
-    back.raycast_target = false;
-    return canvas;
-}
 
 platform::Image& card(const std::string& name, GameObject& parent, Anchor a, platform::Vector2 pos,
                       platform::Vector2 size, platform::Color color, float radius) {
@@ -108,10 +97,13 @@ void build_privacy_panel(GameObject& canvas, frontend::SplashLoading& splash) {
 
 }  // namespace
 
-void build_start_up() {
-    backdrop_canvas();
-    GameObject::create("StartUp").add_component<frontend::LoadSceneOnStart>().sceneIndex = 1;
-    platform::UiSystem::of(platform::engine());
+GameObject& backdrop_canvas() {
+    GameObject& canvas = GameObject::create("Canvas");
+    canvas.add_component<platform::Canvas>();
+    auto& back = ui_fill("Backdrop", canvas).add_component<platform::Image>();
+    back.color = kBackdrop;
+    back.raycast_target = false;
+    return canvas;
 }
 
 void build_splash() {

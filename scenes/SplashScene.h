@@ -1,14 +1,18 @@
-// The scenes before play: the start-up scene (position 0), which hands over to the splash,
-// and the splash "Splash" (position 1): the game's logo while "GamePlay" loads behind it,
-// and the privacy consent panel, hidden until SplashLoading shows it.
+// The splash "Splash" (position 1 of the scene list): the game's logo while "GamePlay" loads
+// behind it, and the privacy consent panel, hidden until SplashLoading shows it.
 #pragma once
+
+#include "platform/game_object.h"
+#include "platform/math.h"
 
 namespace scenes {
 
-inline constexpr const char* kStartUp = "StartUp";
 inline constexpr const char* kSplash = "Splash";
+// The cream of the scenes before play (and of the loading cover), so hand-overs do not flash.
+inline constexpr platform::Color kBackdrop{0.98f, 0.96f, 0.9f, 1};
 
-void build_start_up();
+// A canvas filled with the backdrop colour.
+platform::GameObject& backdrop_canvas();
 void build_splash();
 
 }  // namespace scenes

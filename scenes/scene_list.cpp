@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/SplashScene.h"
+#include "scenes/StartUpScene.h"
 
 namespace scenes {
 

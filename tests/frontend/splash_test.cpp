@@ -1,5 +1,6 @@
 // The game from its first scene on a real store: the start-up scene hands over to the
-// splash, which loads the play scene behind the privacy consent. The consent is answered
+// splash once the player is logged in, and the splash loads the play scene behind the
+// privacy consent. The consent is answered
 // through the real pointer dispatch and read back from the store and the scene.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "scenes/scene_list.h"
+#include "sdk/VeskSDKInterface.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
@@ -22,13 +24,18 @@ class SplashGame : public ::testing::Test {
   protected:
     SplashGame() { launch(); }
 
-    // A launch as the player's: a new engine on the same data folder, at scene 0.
+    // A launch as the player's: a new engine on the same data folder, at scene 0, run until
+    // the start-up scene has handed over to the splash.
     void launch() {
         engine_.reset();  // the store is committed as it closes
+        sdk::VeskSDKInterface::StartRun(sdk::SdkKind::Editor);
         engine_ = std::make_unique<platform::Engine>(test::game_config(dir_.path()));
         platform::headless::install(*engine_);
         scenes::register_all(*engine_);
         engine_->open_scene_now(0);
+        for (int i = 0; i < 120 && scene() != "Splash"; ++i)
+            frames(1);
+        EXPECT_EQ(scene(), "Splash");
     }
     platform::Engine& engine() { return *engine_; }
     void frames(int n) {
@@ -64,9 +71,6 @@ class SplashGame : public ::testing::Test {
 };
 
 TEST_F(SplashGame, FirstLaunchShowsTheConsentOnceTheLoadHoldsAndWaits) {
-    EXPECT_EQ(scene(), "StartUp");
-    frames(2);
-    EXPECT_EQ(scene(), "Splash");  // the start-up scene loads position 1 on its first frame
     EXPECT_FALSE(shown("PrivacyPanel"));
     EXPECT_TRUE(shown("Logo"));
     int waited = until_panel();

@@ -297,11 +297,11 @@ TEST_F(StoreBinaryTest, AReadOnlyOrFullStoreIsToldAtStartAndKept) {
     std::string who = as_root() ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     struct Case {
         const char* name;
-        std::string before_run;  // shell commands on the data folder D
+        std::string before_run;  // shell commands on the data folder {D}
     };
     const Case cases[] = {
-        {"read-only file", "chmod a-w D/settings.db && " + who},
-        {"read-only folder", "chmod a-w D && " + who},
+        {"read-only file", "chmod a-w {D}/settings.db && " + who},
+        {"read-only folder", "chmod a-w {D} && " + who},
         {"full disk", "trap '' XFSZ; ulimit -f 16; "},
     };
     for (const Case& c : cases) {
@@ -314,9 +314,10 @@ TEST_F(StoreBinaryTest, AReadOnlyOrFullStoreIsToldAtStartAndKept) {
         fs::permissions(d / Store::kFileName, fs::perms::all);
         std::string before = read_bytes(d / Store::kFileName);
         std::string command = c.before_run + game(d.string(), 200);
-        for (size_t at; (at = command.find("D/")) != std::string::npos ||
-                        (at = command.find("D &")) != std::string::npos;)
-            command.replace(at, 1, d.string());
+        // One pass from left to right: the folder's own name may hold anything.
+        for (size_t at = 0; (at = command.find("{D}", at)) != std::string::npos;
+             at += d.string().size())
+            command.replace(at, 3, d.string());
         auto r = test::run_command(command);
         fs::permissions(d, fs::perms::all);
         fs::permissions(d / Store::kFileName, fs::perms::all);
