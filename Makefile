@@ -46,7 +46,7 @@ test-sanitize: setup
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
-FUZZ_TARGETS = fuzz_script fuzz_csv fuzz_level_png fuzz_assets_json
+FUZZ_TARGETS = fuzz_script fuzz_csv fuzz_level_png fuzz_assets_json fuzz_host_message
 
 fuzz: setup
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja $(CMAKE_FLAGS) -DMOWMAZE_FUZZ=ON \

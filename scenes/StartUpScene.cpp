@@ -15,6 +15,7 @@
 #include "scenes/UiKit.h"
 #include "sdk/DesktopLogin.h"
 #include "sdk/IosNativeCallBack.h"
+#include "sdk/SDKManager.h"
 
 namespace scenes {
 
@@ -58,6 +59,10 @@ std::shared_ptr<const platform::Texture> logo_picture() {
 
 void build_start_up() {
     GameObject& canvas = backdrop_canvas();
+
+    // The facade, and with it the receiver "SefiReceive", exist before the SDK's first
+    // message: its start report (or an early log-in) may come before any request.
+    sdk::SDKManager::Instance();
 
     // The log-in flow sits on its own object: it is kept across scene loads once it asks.
     GameObject& first_in = GameObject::create("FirstIn");
