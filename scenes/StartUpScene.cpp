@@ -82,7 +82,9 @@ void build_start_up() {
     auto& fit = logo.add_component<ads::KorviLogoAdaptive>();
     fit.FirstIn = first_in;
     fit.sprites = {sprite, sprite};
-    ui_label("StartUpTitle", canvas, kCenter, {0, -330}, {1000, 170}, "Mow Maze", 140, kGreen);
+    // The name hangs under the band, which the picture fills in height on phone screens.
+    constexpr Anchor kUnder{{0.5f, 0}, {0.5f, 0}, {0.5f, 1}};
+    ui_label("StartUpTitle", logo, kUnder, {0, -20}, {1000, 170}, "Mow Maze", 140, kGreen);
 
     GameObject& tip = ui_card("AgeTips", canvas, kBottom, {0, 120}, {860, 150}, kPaper, 50);
     ui_label("AgeTipsText", tip, kCenter, {0, 0}, {820, 120}, "Suitable for ages 8 and up", 50,
