@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "ads/KorviManager.h"
 #include "bus/GlobalObjectManager.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
@@ -25,6 +26,7 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
     // callback slot empty, and a bus with no listeners.
     bus::GlobalObjectManager::Release();
     sdk::VeskSDKInterface::StartRun(opt.sdk);
+    ads::KorviManager::DebugByDefault = opt.ad_log;
     std::unique_ptr<GameSession> s(new GameSession);
     s->engine_ = std::make_unique<platform::Engine>(platform::EngineConfig{std::move(store)});
     platform::Engine& engine = *s->engine_;

@@ -28,6 +28,7 @@ struct Options {
     std::optional<std::filesystem::path> levels_dir;  // level images to play instead
     std::optional<int> hz;  // with --headless: steps per second of game time (default 60)
     sdk::SdkKind sdk = sdk::SdkKind::Editor;  // the SDK implementation of the run
+    bool ad_log = false;                      // the ad orchestrator's log switch
 };
 
 struct ParsedOptions {

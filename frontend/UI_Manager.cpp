@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "ads/KorviManager.h"
 #include "level/LevelPaths.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -306,7 +307,7 @@ void UI_Manager::exitgameplay_btn() {
 void UI_Manager::Restart_btn() {
     if (auto* lp = LevelPaths::instance.get()) lp->lvlrestartedcheck = true;
     if (auto* lp = LevelPaths::levelpath_instance.get()) lp->create_lvl();
-    // The interstitial (KorviManager's ShowInter, no delay) is asked for here once ads exist.
+    ads::KorviManager::Instance().ShowInter();
 }
 
 void UI_Manager::resetGameComplete() {

@@ -7,6 +7,8 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "sdk/SDKManager.h"
+#include "sdk/VeskSDKInterface.h"
 
 namespace level {
 
@@ -35,6 +37,7 @@ void LevelPaths::bind(platform::BindTable& t) {
     t.bind("KorviNextLevel", &LevelPaths::KorviNextLevel);
     t.bind("nextlevel", &LevelPaths::nextlevel);
     t.bind("skipbtncall", &LevelPaths::skipbtncall);
+    t.bind("showrewardedvideoforskipbtn", &LevelPaths::showrewardedvideoforskipbtn);
     t.bind("create_lvl", &LevelPaths::create_lvl);
     t.bind("create_butterflies", &LevelPaths::create_butterflies);
     t.bind("onAwake", &LevelPaths::onAwake);
@@ -333,6 +336,30 @@ void LevelPaths::skipbtncall() {
     if (!skipbtnn) return;
     skipbtnn->set_active(true);
     if (auto* b = skipbtnn->get_component<platform::Button>()) b->is_interactable = true;
+}
+
+void LevelPaths::showrewardedvideoforskipbtn() {
+    // The video's result slot holds one handler: this one replaces any other caller's.
+    platform::Ref<LevelPaths> self = *this;
+    sdk::VeskSDKInterface::Instance().OnRewardVideo = [self](const std::string& code) {
+        if (self) self->skipvideocallback(code);
+    };
+    sdk::SDKManager::Instance().ShowReward();
+}
+
+void LevelPaths::skipvideocallback(const std::string& code) {
+    if (code == "1" || code == "106") skipbtn();
+}
+
+void LevelPaths::skipbtn() {
+    int old = count;
+    if (count < std::numeric_limits<int>::max()) count += 1;  // stops at the top, never wraps
+    // Past the last level of the list: the player may now start over.
+    if (old == static_cast<int>(lvls.size()) - 1)
+        if (auto* ui = frontend::UI_Manager::instance.get())
+            if (ui->resetgamebtn) ui->resetgamebtn->is_interactable = true;
+    engine().store().set_int("savelevel", count);
+    create_lvl();
 }
 
 }  // namespace level

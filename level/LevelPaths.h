@@ -103,6 +103,10 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     void rewardcoin();
     void nextlevel();
     void skipbtncall();
+    // The skip button: a rewarded video, and on "1" or "106" the next level without coins.
+    void showrewardedvideoforskipbtn();
+    void skipvideocallback(const std::string& code);
+    void skipbtn();
 
     // The list index the next build and swing use ("savelevel" or the random draw).
     int level_index() const;

@@ -37,6 +37,7 @@ void build_hud(PlayUi& ui) {
 void build_skip_button(PlayUi& ui) {
     platform::Button& skip =
         ui_button("SkipButton", ui.canvas, kBottomRight, {-40, 60}, {260, 120}, "SKIP", kOrange);
+    platform::wire_click(skip, ui.level, "showrewardedvideoforskipbtn");
     skip.game_object().set_active(false);
     ui.level.skipbtnn = skip.game_object();
 }

@@ -3,6 +3,7 @@
 // before it.
 #include <gtest/gtest.h>
 
+#include "ads/KorviMaskWordManager.h"
 #include "bus/GlobalObjectManager.h"
 #include "bus/KorviAdsData.h"
 #include "platform/log.h"
@@ -23,6 +24,7 @@ class Reseed : public ::testing::EmptyTestEventListener {
         bus::KorviAdsData::CanShowBigNative = true;
         bus::KorviAdsData::RewardAdsCode.clear();
         bus::KorviAdsData::RewardEvent.RemoveAll();
+        ads::KorviMaskWordManager::Unload();
     }
 };
 

@@ -45,6 +45,13 @@ TEST_F(ScriptRun, TheRoadOfALevelPasses) {
         << r.output;
 }
 
+TEST_F(ScriptRun, TheSkipButtonSkipsOnTheVideosAnswerAndRestartAsksForAnInterstitial) {
+    auto r = script(kScripts + "skip_level.script");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("script: 21 commands, 14 expectations, 0 failed"), std::string::npos)
+        << r.output;
+}
+
 TEST_F(ScriptRun, AWrongExpectationFailsWithItsLine) {
     auto r = script(kScripts + "wrong_expectation.script");
     EXPECT_EQ(r.code, 1) << r.output;
