@@ -15,7 +15,14 @@ std::string Figures::summary() const {
                   "%.1f s",
                   loop.c_str(), cycles, ended, finished, rounds, levels_won, lost, damaged,
                   coin_mismatches, failed_runs, seconds);
-    return buf;
+    std::string s = buf;
+    if (!cut_points.empty()) {
+        s += "\n  cut at:";
+        for (const auto& [where, n] : cut_points)
+            s += " " + std::to_string(n) + " " + where + ",";
+        s.pop_back();
+    }
+    return s;
 }
 
 void Ledger::problem(const std::string& s) {

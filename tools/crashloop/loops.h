@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ struct Figures {
     int coin_mismatches = 0;
     int failed_runs = 0;  // the game failed by itself, or could not use its store
     double seconds = 0;
-    std::vector<std::string> problems;  // the first few, described
+    std::map<std::string, int> cut_points;  // power cuts by where they fell ("sync settings.db")
+    std::vector<std::string> problems;      // the first few, described
 
     bool clean() const { return lost + damaged + coin_mismatches + failed_runs == 0; }
     std::string summary() const;

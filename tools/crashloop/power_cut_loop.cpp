@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -122,6 +123,11 @@ Figures run_power_cut_loop(const LoopOptions& o) {
             ledger.failed_run(what + ": still running after 120 s", child->output());
         } else if (int code = child->wait(); code == kPowerCutExit) {
             ++f.ended;
+            const std::string& out = child->output();
+            if (size_t at = out.rfind(kPowerCutMark); at != std::string::npos) {
+                size_t from = at + std::strlen(kPowerCutMark);
+                ++f.cut_points[out.substr(from, out.find('\n', from) - from)];
+            }
         } else if (code == 0) {
             ++f.finished;
             ops_of_run[levels] =

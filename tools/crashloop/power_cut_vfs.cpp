@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ struct ShimFile {
     sqlite3_file base;
     sqlite3_file* real;  // lives right after this struct, in the block SQLite allocated
     FileLog* log;        // nothing for temporary files, which no power cut can keep
+    const char* name;    // the path, as SQLite gave it (it outlives the open file)
 };
 
 ShimFile* shim(sqlite3_file* f) {
@@ -58,7 +60,11 @@ int64_t size_of(sqlite3_file* f) {
     return size;
 }
 
-[[noreturn]] void cut_power() {
+[[noreturn]] void cut_power(const char* op, const char* file) {
+    // Said before anything else, straight to the descriptor: where the cut fell.
+    const char* base = std::strrchr(file, '/');
+    std::string line = std::string(kPowerCutMark) + op + " " + (base ? base + 1 : file) + "\n";
+    [[maybe_unused]] ssize_t said = ::write(STDOUT_FILENO, line.data(), line.size());
     for (auto& [path, log] : g_logs) {
         if (!log.durable) {
             ::unlink(path.c_str());
@@ -80,8 +86,8 @@ int64_t size_of(sqlite3_file* f) {
 }
 
 // Counts a write or sync and cuts the power when it is the chosen one.
-void count_op() {
-    if (++g_ops == g_cut_at) cut_power();
+void count_op(const char* op, sqlite3_file* f) {
+    if (++g_ops == g_cut_at) cut_power(op, shim(f)->name);
 }
 
 // Keeps what [offset, offset + n) holds now, before it is overwritten or cut off.
@@ -109,7 +115,7 @@ int x_read(sqlite3_file* f, void* buf, int n, sqlite3_int64 offset) {
     return real(f)->pMethods->xRead(real(f), buf, n, offset);
 }
 int x_write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 offset) {
-    if (shim(f)->log) count_op();
+    if (shim(f)->log) count_op("write", f);
     if (int rc = remember(f, offset, n); rc != SQLITE_OK) return rc;
     return real(f)->pMethods->xWrite(real(f), buf, n, offset);
 }
@@ -121,7 +127,7 @@ int x_truncate(sqlite3_file* f, sqlite3_int64 size) {
 }
 int x_sync(sqlite3_file* f, int flags) {
     FileLog* log = shim(f)->log;
-    if (log) count_op();
+    if (log) count_op("sync", f);
     int rc = real(f)->pMethods->xSync(real(f), flags);
     if (rc == SQLITE_OK && log) {
         int64_t size = size_of(f);
@@ -178,6 +184,7 @@ int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
     ShimFile* s = shim(f);
     s->real = reinterpret_cast<sqlite3_file*>(s + 1);
     s->log = nullptr;
+    s->name = name;
     if (name && !(flags & SQLITE_OPEN_DELETEONCLOSE)) {
         FileLog& log = g_logs[name];
         struct stat st;

@@ -10,6 +10,8 @@ namespace crashloop {
 
 // The exit code of a process whose power was cut.
 constexpr int kPowerCutExit = 86;
+// The line a cut writes on standard output first: this, "write" or "sync", and the file.
+constexpr const char* kPowerCutMark = "crashloop: power cut at the ";
 
 // Makes the shim SQLite's default VFS; call before any database is opened. The `cut_at`-th
 // write or sync of a database file (counting from 1, in this process) does not happen:
