@@ -9,7 +9,7 @@ else
 CMAKE_FLAGS += -DMOWMAZE_WERROR=OFF
 endif
 
-.PHONY: setup build play test test-sanitize fuzz fuzz-ci bench format clean
+.PHONY: setup build play test test-sanitize fuzz fuzz-ci soak bench format clean
 
 setup:
 	@bash scripts/setup
@@ -36,7 +36,8 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=$(SANITIZE_LEAKS):abort_on_error=0 \
 
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(CMAKE_FLAGS) -DMOWMAZE_SANITIZE=ON >/dev/null
-	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target mowmaze_tests mowmaze_level_tests mowmaze_framerate_tests
+	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target mowmaze_tests mowmaze_level_tests mowmaze_framerate_tests \
+		mowmaze-crashloop
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE framerates
 
 # The fuzz targets (fuzz/), built with clang, libFuzzer, ASan and UBSan in a folder of their
@@ -67,6 +68,16 @@ fuzz: setup
 # The same, briefly, for CI.
 fuzz-ci:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
+
+# The crash loops at length (the suite runs SOAK_CYCLES=100 of each under the label
+# crashloops): SIGKILL during autoplay, then power cuts that drop unsynced writes. Both run
+# and print their figures; the target fails when either found a lost commit or damage.
+SOAK_CYCLES ?= 1000
+
+soak: build
+	@status=0; for loop in kill power-cut; do \
+		./$(BUILD)/mowmaze-crashloop $$loop --cycles $(SOAK_CYCLES) || status=1; \
+	done; exit $$status
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
