@@ -15,6 +15,7 @@
 #include "sdk/MainPanel.h"
 #include "sdk/OtherPanel.h"
 #include "sdk/PayPanel.h"
+#include "sdk/SDKManager.h"
 #include "sdk/ScreenLog.h"
 
 namespace scenes {
@@ -46,6 +47,9 @@ GameObject& example_canvas(const std::string& title) {
         log.rows.push_back(row);
     }
     ui_label("ExampleTitle", canvas, kTop, {0, -20}, {1000, 90}, title, 60, kInk);
+    // The facade and its receiver "SefiReceive" (both kept across loads) are up before the
+    // first answer can arrive: a scene opened directly has had no start-up scene to make them.
+    sdk::SDKManager::Instance();
     platform::UiSystem::of(platform::engine());
     return canvas;
 }
