@@ -14,13 +14,18 @@ void ScreenLog::start() {
     sink_ = platform::add_log_sink([buffer, wrap](platform::LogLevel level, std::string_view line) {
         std::lock_guard lock(buffer->mutex);
         if (buffer->keep == 0) return;
-        // Cut into rows of `wrap` code points, never inside one.
+        // Cut into rows of `wrap` columns, never inside a character; the wide characters of
+        // Chinese, Japanese and Korean text take two.
         size_t at = 0;
         do {
-            size_t end = at, n = 0;
-            while (end < line.size() && n < wrap) {
-                platform::utf8::next(line, end);
-                ++n;
+            size_t end = at, columns = 0;
+            while (end < line.size()) {
+                size_t next = end;
+                uint32_t cp = platform::utf8::next(line, next);
+                size_t w = cp >= 0x2E80 && cp != platform::utf8::kInvalid ? 2 : 1;
+                if (columns + w > wrap && columns > 0) break;
+                columns += w;
+                end = next;
             }
             buffer->rows.push_back({level, std::string(line.substr(at, end - at))});
             at = end;

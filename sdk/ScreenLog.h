@@ -20,7 +20,7 @@ class ScreenLog : public platform::BoundComponent<ScreenLog> {
   public:
     // The rows, top to bottom; as many lines are kept as there are rows.
     std::vector<platform::Ref<platform::Text>> rows;
-    int wrapAt = 60;  // code points per row
+    int wrapAt = 60;  // columns per row; a wide (CJK) character takes two
     platform::Color infoColor{0.13f, 0.16f, 0.22f, 1};
     platform::Color errorColor{0.85f, 0.15f, 0.12f, 1};
 

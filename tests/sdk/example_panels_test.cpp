@@ -467,13 +467,16 @@ TEST_F(Examples, TheScreenLogKeepsTheLastLinesAndWrapsLongOnes) {
     for (size_t i = 0; i < n + 5; ++i)
         platform::log_info("line " + std::to_string(i));
     platform::log_error(std::string(70, 'x'));
+    platform::log_info("支付成功" + std::string(56, 'y'));  // wide characters take two columns
     frames(1);
     std::vector<std::string> rows = screen_log();
     ASSERT_EQ(rows.size(), n);
-    EXPECT_EQ(rows[n - 3], "line " + std::to_string(n + 4));
-    EXPECT_EQ(rows[n - 2], std::string(60, 'x'));
-    EXPECT_EQ(rows[n - 1], std::string(10, 'x'));
-    EXPECT_EQ(rows[0], "line 7");
+    EXPECT_EQ(rows[n - 5], "line " + std::to_string(n + 4));
+    EXPECT_EQ(rows[n - 4], std::string(60, 'x'));
+    EXPECT_EQ(rows[n - 3], std::string(10, 'x'));
+    EXPECT_EQ(rows[n - 2], "支付成功" + std::string(52, 'y'));
+    EXPECT_EQ(rows[n - 1], std::string(4, 'y'));
+    EXPECT_EQ(rows[0], "line 9");
 }
 
 }  // namespace
