@@ -66,7 +66,7 @@ void build_cutter_shop(PlayUi& ui, const std::vector<CutterModel>& cutters) {
     // menu's follow each other instead of overlapping (the panel fades with the menu up).
     auto& banner = stage.add_component<ads::ShowBanner>();
     banner.closeNeedShowInter = true;
-    banner.timer = 0.5f;
+    banner.timer = 1.0f;  // once the switch back (0.85 s) has ended
 
     auto& sel = shop.add_component<frontend::CharacterSelection>();
     sel.characters = models;

@@ -52,6 +52,13 @@ TEST_F(ScriptRun, TheSkipButtonSkipsOnTheVideosAnswerAndRestartAsksForAnIntersti
         << r.output;
 }
 
+TEST_F(ScriptRun, TheCoinStoresRewardButtonPaysOnTheAnswerAndCountsItsCoolDown) {
+    auto r = script(kScripts + "coin_store_reward.script");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("script: 24 commands, 18 expectations, 0 failed"), std::string::npos)
+        << r.output;
+}
+
 TEST_F(ScriptRun, AWrongExpectationFailsWithItsLine) {
     auto r = script(kScripts + "wrong_expectation.script");
     EXPECT_EQ(r.code, 1) << r.output;
