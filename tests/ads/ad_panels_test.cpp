@@ -190,6 +190,7 @@ TEST_F(AdPanels, HidingABannerPanelHidesTheBannerThenShowsABigNativeAndLaterAnIn
 
     p.set_active(false);
     EXPECT_TRUE(logged_in_order("关闭横幅/HideBanner", "播放大图广告/showBigNative"));
+    EXPECT_EQ(log.count("关闭横幅/HideBanner"), 1);  // withdrawn before the big native asks
     EXPECT_EQ(log.lines().back().text, "True");
     EXPECT_EQ(shown(), (std::array<bool, 4>{false, false, false, true}));
     seconds(1.9);
