@@ -4,17 +4,16 @@
 #pragma once
 
 #include "bus/IClientEventListener.h"
-#include "platform/bindings.h"
+#include "platform/component.h"
 #include "platform/game_object.h"
 
 namespace ads {
 
-class ADManager : public platform::BoundComponent<ADManager>, public bus::IClientEventListener {
+class ADManager : public platform::Component, public bus::IClientEventListener {
   public:
     // The placeholder panels; all four are set wherever the component is placed.
     platform::Ref<platform::GameObject> banner, inter, video, bigNative;
 
-    static void bind(platform::BindTable&) {}
     void start() override;
     void on_destroy() override;
     void OnClientEventHandler(bus::ClientEventType type, const bus::EventParams& param) override;
