@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/wiring.h"
+#include "scenes/AdPanels.h"
 #include "scenes/SplashScene.h"
 #include "scenes/UiKit.h"
 #include "sdk/AdsPanel.h"
@@ -50,6 +51,8 @@ GameObject& example_canvas(const std::string& title) {
     // The facade and its receiver "SefiReceive" (both kept across loads) are up before the
     // first answer can arrive: a scene opened directly has had no start-up scene to make them.
     sdk::SDKManager::Instance();
+    // The ad requests of the panels show their placeholders here as in the game.
+    ensure_ad_placeholders();
     platform::UiSystem::of(platform::engine());
     return canvas;
 }
