@@ -22,10 +22,12 @@ jint JNICALL capture(FILE*, const char* format, va_list args) {
     return n;
 }
 
-JavaVM* create() {
+JavaVM* g_vm = nullptr;
+
+JavaVM* create(bool check_jni) {
     std::string class_path = std::string("-Djava.class.path=") + MOWMAZE_JNI_CLASSES;
     JavaVMOption options[] = {
-        {const_cast<char*>("-Xcheck:jni"), nullptr},
+        {const_cast<char*>(check_jni ? "-Xcheck:jni" : "-Xshare:auto"), nullptr},
         {class_path.data(), nullptr},
         {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&capture)},
         {const_cast<char*>("-Xmx64m"), nullptr},
@@ -46,9 +48,13 @@ JavaVM* create() {
 
 }  // namespace
 
+void start_vm(bool check_jni) {
+    if (!g_vm) g_vm = create(check_jni);
+}
+
 JavaVM* vm() {
-    static JavaVM* the_vm = create();
-    return the_vm;
+    start_vm(true);
+    return g_vm;
 }
 
 std::string vm_output() {

@@ -13,8 +13,10 @@
 
 namespace jni_test {
 
-// The process's VM, made on first use (the calling thread is attached as its main thread).
+// The process's VM, made on first use (the calling thread is attached as its main thread),
+// with CheckJNI unless start_vm(false) made it first (benchmarks measure the plain VM).
 JavaVM* vm();
+void start_vm(bool check_jni);
 
 // Everything the VM has printed so far (CheckJNI warnings go there).
 std::string vm_output();

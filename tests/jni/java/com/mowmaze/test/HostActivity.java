@@ -93,6 +93,31 @@ public class HostActivity extends Activity {
     public void awaitSender() throws InterruptedException {
         if (sender != null) sender.join();
     }
+    // A host thread that sends one message each time pumpOne() is called, until stopPump().
+    private final java.util.concurrent.Semaphore pump = new java.util.concurrent.Semaphore(0);
+    private volatile boolean pumping;
+    private Thread pumpThread;
+    public void startPump(String object, String method, String text) {
+        pumping = true;
+        pumpThread = new Thread(() -> {
+            try {
+                while (true) {
+                    pump.acquire();
+                    if (!pumping) return;
+                    GamePlayer.deliverMessage(object, method, text);
+                }
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+        }, "host pump");
+        pumpThread.start();
+    }
+    public void pumpOne() { pump.release(); }
+    public void stopPump() throws InterruptedException {
+        pumping = false;
+        pump.release();
+        pumpThread.join();
+    }
     public static String threadName() { return Thread.currentThread().getName(); }
 }
 
