@@ -6,6 +6,11 @@
 #include <fstream>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the AddressSanitizer runtime (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "platform/java_bridge_double.h"
 #include "tests/jni/jvm_test.h"
 
@@ -38,11 +43,17 @@ JavaView through_java(platform::JavaBridge& b, const std::string& text) {
                 : std::get<int32_t>(b.call(s, "codePointAt", java::kInt, {java::arg(0)}).value())};
 }
 
-long resident_kib() {
+// The process's memory in use. Under AddressSanitizer, its live native allocations: freed
+// blocks wait in its quarantine and would swell the resident size.
+long memory_kib() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * 4;
+#endif
 }
 
 }  // namespace
@@ -206,14 +217,14 @@ TEST_F(JvmTest, TenThousandCallsLeaveNoLocalReferencesOrMemoryBehind) {
     };
     for (int i = 0; i < 10000; ++i)
         round(i);  // the JVM's heap and code reach their working size
-    const long before = resident_kib();
+    const long before = memory_kib();
     for (int i = 0; i < 10000; ++i)
         round(i);
-    const long grown = resident_kib() - before;
+    const long grown = memory_kib() - before;
     EXPECT_EQ(std::get<int32_t>(host.call("received", java::kInt)), 20000);
     EXPECT_EQ(std::get<int32_t>(host.call("trackedPayloads", java::kInt)), 100);
     // No payload is kept alive by a reference the bridge forgot.
     EXPECT_EQ(std::get<int32_t>(host.call("livePayloads", java::kInt)), 0);
     // 10,000 kept payloads would hold 20 MB of UTF-16 in Java alone.
-    EXPECT_LT(grown, 4 * 1024) << "resident memory grew by " << grown << " KiB";
+    EXPECT_LT(grown, 4 * 1024) << "memory in use grew by " << grown << " KiB";
 }
