@@ -228,3 +228,24 @@ TEST_F(JvmTest, TenThousandCallsLeaveNoLocalReferencesOrMemoryBehind) {
     // 10,000 kept payloads would hold 20 MB of UTF-16 in Java alone.
     EXPECT_LT(grown, 4 * 1024) << "memory in use grew by " << grown << " KiB";
 }
+
+TEST_F(JvmTest, AGivenClassLoaderFindsTheClasses) {
+    JNIEnv* env = platform::jni::env_for_thread(jni_test::vm());
+    jclass loader_class = env->FindClass("java/lang/ClassLoader");
+    jmethodID system =
+        env->GetStaticMethodID(loader_class, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
+    jobject loader = env->CallStaticObjectMethod(loader_class, system);
+    ASSERT_FALSE(env->ExceptionCheck());
+    platform::Engine engine;
+    platform::jni::JniBridge bridge(jni_test::vm(), engine, loader);
+    env->DeleteLocalRef(loader);  // the bridge keeps its own reference
+    env->DeleteLocalRef(loader_class);
+    JavaResult<JavaClass> host = bridge.find_class("com.mowmaze.test.HostActivity");
+    ASSERT_TRUE(host.ok()) << host.error();
+    EXPECT_EQ(std::get<std::string>(
+                  bridge.call_static(host.value(), "threadName", java::kString).value()),
+              "main");
+    // Through the loader a missing class is its ClassNotFoundException, named with dots.
+    EXPECT_EQ(bridge.find_class("com.mowmaze.Nowhere").error(),
+              "java.lang.ClassNotFoundException: com.mowmaze.Nowhere");
+}
