@@ -13,15 +13,21 @@
 namespace java = platform::java;
 using sdk::VeskSDKInterface;
 
-namespace {
+// Outside an anonymous namespace, so the compiler cannot prove Square is the only override.
+namespace bench_jni {
 
 struct Shape {
     virtual ~Shape() = default;
     virtual int sides() const = 0;
 };
+// Out of line, so the call stays a call.
 struct Square : Shape {
-    int sides() const override { return 4; }
+    [[gnu::noinline]] int sides() const override { return 4; }
 };
+
+}  // namespace bench_jni
+
+namespace {
 
 // The stand-in host with recording off, and the Android SDK over it.
 struct Channel {
@@ -37,10 +43,12 @@ struct Channel {
 }  // namespace
 
 static void BM_VirtualCall(benchmark::State& state) {
-    std::unique_ptr<Shape> s = std::make_unique<Square>();
-    Shape* volatile through = s.get();  // the compiler cannot see which override runs
-    for (auto _ : state)
+    std::unique_ptr<bench_jni::Shape> s = std::make_unique<bench_jni::Square>();
+    bench_jni::Shape* through = s.get();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(through);  // the compiler cannot see which override runs
         benchmark::DoNotOptimize(through->sides());
+    }
 }
 
 static void BM_OutboundMessage(benchmark::State& state) {
