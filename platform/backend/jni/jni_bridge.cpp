@@ -321,7 +321,8 @@ std::string take_exception(JNIEnv* env) {
     return text;
 }
 
-JniBridge::JniBridge(JavaVM* vm, Engine& messages_to, jobject class_loader) : vm_(vm) {
+JniBridge::JniBridge(JavaVM* vm, Engine& messages_to, jobject class_loader)
+    : vm_(vm), messages_to_(&messages_to) {
     JNIEnv* env = env_for_thread(vm_);
     MM_CHECK(env, "the Java bridge needs an environment on the main thread");
     if (class_loader) class_loader_ = keep(vm_, env, env->NewLocalRef(class_loader));
@@ -345,7 +346,7 @@ JniBridge::JniBridge(JavaVM* vm, Engine& messages_to, jobject class_loader) : vm
 
 JniBridge::~JniBridge() {
     std::lock_guard lock(g_target_lock);
-    g_target = nullptr;
+    if (g_target == messages_to_) g_target = nullptr;  // a later bridge may have taken over
 }
 
 JavaResult<JavaClass> JniBridge::do_find_class(const std::string& name) {

@@ -37,8 +37,9 @@ class JniBridge : public JavaBridge {
   public:
     // `messages_to` receives the host's messages from the native entry point (the static
     // native method kDeliverMethod of the player class, registered here) until this bridge is
-    // destroyed. `class_loader`, when given, finds classes instead of FindClass: threads that
-    // native code attached only see the system classes through FindClass on a device.
+    // destroyed (or another bridge takes them over). `class_loader`, when given, finds
+    // classes instead of FindClass: on a device, a thread that native code attached sees only
+    // the system classes through FindClass.
     JniBridge(JavaVM* vm, Engine& messages_to, jobject class_loader = nullptr);
     ~JniBridge() override;
     JniBridge(const JniBridge&) = delete;
@@ -69,6 +70,7 @@ class JniBridge : public JavaBridge {
 
   private:
     JavaVM* vm_;
+    Engine* messages_to_;  // the engine that owns this bridge, so it outlives it
     JavaObject class_loader_;
     std::map<std::string, JavaObject, std::less<>> classes_;  // global class references
 };
