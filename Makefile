@@ -37,7 +37,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=$(SANITIZE_LEAKS):abort_on_error=0 \
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(CMAKE_FLAGS) -DMOWMAZE_SANITIZE=ON >/dev/null
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target mowmaze_tests mowmaze_level_tests mowmaze_framerate_tests \
-		mowmaze-crashloop
+		mowmaze-crashloop mowmaze_jni_suite
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE framerates
 
 # The fuzz targets (fuzz/), built with clang, libFuzzer, ASan and UBSan in a folder of their

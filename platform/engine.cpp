@@ -29,6 +29,8 @@ Engine::~Engine() {
     for (auto& root : survivors_)
         destroy(*root);
     flush_destroys();
+    // The bridge goes first: it stops the host's messages before their queue is gone.
+    java_bridge_.reset();
     store_->commit();
     g_current = nullptr;
 }

@@ -164,6 +164,12 @@ inline JavaArg null(std::string class_name) {
     return {java::object(std::move(class_name)), JavaObject{}};
 }
 
+// The engine's Android player class (the host-side class that starts the game) and its
+// static field that holds the activity the game runs in.
+inline constexpr const char* kPlayerClass = "com.mowmaze.engine.GamePlayer";
+inline constexpr const char* kCurrentActivityField = "currentActivity";
+inline constexpr const char* kActivityClass = "android.app.Activity";
+
 // A binary class name: dot-separated identifiers of ASCII letters, digits, '_' and '$'.
 bool is_class_name(std::string_view name);
 // A method or field name: one such identifier.

@@ -1,5 +1,6 @@
 #include "sdk/VeskSDKInterface.h"
 
+#include "sdk/SDKInterfaceAndroid.h"
 #include "sdk/SDKInterfaceDefault.h"
 #include "sdk/SDKInterfaceIOS.h"
 
@@ -7,10 +8,14 @@ namespace sdk {
 
 namespace {
 
-// An iOS build always talks to the iOS plugin; every other build uses what the run chose.
+// An iOS build always talks to the iOS plugin and an Android build to its host activity;
+// every other build uses what the run chose.
 #if defined(__APPLE__) && defined(MOWMAZE_TARGET_IOS)
 constexpr bool kTargetFixed = true;
 constexpr SdkKind kTargetKind = SdkKind::IOS;
+#elif defined(__ANDROID__)
+constexpr bool kTargetFixed = true;
+constexpr SdkKind kTargetKind = SdkKind::Android;
 #else
 constexpr bool kTargetFixed = false;
 constexpr SdkKind kTargetKind = SdkKind::Editor;
@@ -27,6 +32,8 @@ std::string_view sdk_kind_name(SdkKind kind) {
             return "editor";
         case SdkKind::IOS:
             return "ios";
+        case SdkKind::Android:
+            return "android";
     }
     return "?";
 }
@@ -35,6 +42,8 @@ VeskSDKInterface& VeskSDKInterface::Instance() {
     if (!instance) {
         if (run_kind == SdkKind::IOS)
             instance = std::make_unique<SDKInterfaceIOS>();
+        else if (run_kind == SdkKind::Android)
+            instance = std::make_unique<SDKInterfaceAndroid>();
         else
             instance = std::make_unique<SDKInterfaceDefault>();
     }

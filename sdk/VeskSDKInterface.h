@@ -13,8 +13,8 @@
 namespace sdk {
 
 // Which implementation a run uses. A device build is fixed by its target; the desktop picks
-// with --sdk.
-enum class SdkKind { Editor, IOS };
+// with --sdk; the Android kind is reached on the desktop only through StartRun (tests).
+enum class SdkKind { Editor, IOS, Android };
 
 std::string_view sdk_kind_name(SdkKind kind);
 
