@@ -4,7 +4,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ifeq ($(CI),true)
-CMAKE_FLAGS += -DMOWMAZE_WERROR=ON
+# Warnings are errors; line tables only as debug information, which builds faster on CI's
+# two cores and still gives file and line in sanitizer reports.
+CMAKE_FLAGS += -DMOWMAZE_WERROR=ON '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG'
 else
 CMAKE_FLAGS += -DMOWMAZE_WERROR=OFF
 endif
@@ -80,6 +82,7 @@ soak: build
 	done; exit $$status
 
 bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target mowmaze_benches
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 format:
