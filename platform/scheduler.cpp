@@ -107,16 +107,10 @@ void Scheduler::stop(const Component& owner, std::string_view name) {
     if (running_passes_ == 0) purge_tasks();
 }
 
-void Scheduler::stop_all(std::vector<Handle> owners) {
-    if (owners.empty() || tasks_.empty()) return;
-    auto less = [](Handle a, Handle b) {
-        return a.slot != b.slot ? a.slot < b.slot : a.generation < b.generation;
-    };
-    std::sort(owners.begin(), owners.end(), less);
+void Scheduler::stop_released() {
+    if (tasks_.empty()) return;
     for (size_t i = 0; i < tasks_.size(); ++i)
-        if (!tasks_[i].finished &&
-            std::binary_search(owners.begin(), owners.end(), tasks_[i].owner, less))
-            end(tasks_[i]);
+        if (!tasks_[i].finished && !registry::resolve(tasks_[i].owner)) end(tasks_[i]);
     if (running_passes_ == 0) purge_tasks();
 }
 

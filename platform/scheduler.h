@@ -30,8 +30,9 @@ class Scheduler {
     void start(Component& owner, Routine routine, std::string_view name, double now, int64_t frame);
     // Ends the routines of `owner` (those named `name`, or all when empty).
     void stop(const Component& owner, std::string_view name);
-    // Ends every routine of these owners in one pass over the routines.
-    void stop_all(std::vector<Handle> owners);
+    // Ends, in one pass over the routines, every routine whose owner has been released
+    // (its object is being destroyed): such an owner must never be resumed into.
+    void stop_released();
     void run_routines(double now, int64_t frame);
 
     size_t call_count() const;
