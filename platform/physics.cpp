@@ -163,23 +163,38 @@ void PhysicsWorld::next_stamp() const {
     }
 }
 
-template <class F>
-void PhysicsWorld::for_cells(const Bounds& b, bool open_max, F&& f) const {
+PhysicsWorld::Span PhysicsWorld::cell_span(const Bounds& b, bool open_max) const {
+    // Grid coordinates are clamped to just outside the grid before they become integers, so
+    // a box far away cannot overflow the conversion.
+    auto rel = [&](float v, float lo, int n) {
+        return std::clamp((v - lo) / cell_size_, -1.0f, static_cast<float>(n) + 1.0f);
+    };
     auto lo_cell = [&](float v, float lo, int n) {
-        return std::clamp(static_cast<int>(std::floor((v - lo) / cell_size_)), 0, n - 1);
+        return std::clamp(ifloor(rel(v, lo, n)), 0, n - 1);
     };
     auto hi_cell = [&](float v, float lo, int n, int first) {
-        float r = (v - lo) / cell_size_;
-        int i = static_cast<int>(open_max ? std::ceil(r) - 1 : std::floor(r));
+        float r = rel(v, lo, n);
+        int i = open_max ? -ifloor(-r) - 1 : ifloor(r);  // ceil(r) - 1 or floor(r)
         return std::clamp(i, first, n - 1);
     };
-    int x0 = lo_cell(b.min.x, grid_min_.x, nx_), x1 = hi_cell(b.max.x, grid_min_.x, nx_, x0);
-    int y0 = lo_cell(b.min.y, grid_min_.y, ny_), y1 = hi_cell(b.max.y, grid_min_.y, ny_, y0);
-    int z0 = lo_cell(b.min.z, grid_min_.z, nz_), z1 = hi_cell(b.max.z, grid_min_.z, nz_, z0);
-    for (int z = z0; z <= z1; ++z)
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
+    Span s;
+    s.x0 = lo_cell(b.min.x, grid_min_.x, nx_), s.x1 = hi_cell(b.max.x, grid_min_.x, nx_, s.x0);
+    s.y0 = lo_cell(b.min.y, grid_min_.y, ny_), s.y1 = hi_cell(b.max.y, grid_min_.y, ny_, s.y0);
+    s.z0 = lo_cell(b.min.z, grid_min_.z, nz_), s.z1 = hi_cell(b.max.z, grid_min_.z, nz_, s.z0);
+    return s;
+}
+
+template <class F>
+void PhysicsWorld::for_span(const Span& s, F&& f) const {
+    for (int z = s.z0; z <= s.z1; ++z)
+        for (int y = s.y0; y <= s.y1; ++y)
+            for (int x = s.x0; x <= s.x1; ++x)
                 f((z * ny_ + y) * nx_ + x);
+}
+
+template <class F>
+void PhysicsWorld::for_cells(const Bounds& b, bool open_max, F&& f) const {
+    for_span(cell_span(b, open_max), f);
 }
 
 void PhysicsWorld::rebuild_grid() const {
@@ -215,15 +230,18 @@ void PhysicsWorld::rebuild_grid() const {
 
     size_t ncells = static_cast<size_t>(nx_) * ny_ * nz_;
     cell_start_.assign(ncells + 1, 0);
-    for (const Entry& e : colliders_)
-        for_cells(e.bounds, true, [&](int c) { ++cell_start_[c + 1]; });
+    // Each box's cells are worked out once, for the count and the fill.
+    spans_.resize(colliders_.size());
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        spans_[i] = cell_span(colliders_[i].bounds, true);
+        for_span(spans_[i], [&](int c) { ++cell_start_[c + 1]; });
+    }
     for (size_t c = 0; c < ncells; ++c)
         cell_start_[c + 1] += cell_start_[c];
     cell_items_.resize(cell_start_[ncells]);
-    std::vector<uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
+    fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
     for (size_t i = 0; i < colliders_.size(); ++i)
-        for_cells(colliders_[i].bounds, true,
-                  [&](int c) { cell_items_[fill[c]++] = static_cast<uint32_t>(i); });
+        for_span(spans_[i], [&](int c) { cell_items_[fill_[c]++] = static_cast<uint32_t>(i); });
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 direction,
