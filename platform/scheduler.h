@@ -48,13 +48,16 @@ class Scheduler {
         bool cancelled;
     };
     // The wait lives here rather than in the coroutine frame, so that a pass over the
-    // tasks reads one contiguous array and touches a frame only to resume it.
+    // tasks reads one contiguous array and touches a frame only to resume it. A task is
+    // half a cache line: what a pass does not read (the name) is kept beside it, in
+    // names_, at the same index.
     struct Task {
         Routine::Handle handle;
         Handle owner;
-        std::string_view name;
-        double due = 0;  // Seconds: scaled time at which the wait ends
-        int64_t suspended_frame = 0;
+        union {
+            double due;               // Seconds: scaled time at which the wait ends
+            int64_t suspended_frame;  // NextFrame, Until: the frame it waited in
+        };
         Routine::Wait wait = Routine::Wait::None;
         bool running = false;
         bool finished = false;  // ended or stopped; purged after the pass
@@ -65,6 +68,7 @@ class Scheduler {
 
     std::vector<Call> calls_;
     std::vector<Task> tasks_;
+    std::vector<std::string_view> names_;
     uint64_t next_order_ = 0;
     int running_passes_ = 0;
     bool any_finished_ = false;  // purge only when there is something to purge
