@@ -9,7 +9,7 @@ else
 CMAKE_FLAGS += -DMOWMAZE_WERROR=OFF
 endif
 
-.PHONY: setup build play test test-sanitize fuzz fuzz-ci bench format clean
+.PHONY: setup build play test test-sanitize fuzz fuzz-ci bench soak format clean
 
 setup:
 	@bash scripts/setup
@@ -70,6 +70,10 @@ fuzz-ci:
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Ten minutes of game time offscreen on two cores, with the peak resident memory reported.
+soak: build
+	MOWMAZE_SOAK_FRAMES=36000 taskset -c 0,1 $(BUILD)/bench/bench_soak
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
