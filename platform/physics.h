@@ -117,6 +117,11 @@ class PhysicsWorld : public System {
     // a one-dimensional test per box. Updates `best`/`hit` when it finds something nearer.
     void raycast_along_axis(Vector3 origin, int axis, float sign, LayerMask mask, float& best,
                             BoxCollider*& hit) const;
+    // The same walk with the axis fixed at compile time: the coordinates are read by name,
+    // not through arrays indexed by the axis.
+    template <int A>
+    void walk_axis(Vector3 origin, float sign, LayerMask mask, float& best,
+                   BoxCollider*& hit) const;
     bool is_body(const BoxCollider& c) const;
     void sweep(PhysicsBody& body, std::vector<Contact>& now_touching);
     // The grid cells the bounds touch, inclusive. Stored boxes take their upper faces as
