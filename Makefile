@@ -76,10 +76,14 @@ fuzz-ci:
 # and print their figures; the target fails when either found a lost commit or damage.
 SOAK_CYCLES ?= 1000
 
+# Then ten minutes of game time offscreen on two cores, with the peak resident memory.
 soak: build
+	@cmake --build $(BUILD) -j $(JOBS) --target bench_soak
 	@status=0; for loop in kill power-cut; do \
 		./$(BUILD)/mowmaze-crashloop $$loop --cycles $(SOAK_CYCLES) || status=1; \
-	done; exit $$status
+	done; \
+	MOWMAZE_SOAK_FRAMES=36000 taskset -c 0,1 $(BUILD)/bench/bench_soak || status=1; \
+	exit $$status
 
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target mowmaze_benches

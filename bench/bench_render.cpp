@@ -1,13 +1,15 @@
-// Frame time of the largest level on the real renderer (offscreen, llvmpipe), beside a
-// minimal instanced draw of the same triangle count in the same context. The start-up times
-// are in bench_startup.cpp.
+// Frame time of the largest level on the real renderer (offscreen, llvmpipe), beside a frame
+// that only clears the screen and a minimal instanced draw of the same triangle count, in the
+// same context. The start-up times are in bench_startup.cpp.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "level/LevelPaths.h"
 #include "level/SlideModel.h"
@@ -92,6 +94,43 @@ static void BM_GameFrameLargestLevel(benchmark::State& state) {
     state.counters["draws"] = r.stats().draw_calls;
 }
 BENCHMARK(BM_GameFrameLargestLevel)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
+
+// The game frame and a frame that only clears colour and depth, taken in turns in one run so
+// that both see the same machine; the ratio is the figure to watch.
+static void BM_GameFrameAgainstClearOnly(benchmark::State& state) {
+    LargestLevel s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!s.window) return state.SkipWithError("no offscreen context");
+    auto& r = s.window->renderer();
+    int w = s.window->pixel_width(), h = s.window->pixel_height();
+    using clock = std::chrono::steady_clock;
+    std::vector<double> game, clear;
+    for (auto _ : state) {
+        auto t0 = clock::now();
+        r.draw(w, h);
+        glFinish();
+        auto t1 = clock::now();
+        glViewport(0, 0, w, h);
+        glClearColor(0.2f, 0.3f, 0.4f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+        auto t2 = clock::now();
+        game.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        clear.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    double g = median(game), c = median(clear);
+    state.counters["game_ms"] = g;
+    state.counters["clear_ms"] = c;
+    state.counters["ratio"] = g / c;
+    state.counters["triangles"] = r.stats().triangles;
+}
+BENCHMARK(BM_GameFrameAgainstClearOnly)
     ->Args({540, 960})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond);

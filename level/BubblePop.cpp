@@ -6,10 +6,10 @@
 namespace level {
 
 void BubblePop::start() {
-    meshRenderers.clear();
-    for (platform::MeshRenderer* r :
-         game_object().get_components_in_children<platform::MeshRenderer>())
-        meshRenderers.emplace_back(r);
+    if (meshRenderers.empty())
+        for (platform::MeshRenderer* r :
+             game_object().get_components_in_children<platform::MeshRenderer>())
+            meshRenderers.emplace_back(r);
     MaterialController* mc = MaterialController::find();
     if (!mc) return;
     paint(mc->BubbleColor());

@@ -21,6 +21,8 @@ class BubblePop : public platform::Component {
     platform::Ref<platform::ParticleSystem> popParticle;
     platform::Ref<platform::Tween> jiggleTween;
     float colorDuration = 0.3f;
+    // The renderers painted in the grass colours; a template that lists them spares each
+    // cell a search of its children when it starts (left empty, the search fills it).
     std::vector<platform::Ref<platform::MeshRenderer>> meshRenderers;
 
     void start() override;

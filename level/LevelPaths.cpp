@@ -112,7 +112,6 @@ platform::Routine LevelPaths::createlvlRoutine() {
 }
 
 void LevelPaths::build_level() {
-    makeTrue();
     destroyPlayer();
     for (auto* b : {&butterfliesParticles, &butterfliesParticles2, &butterfliesParticles3})
         if (*b) engine().destroy(**b);
@@ -132,20 +131,28 @@ void LevelPaths::build_level() {
 
     if (!lvl) {
         // The grid stays whole: nothing to play, but nothing breaks either.
+        makeTrue();
         platform::log_error("level " + std::to_string(index) + ": no readable level image");
         return;
     }
+    // Each wall cube is set once to what the new level needs (as the whole grid made active
+    // and the grass cells then hidden would end), so a cube that stays hidden is not
+    // shown and hidden again, with its collider and renderer in and out of their lists.
     const platform::Color white = platform::Color::white(), red = platform::Color::red();
+    auto grass_at = [&](int x, int y) {
+        if (x >= lvl->width() || y >= lvl->height()) return false;
+        platform::Color c = lvl->pixel(x, y);
+        return c == white || c == red;
+    };
+    makeTrue([&](int c, int r) { return !grass_at(c, r); });
     int w = std::min(lvl->width(), static_cast<int>(Matrix.size()));
     for (int x = 0; x < w; ++x) {
         int h = std::min(lvl->height(), static_cast<int>(Matrix[x].size()));
         for (int y = 0; y < h; ++y) {
             platform::Color c = lvl->pixel(x, y);
             if (c == white) {
-                if (Matrix[x][y]) Matrix[x][y]->set_active(false);
                 createGrass(x, y);
             } else if (c == red) {
-                if (Matrix[x][y]) Matrix[x][y]->set_active(false);
                 createGrass(x, y);
                 createPlayer(x, y);
             }
@@ -182,13 +189,17 @@ void LevelPaths::createPlayer(int x, int y) {
 }
 
 void LevelPaths::makeTrue() {
+    makeTrue([](int, int) { return true; });
+}
+
+void LevelPaths::makeTrue(const std::function<bool(int, int)>& wall) {
     int cols = static_cast<int>(MatrixSize.x), rows = static_cast<int>(MatrixSize.y);
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows; ++r) {
             bool there = c < static_cast<int>(Matrix.size()) &&
                          r < static_cast<int>(Matrix[c].size()) && Matrix[c][r];
             if (there)
-                Matrix[c][r]->set_active(true);
+                Matrix[c][r]->set_active(wall(c, r));
             else
                 platform::log_info("got null" + std::to_string(c) + "  " + std::to_string(r));
         }

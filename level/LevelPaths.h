@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,6 +88,8 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     void createGrass(int x, int y);
     void createPlayer(int x, int y);
     void makeTrue();
+    // Shows the wall cubes for which `wall(column, row)` holds and hides the others.
+    void makeTrue(const std::function<bool(int, int)>& wall);
     void destroyPlayer();
     void buttonsInteractionTrue();
     void buttonsInteractionFalse();

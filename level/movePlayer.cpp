@@ -15,7 +15,12 @@ void movePlayer::bind(platform::BindTable& t) {
 
 void movePlayer::start() {
     tweenAnimation = game_object().get_component_in_children<platform::Tween>();
-    variableJoystick = platform::engine().find_object_of_type<platform::Joystick>();
+    // The scene has one joystick and a mower starts with every level: keep the answer while
+    // it stays valid instead of walking the whole scene at each build.
+    static platform::Ref<platform::Joystick> found;
+    if (platform::Joystick* j = found.get(); !j || !j->game_object().active_in_hierarchy())
+        found = platform::engine().find_object_of_type<platform::Joystick>();
+    variableJoystick = found;
     bladeNum = frontend::GameManager::SelectedCharacter();
     if (bladeNum < 0 || bladeNum >= static_cast<int>(blades.size())) {
         // A stored index the shop cannot produce: play with the first cutter.

@@ -77,10 +77,7 @@ GameObject& Engine::create_object(std::string name, GameObject* parent) {
 
 void Engine::place(GameObject& o, GameObject* parent) {
     o.active_in_hierarchy_ = o.active_self_ && (!parent || parent->active_in_hierarchy());
-    if (parent && parent->destroying_) {  // goes with its parent
-        std::vector<Handle> none;
-        mark_destroying(o, none);
-    }
+    if (parent && parent->destroying_) mark_destroying(o);  // goes with its parent
 }
 
 GameObject& Engine::instantiate(const Prefab& prefab, GameObject* parent) {
@@ -154,9 +151,8 @@ void Engine::deactivate(Component& c) {
 
 void Engine::destroy(GameObject& o) {
     if (o.destroying_) return;
-    std::vector<Handle> owners;
-    mark_destroying(o, owners);
-    scheduler_.stop_all(owners);  // routines end now; their scope guards run here
+    mark_destroying(o);
+    scheduler_.stop_released();  // routines end now; their scope guards run here
     pending_destroy_.push_back(&o);
 }
 
@@ -168,17 +164,16 @@ void Engine::destroy(Component& c) {
     pending_component_destroy_.push_back(&c);
 }
 
-void Engine::mark_destroying(GameObject& o, std::vector<Handle>& owners) {
+void Engine::mark_destroying(GameObject& o) {
     o.destroying_ = true;
     o.release();
     for (auto& c : o.components_) {
         if (c->destroying_) continue;
         c->destroying_ = true;
-        owners.push_back(c->handle());
         c->release();
     }
     for (auto& child : o.children_)
-        if (!child->destroying_) mark_destroying(*child, owners);
+        if (!child->destroying_) mark_destroying(*child);
 }
 
 void Engine::flush_destroys() {

@@ -101,10 +101,13 @@ class Engine {
                     out.push_back(t);
         return out;
     }
+    // The first of find_objects_of_type, without collecting the rest.
     template <class T>
     T* find_object_of_type() const {
-        auto all = find_objects_of_type<T>();
-        return all.empty() ? nullptr : all.front();
+        for (auto* list : root_lists())
+            for (auto& root : *list)
+                if (T* t = root->get_component_in_children<T>()) return t;
+        return nullptr;
     }
     // Awake and enable calls of objects built inside a batch wait until the whole tree is
     // built, so a component's awake sees its siblings and children.
@@ -145,7 +148,8 @@ class Engine {
     void register_component(Component& c);
     void activate(Component& c);    // awake if needed, then on_enable when enabled
     void deactivate(Component& c);  // on_disable and stop routines, when owed
-    void mark_destroying(GameObject& o, std::vector<Handle>& owners);
+    // Releases the object, its components and its subtree: their Refs read empty.
+    void mark_destroying(GameObject& o);
     void deliver_messages();
     void run_starts();
     void run_updates();

@@ -163,23 +163,38 @@ void PhysicsWorld::next_stamp() const {
     }
 }
 
-template <class F>
-void PhysicsWorld::for_cells(const Bounds& b, bool open_max, F&& f) const {
+PhysicsWorld::Span PhysicsWorld::cell_span(const Bounds& b, bool open_max) const {
+    // Grid coordinates are clamped to just outside the grid before they become integers, so
+    // a box far away cannot overflow the conversion.
+    auto rel = [&](float v, float lo, int n) {
+        return std::clamp((v - lo) / cell_size_, -1.0f, static_cast<float>(n) + 1.0f);
+    };
     auto lo_cell = [&](float v, float lo, int n) {
-        return std::clamp(static_cast<int>(std::floor((v - lo) / cell_size_)), 0, n - 1);
+        return std::clamp(ifloor(rel(v, lo, n)), 0, n - 1);
     };
     auto hi_cell = [&](float v, float lo, int n, int first) {
-        float r = (v - lo) / cell_size_;
-        int i = static_cast<int>(open_max ? std::ceil(r) - 1 : std::floor(r));
+        float r = rel(v, lo, n);
+        int i = open_max ? -ifloor(-r) - 1 : ifloor(r);  // ceil(r) - 1 or floor(r)
         return std::clamp(i, first, n - 1);
     };
-    int x0 = lo_cell(b.min.x, grid_min_.x, nx_), x1 = hi_cell(b.max.x, grid_min_.x, nx_, x0);
-    int y0 = lo_cell(b.min.y, grid_min_.y, ny_), y1 = hi_cell(b.max.y, grid_min_.y, ny_, y0);
-    int z0 = lo_cell(b.min.z, grid_min_.z, nz_), z1 = hi_cell(b.max.z, grid_min_.z, nz_, z0);
-    for (int z = z0; z <= z1; ++z)
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
+    Span s;
+    s.x0 = lo_cell(b.min.x, grid_min_.x, nx_), s.x1 = hi_cell(b.max.x, grid_min_.x, nx_, s.x0);
+    s.y0 = lo_cell(b.min.y, grid_min_.y, ny_), s.y1 = hi_cell(b.max.y, grid_min_.y, ny_, s.y0);
+    s.z0 = lo_cell(b.min.z, grid_min_.z, nz_), s.z1 = hi_cell(b.max.z, grid_min_.z, nz_, s.z0);
+    return s;
+}
+
+template <class F>
+void PhysicsWorld::for_span(const Span& s, F&& f) const {
+    for (int z = s.z0; z <= s.z1; ++z)
+        for (int y = s.y0; y <= s.y1; ++y)
+            for (int x = s.x0; x <= s.x1; ++x)
                 f((z * ny_ + y) * nx_ + x);
+}
+
+template <class F>
+void PhysicsWorld::for_cells(const Bounds& b, bool open_max, F&& f) const {
+    for_span(cell_span(b, open_max), f);
 }
 
 void PhysicsWorld::rebuild_grid() const {
@@ -215,15 +230,18 @@ void PhysicsWorld::rebuild_grid() const {
 
     size_t ncells = static_cast<size_t>(nx_) * ny_ * nz_;
     cell_start_.assign(ncells + 1, 0);
-    for (const Entry& e : colliders_)
-        for_cells(e.bounds, true, [&](int c) { ++cell_start_[c + 1]; });
+    // Each box's cells are worked out once, for the count and the fill.
+    spans_.resize(colliders_.size());
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        spans_[i] = cell_span(colliders_[i].bounds, true);
+        for_span(spans_[i], [&](int c) { ++cell_start_[c + 1]; });
+    }
     for (size_t c = 0; c < ncells; ++c)
         cell_start_[c + 1] += cell_start_[c];
     cell_items_.resize(cell_start_[ncells]);
-    std::vector<uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
+    fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
     for (size_t i = 0; i < colliders_.size(); ++i)
-        for_cells(colliders_[i].bounds, true,
-                  [&](int c) { cell_items_[fill[c]++] = static_cast<uint32_t>(i); });
+        for_span(spans_[i], [&](int c) { cell_items_[fill_[c]++] = static_cast<uint32_t>(i); });
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 direction,
@@ -326,42 +344,67 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 directio
 
 void PhysicsWorld::raycast_along_axis(Vector3 origin, int a, float sign, LayerMask mask,
                                       float& best, BoxCollider*& hit) const {
-    const float o[3] = {origin.x, origin.y, origin.z};
-    const float lo[3] = {grid_min_.x, grid_min_.y, grid_min_.z};
+    if (a == 0)
+        walk_axis<0>(origin, sign, mask, best, hit);
+    else if (a == 1)
+        walk_axis<1>(origin, sign, mask, best, hit);
+    else
+        walk_axis<2>(origin, sign, mask, best, hit);
+}
+
+namespace {
+template <int A>
+float coord(const Vector3& v) {
+    if constexpr (A == 0) return v.x;
+    if constexpr (A == 1) return v.y;
+    if constexpr (A == 2) return v.z;
+}
+}  // namespace
+
+template <int A>
+void PhysicsWorld::walk_axis(Vector3 origin, float sign, LayerMask mask, float& best,
+                             BoxCollider*& hit) const {
+    constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
     const int n[3] = {nx_, ny_, nz_};
     const int stride[3] = {1, nx_, nx_ * ny_};
     const float cs = cell_size_, inv_cs = 1.0f / cell_size_;
-    int cell[3];
-    for (int k = 0; k < 3; ++k) {
-        float rel = (o[k] - lo[k]) * inv_cs;
-        if (k != a && (rel < 0 || rel > n[k])) return;  // beside the grid: no static in reach
-        rel = std::clamp(rel, -1.0f, static_cast<float>(n[k]));
-        cell[k] = ifloor(rel);
-        if (k != a) cell[k] = std::min(cell[k], n[k] - 1);
-    }
+    const float oa = coord<A>(origin), ob = coord<B>(origin), oc = coord<C>(origin);
+    const float la = coord<A>(grid_min_);
+    // The line's cell across the two other axes; beside the grid no static is in reach.
+    auto across = [&](float o, float lo, int count, int& cell) {
+        float rel = (o - lo) * inv_cs;
+        if (rel < 0 || rel > count) return false;
+        cell = std::min(ifloor(rel), count - 1);
+        return true;
+    };
+    int cb, cc;
+    if (!across(ob, coord<B>(grid_min_), n[B], cb) || !across(oc, coord<C>(grid_min_), n[C], cc))
+        return;
+    int ca = ifloor(std::clamp((oa - la) * inv_cs, -1.0f, static_cast<float>(n[A])));
     // Start in the first cell on the line, or at the grid's edge when outside it.
-    int step = sign > 0 ? 1 : -1;
-    if (cell[a] < 0) {
+    const int step = sign > 0 ? 1 : -1;
+    if (ca < 0) {
         if (step < 0) return;
-        cell[a] = 0;
-    } else if (cell[a] >= n[a]) {
+        ca = 0;
+    } else if (ca >= n[A]) {
         if (step > 0) return;
-        cell[a] = n[a] - 1;
+        ca = n[A] - 1;
     }
-    const int b = (a + 1) % 3, c = (a + 2) % 3;
-    int index = cell[0] * stride[0] + cell[1] * stride[1] + cell[2] * stride[2];
+    int index = ca * stride[A] + cb * stride[B] + cc * stride[C];
+    const int index_step = step * stride[A];
     const uint32_t* start = cell_start_.data();
     const uint32_t* items = cell_items_.data();
+    const Entry* entries = colliders_.data();
     for (;;) {
         // A box in several cells of this line meets `t >= best` the second time: no
         // stamps needed here.
         for (uint32_t k = start[index], end = start[index + 1]; k < end; ++k) {
-            const Entry& e = colliders_[items[k]];
+            const Entry& e = entries[items[k]];
             const Bounds& bx = e.bounds;
-            const float mn[3] = {bx.min.x, bx.min.y, bx.min.z};
-            const float mx[3] = {bx.max.x, bx.max.y, bx.max.z};
-            if (o[b] < mn[b] || o[b] > mx[b] || o[c] < mn[c] || o[c] > mx[c]) continue;
-            float t = sign > 0 ? mn[a] - o[a] : o[a] - mx[a];
+            if (ob < coord<B>(bx.min) || ob > coord<B>(bx.max) || oc < coord<C>(bx.min) ||
+                oc > coord<C>(bx.max))
+                continue;
+            float t = sign > 0 ? coord<A>(bx.min) - oa : oa - coord<A>(bx.max);
             if (t < 0 || t > best || (hit && t >= best)) continue;  // behind, or holds the origin
             if (!(mask & layer_bit(e.collider->game_object().layer())) ||
                 !e.collider->is_active_and_enabled())
@@ -370,12 +413,12 @@ void PhysicsWorld::raycast_along_axis(Vector3 origin, int a, float sign, LayerMa
             hit = e.collider;
         }
         // Distance to the far edge of this cell: nothing beyond it can be nearer.
-        float edge = lo[a] + static_cast<float>(cell[a] + (step > 0 ? 1 : 0)) * cs;
-        float t_edge = (edge - o[a]) * sign;
+        float edge = la + static_cast<float>(ca + (step > 0 ? 1 : 0)) * cs;
+        float t_edge = (edge - oa) * sign;
         if (t_edge > best || (hit && best <= t_edge)) return;
-        cell[a] += step;
-        if (cell[a] < 0 || cell[a] >= n[a]) return;
-        index += step * stride[a];
+        ca += step;
+        if (ca < 0 || ca >= n[A]) return;
+        index += index_step;
     }
 }
 

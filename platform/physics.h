@@ -117,10 +117,22 @@ class PhysicsWorld : public System {
     // a one-dimensional test per box. Updates `best`/`hit` when it finds something nearer.
     void raycast_along_axis(Vector3 origin, int axis, float sign, LayerMask mask, float& best,
                             BoxCollider*& hit) const;
+    // The same walk with the axis fixed at compile time: the coordinates are read by name,
+    // not through arrays indexed by the axis.
+    template <int A>
+    void walk_axis(Vector3 origin, float sign, LayerMask mask, float& best,
+                   BoxCollider*& hit) const;
     bool is_body(const BoxCollider& c) const;
     void sweep(PhysicsBody& body, std::vector<Contact>& now_touching);
-    // Calls f(cell) for each grid cell the bounds touch. Stored boxes take their upper
-    // faces as open, so a unit box on a unit grid sits in one cell, not eight.
+    // The grid cells the bounds touch, inclusive. Stored boxes take their upper faces as
+    // open, so a unit box on a unit grid sits in one cell, not eight.
+    struct Span {
+        int x0, x1, y0, y1, z0, z1;
+    };
+    Span cell_span(const Bounds& b, bool open_max) const;
+    template <class F>
+    void for_span(const Span& s, F&& f) const;
+    // Calls f(cell) for each grid cell the bounds touch.
     template <class F>
     void for_cells(const Bounds& b, bool open_max, F&& f) const;
 
@@ -143,6 +155,8 @@ class PhysicsWorld : public System {
     mutable std::vector<uint32_t>
         seen_;  // per-collider stamp, so a box in many cells is tested once
     mutable uint32_t stamp_ = 0;
+    mutable std::vector<Span> spans_;     // rebuild scratch: each collider's cells
+    mutable std::vector<uint32_t> fill_;  // rebuild scratch: next free item per cell
 };
 
 }  // namespace platform

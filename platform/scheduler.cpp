@@ -75,15 +75,19 @@ inline void Scheduler::resume(size_t i, double now, int64_t frame) {
     }
     const auto& p = h.promise();
     t.wait = p.wait;
-    if (p.wait == Routine::Wait::Seconds) t.due = now + p.seconds;
-    t.suspended_frame = frame;
+    if (p.wait == Routine::Wait::Seconds)
+        t.due = now + p.seconds;
+    else
+        t.suspended_frame = frame;
 }
 
 void Scheduler::start(Component& owner, Routine routine, std::string_view name, double now,
                       int64_t frame) {
     Routine::Handle h = routine.release();
     if (!h) return;
-    tasks_.push_back({h, owner.handle(), name});
+    Task t{h, owner.handle(), {0}};
+    tasks_.push_back(t);
+    names_.push_back(name);
     ++running_passes_;
     resume(tasks_.size() - 1, now, frame);
     --running_passes_;
@@ -101,22 +105,16 @@ void Scheduler::end(Task& t) {
 void Scheduler::stop(const Component& owner, std::string_view name) {
     for (size_t i = 0; i < tasks_.size(); ++i) {
         Task& t = tasks_[i];
-        if (t.owner == owner.handle() && !t.finished && (name.empty() || t.name == name))
+        if (t.owner == owner.handle() && !t.finished && (name.empty() || names_[i] == name))
             end(tasks_[i]);
     }
     if (running_passes_ == 0) purge_tasks();
 }
 
-void Scheduler::stop_all(std::vector<Handle> owners) {
-    if (owners.empty() || tasks_.empty()) return;
-    auto less = [](Handle a, Handle b) {
-        return a.slot != b.slot ? a.slot < b.slot : a.generation < b.generation;
-    };
-    std::sort(owners.begin(), owners.end(), less);
+void Scheduler::stop_released() {
+    if (tasks_.empty()) return;
     for (size_t i = 0; i < tasks_.size(); ++i)
-        if (!tasks_[i].finished &&
-            std::binary_search(owners.begin(), owners.end(), tasks_[i].owner, less))
-            end(tasks_[i]);
+        if (!tasks_[i].finished && !registry::resolve(tasks_[i].owner)) end(tasks_[i]);
     if (running_passes_ == 0) purge_tasks();
 }
 
@@ -145,7 +143,15 @@ void Scheduler::run_routines(double now, int64_t frame) {
 void Scheduler::purge_tasks() {
     if (!any_finished_) return;
     any_finished_ = false;
-    std::erase_if(tasks_, [](const Task& t) { return t.finished && !t.running; });
+    size_t kept = 0;
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        if (tasks_[i].finished && !tasks_[i].running) continue;
+        tasks_[kept] = tasks_[i];
+        names_[kept] = names_[i];
+        ++kept;
+    }
+    tasks_.resize(kept);
+    names_.resize(kept);
 }
 
 size_t Scheduler::call_count() const {

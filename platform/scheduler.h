@@ -30,8 +30,9 @@ class Scheduler {
     void start(Component& owner, Routine routine, std::string_view name, double now, int64_t frame);
     // Ends the routines of `owner` (those named `name`, or all when empty).
     void stop(const Component& owner, std::string_view name);
-    // Ends every routine of these owners in one pass over the routines.
-    void stop_all(std::vector<Handle> owners);
+    // Ends, in one pass over the routines, every routine whose owner has been released
+    // (its object is being destroyed): such an owner must never be resumed into.
+    void stop_released();
     void run_routines(double now, int64_t frame);
 
     size_t call_count() const;
@@ -47,13 +48,16 @@ class Scheduler {
         bool cancelled;
     };
     // The wait lives here rather than in the coroutine frame, so that a pass over the
-    // tasks reads one contiguous array and touches a frame only to resume it.
+    // tasks reads one contiguous array and touches a frame only to resume it. A task is
+    // half a cache line: what a pass does not read (the name) is kept beside it, in
+    // names_, at the same index.
     struct Task {
         Routine::Handle handle;
         Handle owner;
-        std::string_view name;
-        double due = 0;  // Seconds: scaled time at which the wait ends
-        int64_t suspended_frame = 0;
+        union {
+            double due;               // Seconds: scaled time at which the wait ends
+            int64_t suspended_frame;  // NextFrame, Until: the frame it waited in
+        };
         Routine::Wait wait = Routine::Wait::None;
         bool running = false;
         bool finished = false;  // ended or stopped; purged after the pass
@@ -64,6 +68,7 @@ class Scheduler {
 
     std::vector<Call> calls_;
     std::vector<Task> tasks_;
+    std::vector<std::string_view> names_;
     uint64_t next_order_ = 0;
     int running_passes_ = 0;
     bool any_finished_ = false;  // purge only when there is something to purge

@@ -172,6 +172,8 @@ Store::~Store() {
     if (dirty()) commit();
     if (dirty() && !unsaved_.empty())
         log_error("settings store: the changes of this run were not saved (" + unsaved_ + ")");
+    for (sqlite3_stmt* st : {begin_, upsert_, end_})
+        sqlite3_finalize(st);  // a no-op on a statement never prepared
     sqlite3_close(db_);
     if (lock_fd_ >= 0) ::close(lock_fd_);  // releases the folder's lock
 }
@@ -367,11 +369,20 @@ void Store::set_string(std::string_view key, std::string_view value) {
     set(key, std::string(value));
 }
 
+bool Store::step_kept(sqlite3_stmt*& st, const char* sql) {
+    if (!st &&
+        sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+        return false;
+    bool done = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_reset(st);
+    return done;
+}
+
 bool Store::commit() {
     if (dirty_.empty()) return true;
     if (!unsaved_.empty()) return false;  // said once at open; the changes stay in memory
     auto failed = [&](sqlite3_stmt* st) {
-        sqlite3_finalize(st);
+        if (st) sqlite3_reset(st);
         if (!commit_failing_)
             log_error(std::string("settings store: commit failed: ") + sqlite3_errmsg(db_) +
                       "; progress is kept in memory and saved once writing works again");
@@ -379,14 +390,15 @@ bool Store::commit() {
         exec(db_, "ROLLBACK");
         return false;
     };
-    if (!exec(db_, "BEGIN IMMEDIATE")) return failed(nullptr);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_,
+    if (!step_kept(begin_, "BEGIN IMMEDIATE")) return failed(nullptr);
+    if (!upsert_ &&
+        sqlite3_prepare_v3(db_,
                            "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
                            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, "
                            "value = excluded.value",
-                           -1, &st, nullptr) != SQLITE_OK)
+                           -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK)
         return failed(nullptr);
+    sqlite3_stmt* st = upsert_;
     for (const std::string& key : dirty_) {
         const Value& v = values_.find(key)->second;
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -402,8 +414,9 @@ bool Store::commit() {
         if (sqlite3_step(st) != SQLITE_DONE) return failed(st);
         sqlite3_reset(st);
     }
-    sqlite3_finalize(st);
-    if (!exec(db_, "COMMIT")) return failed(nullptr);
+    // The bound texts point into values_: let go of them before the values can change.
+    sqlite3_clear_bindings(st);
+    if (!step_kept(end_, "COMMIT")) return failed(nullptr);
     dirty_.clear();
     if (commit_failing_) log_info("settings store: commits work again");
     commit_failing_ = false;

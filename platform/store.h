@@ -15,6 +15,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -86,7 +87,14 @@ class Store {
     template <class T>
     const T* find(std::string_view key) const;
 
+    // Steps the statement of `sql` prepared at its first use and kept (a level build commits
+    // a few values, and parsing the SQL again cost more than writing them).
+    bool step_kept(sqlite3_stmt*& st, const char* sql);
+
     sqlite3* db_;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* end_ = nullptr;
     std::filesystem::path path_;
     Map values_;
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;

@@ -76,6 +76,7 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles,
                     mesh(root, "Bubble", MeshKind::Sphere, kCellCentre + Vector3{0, 0.22f, 0},
                          {0.72f, 0.34f, 0.72f}, tile);
                 pop.bubble = tuft.game_object();
+                pop.meshRenderers = {base, tuft};
 
                 auto& jiggle = root.add_component<platform::Tween>();
                 jiggle.kind = platform::Tween::Kind::Scale;

@@ -161,6 +161,26 @@ TEST_F(TimersTest, DestroyedTargetNeverRuns) {
     EXPECT_EQ(engine.scheduler().routine_count(), 0u);
 }
 
+// Destroying an object ends, at once, the routines of every component in its subtree, and
+// only those: a routine of an object outside it keeps running.
+TEST_F(TimersTest, DestroyEndsTheSubtreesRoutinesAndNoOthers) {
+    int child_cleanups = 0, other_cleanups = 0;
+    Timed& child = GameObject::create("child", &timed.game_object()).add_component<Timed>();
+    Timed& other = GameObject::create("other").add_component<Timed>();
+    child.start_routine(child.guarded(&child_cleanups));
+    other.start_routine(other.guarded(&other_cleanups));
+    timed.start_routine(timed.loadGamePlay());
+    engine.destroy(timed.game_object());
+    EXPECT_EQ(child_cleanups, 1);
+    EXPECT_EQ(other_cleanups, 0);
+    frames(120);
+    EXPECT_EQ(engine.scheduler().routine_count(), 1u);
+    EXPECT_EQ(other.events, (Journal{"begin"}));
+    frames(600);  // past its ten seconds
+    EXPECT_EQ(other.events, (Journal{"begin", "never"}));
+    EXPECT_EQ(other_cleanups, 1);
+}
+
 // A routine that stops itself by deactivating its own object mid-step.
 class SelfStopper : public platform::Component {
   public:
