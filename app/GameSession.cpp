@@ -4,6 +4,7 @@
 #include "bus/GlobalObjectManager.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
+#include "scenes/AdPanels.h"
 #include "scenes/scene_list.h"
 #include "sdk/VeskSDKInterface.h"
 
@@ -53,7 +54,11 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
     else
         s->backend_ = platform::sdl::Backend::open(engine, window, error);
     if (!s->backend_) return nullptr;
-    if (engine.scene_count() > 0) engine.open_scene_now(first);
+    // A scene other than the first finds the ad overlay as the start-up scene leaves it.
+    if (opt.scene)
+        scenes::open_scene_with_ads(engine, first);
+    else if (engine.scene_count() > 0)
+        engine.open_scene_now(first);
     exit_code = 0;
     return s;
 }

@@ -89,8 +89,10 @@ platform::Routine MenuToCharacterTransition::GoingToCharacter() {
         set_alpha(cutterItems, lerp(0, 1, t / cutterFadeInDuration));
     set_alpha(cutterItems, 1);
     show(menuPanelCharacters, false);
-    show(cutterPanelCharacters, true);
+    // The menu goes before the shop's cutters come, the cutters before the menu comes back:
+    // what each of them asks for while shown (a banner) never overlaps the other's.
     show(playMode, false);
+    show(cutterPanelCharacters, true);
     run(onShopShown);
 }
 
@@ -101,8 +103,8 @@ platform::Routine MenuToCharacterTransition::ComingFromCharacter() {
         running_ = false;
         set_input(true);
     });
-    show(playMode, true);
     show(cutterPanelCharacters, false);
+    show(playMode, true);
     show(menuPanelCharacters, true);
     float t = 0.001f;
     for (; t < cutterFadeOutDuration; t += frame_time(), co_await platform::next_frame())

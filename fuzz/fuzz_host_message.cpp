@@ -11,9 +11,8 @@
 #include "sdk/VeskSDKInterface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static platform::Engine* engine = [] {
+    static const bool handlers = [] {
         platform::set_console_log(false);
-        auto* e = new platform::Engine;
         sdk::VeskSDKInterface& s = sdk::VeskSDKInterface::Instance();
         // Handlers that touch every argument, so a bad value shows under the sanitizers.
         static size_t sink = 0;
@@ -26,9 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.OnBlockedWordsResult = [](bool a, bool b) { sink += a + b; };
         s.OnRewardVideo = [](const std::string& c) { sink += c.size(); };
         s.OnLoginSuccess = [] { ++sink; };
-        return e;
+        return true;
     }();
-    (void)engine;
+    (void)handlers;
+    // An engine per input: the receiver and the facade it makes live and die with it.
+    platform::Engine engine;
     sdk::VeskSDKCallback* receiver = sdk::VeskSDKCallback::InitCallback();
     std::string text(reinterpret_cast<const char*>(data), size);
     receiver->recieveMessageFromAndroid(text);

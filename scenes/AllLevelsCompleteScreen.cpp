@@ -1,5 +1,6 @@
 // The panel shown once the level counter is past the last level: it offers to start over
-// from the first level, or to leave it for later.
+// from the first level, or to leave it for later. A big native ad comes up with it.
+#include "ads/Tumbo3DBigNative.h"
 #include "platform/wiring.h"
 #include "scenes/PlayScreens.h"
 #include "scenes/UiKit.h"
@@ -13,6 +14,7 @@ using platform::GameObject;
 void build_all_levels_complete(PlayUi& ui) {
     GameObject& panel = ui.panel(UI_Manager::AllComplete);
     panel.add_component<platform::Image>().color = kShade;
+    panel.add_component<ads::Tumbo3DBigNative>();
     GameObject& card = ui_card("AllCompleteCard", panel, kCenter, {0, 0}, {900, 860});
     ui_label("AllCompleteTitle", card, kTop, {0, -70}, {840, 130}, "All levels done!", 88, kGreen);
     ui_label("AllCompleteText", card, kTop, {0, -210}, {820, 80}, "Every maze is mowed.", 54);

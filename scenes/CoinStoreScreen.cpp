@@ -1,6 +1,11 @@
 // The coin store, opened from the main menu and from the cutter shop: the balance, four
-// coin packs and coins for a rewarded video (a plain button until ads exist).
+// coin packs, and coins for a watched rewarded video with the cool-down's countdown under
+// the button.
 #include <string>
+
+#include "ads/GetWaitTimer.h"
+#include "ads/ShowReward.h"
+#include "bus/KorviAdsData.h"
 
 #include "platform/wiring.h"
 #include "scenes/PlayScreens.h"
@@ -37,10 +42,22 @@ void build_coin_store(PlayUi& ui) {
                       {700, 145}, caption, k % 2 ? kGreen : kOrange);
         platform::wire_click(pack, ui.manager, kHandlers[k]);
     }
-    std::string video = "VIDEO +" + std::to_string(UI_Manager::kRewardedCoins);
+    std::string video = "WATCH VIDEO +" + std::to_string(UI_Manager::kRewardedCoins);
     platform::Button& rewarded =
         ui_button("RewardedCoinsButton", card, kTop, {0, -1085}, {700, 145}, video, kBlue);
-    platform::wire_click(rewarded, ui.manager, "rewardedvideo");
+    auto& gift = rewarded.game_object().add_component<ads::ShowReward>();
+    // The payout rides with the button's own callback: both wait for the video's success and
+    // are dropped with a failure. The manager is held weakly, as the callbacks outlive scenes.
+    platform::Ref<UI_Manager> manager = ui.manager;
+    rewarded.on_click.push_back([manager] {
+        bus::KorviAdsData::RewardEvent.Add([manager] {
+            if (manager) manager->rewardedvideo();
+        });
+    });
+    platform::wire_click(rewarded, gift, "SendGift");
+    platform::Text& wait =
+        ui_label("RewardWaitLabel", card, kTop, {0, -1205}, {700, 80}, "", 54, kInk);
+    wait.game_object().add_component<ads::GetWaitTimer>().wait = wait;
 
     platform::Button& close =
         ui_button("CoinStoreCloseButton", card, kBottom, {0, 70}, {560, 170}, "CLOSE", kInk);

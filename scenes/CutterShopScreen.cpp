@@ -1,6 +1,8 @@
 // The cutter shop: the selected cutter turning above a card with its name, its price or
 // "Selected!", and BUY or PLAY; arrows browse, BACK returns to the menu, the coin balance
-// opens the coin store.
+// opens the coin store. A banner runs while the shop's cutters are on display, and leaving
+// them asks for an interstitial.
+#include "ads/ShowBanner.h"
 #include "frontend/CharacterSelection.h"
 #include "frontend/GameManager.h"
 #include "frontend/MenuToCharacterTransition.h"
@@ -59,6 +61,12 @@ void build_cutter_shop(PlayUi& ui, const std::vector<CutterModel>& cutters) {
     GameObject& stage =
         cutter_stage("ShopCutters", shop, shop_cutter_spot(), cutters, "Shop", models);
     stage.set_active(false);  // shown when the switch from the menu ends
+    // On the stage rather than the panel: the switch hides the menu before it shows the
+    // stage and hides the stage before it shows the menu, so the shop's banner and the
+    // menu's follow each other instead of overlapping (the panel fades with the menu up).
+    auto& banner = stage.add_component<ads::ShowBanner>();
+    banner.closeNeedShowInter = true;
+    banner.timer = 1.0f;  // once the switch back (0.85 s) has ended
 
     auto& sel = shop.add_component<frontend::CharacterSelection>();
     sel.characters = models;

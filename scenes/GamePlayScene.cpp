@@ -5,6 +5,7 @@
 #include "frontend/UI_Manager.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "scenes/AdPanels.h"
 #include "scenes/CutterStage.h"
 #include "scenes/GameAssets.h"
 #include "scenes/PlayBoard.h"
@@ -30,6 +31,7 @@ void build_game_play() {
     LevelList levels = load_levels(res);
     std::vector<CutterModel> cutters = load_cutter_table(load_cutters(res));
 
+    ensure_ad_placeholders();
     level::LevelPaths& lp = build_board(res, levels);
     use_templates(lp, make_play_templates(res, cutters));
 
@@ -53,7 +55,6 @@ void build_game_play() {
     build_all_levels_complete(ui);
     build_win_panel(ui);
     build_skip_button(ui);
-    build_ad_panels(ui);
     add_click_sounds(canvas, click);
 
     // The order LevelPaths addresses them in: 0-2 appear when play starts; 0, 2, 3 and 4

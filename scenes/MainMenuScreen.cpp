@@ -1,7 +1,9 @@
 // The main menu: the title card at the top, the coin balance and the coin store's button at
 // the top left, settings at the top right, Play at the bottom. The centre stays free for
-// the selected mower and the spot above Play for the shop's button; both come with the
+// the selected mower and the spot under Play for the shop's button; both come with the
 // shop. The menu's controls share one CanvasGroup, so a transition can fade them together.
+// While the menu is up a banner runs along the bottom edge, under both buttons.
+#include "ads/ShowBanner.h"
 #include "platform/wiring.h"
 #include "scenes/PlayScreens.h"
 #include "scenes/UiKit.h"
@@ -15,6 +17,7 @@ using platform::GameObject;
 void build_main_menu(PlayUi& ui) {
     GameObject& menu = ui.panel(UI_Manager::MainMenu);
     menu.add_component<platform::CanvasGroup>();
+    menu.add_component<ads::ShowBanner>();  // placement "0"
 
     GameObject& title_card =
         ui_card("TitleCard", menu, kTop, {0, -320}, {900, 360}, {1, 1, 1, 0.92f}, 70);
@@ -47,9 +50,9 @@ void build_main_menu(PlayUi& ui) {
     settings.game_object().set_active(true);
     platform::wire_click(settings, ui.manager, "menusettingbtn");
 
-    // The shop's spot, above Play: the shop shows and dresses this button.
+    // Clear of the banner strip and of the shop's button under it.
     platform::Button& play =
-        ui_button("PlayButton", menu, kBottom, {0, 340}, {600, 190}, "PLAY", kGreen);
+        ui_button("PlayButton", menu, kBottom, {0, kPlayButtonY}, {600, 190}, "PLAY", kGreen);
     platform::wire_click(play, ui.level, "GameStart");
 }
 

@@ -69,7 +69,7 @@ void build_menu_cutter(PlayUi& ui, const std::vector<CutterModel>& cutters) {
     stage.add_component<frontend::MenuCutterDisplay>().cutters = models;
 
     platform::Button& shop =
-        ui_button("ShopButton", menu, kBottom, {0, 170}, {440, 140}, "SHOP", kOrange);
+        ui_button("ShopButton", menu, kBottom, {0, kShopButtonY}, {440, 140}, "SHOP", kOrange);
     ui.shop = shop.game_object();
 
     GameObject& switcher = GameObject::create("MenuTransition");

@@ -1,7 +1,7 @@
 // The screens of the play scene, one builder per screen, each in its own file. They are
 // built in drawing order (later on top) by build_game_play: the play controls, the panels
-// of UI_Manager's panel table in index order, the win panel, the skip button and the ad
-// panels.
+// of UI_Manager's panel table in index order, the win panel and the skip button. The ad
+// placeholders lie above them all on their own canvas (scenes/AdPanels.h).
 #pragma once
 
 #include <vector>
@@ -10,9 +10,15 @@
 #include "level/LevelPaths.h"
 #include "platform/game_object.h"
 #include "platform/resources.h"
+#include "scenes/AdPanels.h"
 #include "scenes/GameAssets.h"
 
 namespace scenes {
+
+// The menu's bottom buttons (centres above the bottom edge): the shop's (140 units tall) over
+// the banner strip with a gap, Play (190 tall) over the shop's.
+inline constexpr float kShopButtonY = kAdBannerHeight + 40 + 70;
+inline constexpr float kPlayButtonY = kShopButtonY + 70 + 30 + 95;
 
 // What every screen is built against, and what the screens hand back to the assembly.
 struct PlayUi {
@@ -52,7 +58,5 @@ void build_all_levels_complete(PlayUi& ui);
 void build_win_panel(PlayUi& ui);
 // HudScreen.cpp: the skip-level button, over the win panel.
 void build_skip_button(PlayUi& ui);
-// AdPanels.cpp: the placeholder ad panels, on top of everything.
-void build_ad_panels(PlayUi& ui);
 
 }  // namespace scenes

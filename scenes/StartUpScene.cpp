@@ -11,6 +11,7 @@
 #include "ads/KorviShowAgeTips.h"
 #include "platform/engine.h"
 #include "platform/texture.h"
+#include "scenes/AdPanels.h"
 #include "scenes/SplashScene.h"
 #include "scenes/UiKit.h"
 #include "sdk/DesktopLogin.h"
@@ -59,6 +60,9 @@ std::shared_ptr<const platform::Texture> logo_picture() {
 
 void build_start_up() {
     GameObject& canvas = backdrop_canvas();
+    // Built here, the game's first scene, the overlay listens before any later scene asks
+    // for an ad.
+    ensure_ad_placeholders();
 
     // The facade, and with it the receiver "SefiReceive", exist before the SDK's first
     // message: its start report (or an early log-in) may come before any request.

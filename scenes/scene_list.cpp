@@ -3,6 +3,7 @@
 #include "scenes/scene_list.h"
 
 #include "platform/engine.h"
+#include "scenes/ExampleScenes.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/SplashScene.h"
 #include "scenes/StartUpScene.h"
@@ -13,6 +14,11 @@ void register_all(platform::Engine& engine) {
     engine.add_scene(kStartUp, build_start_up);
     engine.add_scene(kSplash, build_splash);
     engine.add_scene(kGamePlay, build_game_play);
+    // The SDK example scenes, opened only by name.
+    engine.add_scene(kExampleMain, build_example_main);
+    engine.add_scene(kExampleAD, build_example_ad);
+    engine.add_scene(kExamplePay, build_example_pay);
+    engine.add_scene(kExampleGift, build_example_gift);
 }
 
 }  // namespace scenes

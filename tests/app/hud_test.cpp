@@ -28,7 +28,7 @@ class HudGame : public ::testing::Test {
         engine_ = std::make_unique<platform::Engine>(test::game_config(dir_));
         platform::headless::install(*engine_);
         scenes::register_all(*engine_);
-        engine_->open_scene_now(*engine_->scene_index(scenes::kGamePlay));
+        scenes::open_scene_with_ads(*engine_, *engine_->scene_index(scenes::kGamePlay));
         frames(2);
     }
     void restart() {
@@ -190,7 +190,7 @@ TEST_F(HudGame, TheSlidersChangeWhatIsAlreadyPlayingAndTheNextLevelsPops) {
         EXPECT_NEAR(s->volume(), 0.25f, 0.01f);
 }
 
-TEST_F(HudGame, CoinPacksAndTheRewardedVideoShowTheBalanceAtOnce) {
+TEST_F(HudGame, CoinPacksShowTheBalanceAtOnce) {
     before_start([](platform::Store& s) { s.set_int("levelreward", 120); });
     start();
     EXPECT_EQ(text("MenuCoins"), "120");
@@ -203,14 +203,14 @@ TEST_F(HudGame, CoinPacksAndTheRewardedVideoShowTheBalanceAtOnce) {
         int balance;
     };
     for (Case c : {Case{"CoinPack4", 5300}, Case{"CoinPack1", 7300}, Case{"CoinPack2", 10300},
-                   Case{"CoinPack3", 14300}, Case{"RewardedCoinsButton", 14400}}) {
+                   Case{"CoinPack3", 14300}}) {
         tap(c.button);
         EXPECT_EQ(store().get_int("levelreward"), c.balance) << c.button;
         EXPECT_EQ(text("Cointext"), std::to_string(c.balance)) << c.button;
     }
     tap("CoinStoreCloseButton");
     EXPECT_TRUE(shown("MainMenu"));
-    EXPECT_EQ(text("MenuCoins"), "14400");
+    EXPECT_EQ(text("MenuCoins"), "14300");
 }
 
 TEST_F(HudGame, SettingsOpenFromTheMenuAndPauseAndResumePlay) {
@@ -292,6 +292,7 @@ TEST_F(HudGame, PassingTheLastLevelOffersTheResetAndTheResetStartsOver) {
     EXPECT_EQ(store().get_int("savelevel"), 2);
     EXPECT_TRUE(ui().resetgamebtn->is_interactable);
 
+    tap("AdBigNativeClose");  // the panel's big native ad comes up over it
     tap("AllCompleteResetButton");
     EXPECT_EQ(store().get_int("savelevel"), 0);
     EXPECT_FALSE(shown("AllLevelsCompletePanel"));

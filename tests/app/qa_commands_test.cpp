@@ -211,7 +211,7 @@ TEST_F(QaRun, ANewPlayersFirstSessionFromTheSplashToTheSecondMower) {
         std::string(MOWMAZE_BINARY) + " --headless --seed 1 --data-dir " + (dir / "data").string() +
         " --script " MOWMAZE_SOURCE_DIR "/tests/scripts/new_player.script");
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_TRUE(says(r, "51 expectations, 0 failed")) << r.output;
+    EXPECT_TRUE(says(r, "55 expectations, 0 failed")) << r.output;
 }
 
 TEST_F(QaRun, MalformedQaCommandsStopTheScriptBeforeItRuns) {

@@ -48,7 +48,14 @@ TEST_F(ScriptRun, TheRoadOfALevelPasses) {
 TEST_F(ScriptRun, TheSkipButtonSkipsOnTheVideosAnswerAndRestartAsksForAnInterstitial) {
     auto r = script(kScripts + "skip_level.script");
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("script: 21 commands, 14 expectations, 0 failed"), std::string::npos)
+    EXPECT_NE(r.output.find("script: 23 commands, 16 expectations, 0 failed"), std::string::npos)
+        << r.output;
+}
+
+TEST_F(ScriptRun, TheCoinStoresRewardButtonPaysOnTheAnswerAndCountsItsCoolDown) {
+    auto r = script(kScripts + "coin_store_reward.script");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("script: 24 commands, 18 expectations, 0 failed"), std::string::npos)
         << r.output;
 }
 

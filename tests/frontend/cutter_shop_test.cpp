@@ -35,6 +35,17 @@ class CutterShop : public GameFixture {
         seconds(1.5);
         ASSERT_TRUE(active("CutterShopPanel"));
     }
+    // BACK, the switch to the menu, and the interstitial that leaving the shop brings,
+    // closed as a player closes it.
+    void leave_shop() {
+        click("ShopBackButton");
+        seconds(1.5);
+        close_interstitial();
+    }
+    void close_interstitial() {
+        ASSERT_TRUE(active("AdInterstitial"));
+        click("AdInterstitialClose");
+    }
     void step(const std::string& button) {
         click(button);
         seconds(0.8);
@@ -81,8 +92,7 @@ TEST_F(CutterShop, BrowsingShowsLockedPricesAndSelectsOwnedCutters) {
 
     // Closing and reopening after browsing onto a locked cutter opens on the selection.
     step("NextButton");
-    click("ShopBackButton");
-    seconds(1.5);
+    leave_shop();
     open_shop();
     EXPECT_TRUE(active("Shop Star"));
     EXPECT_EQ(text("CutterPrice"), "Selected!");
@@ -145,8 +155,7 @@ TEST_F(CutterShop, BuyingNeedsTheWholePrice) {
             EXPECT_EQ(text("CutterPrice"), "Not Enough coins!");
             EXPECT_EQ(text("BuyButtonText"), "BUY");
         }
-        click("ShopBackButton");
-        seconds(1.5);
+        leave_shop();
     }
 }
 
@@ -156,8 +165,7 @@ TEST_F(CutterShop, TheMenuShowsTheBoughtMowerAndPlayUsesIt) {
     open_shop();
     step("NextButton");
     click("BuyButton");
-    click("ShopBackButton");
-    seconds(1.5);
+    leave_shop();
     EXPECT_TRUE(active("MainMenu"));
     EXPECT_TRUE(active("Menu Propeller"));
     EXPECT_FALSE(active("Menu Classic"));
@@ -167,6 +175,7 @@ TEST_F(CutterShop, TheMenuShowsTheBoughtMowerAndPlayUsesIt) {
     EXPECT_EQ(text("BuyButtonText"), "PLAY");
     click("BuyButton");
     seconds(2.0);
+    close_interstitial();
     EXPECT_FALSE(active("CutterShopPanel"));
     EXPECT_TRUE(active("Hud"));
     EXPECT_TRUE(active("Blade Propeller"));

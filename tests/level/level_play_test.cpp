@@ -122,7 +122,7 @@ TEST_F(LevelPlay, RestartRegrowsTheSameLevelInAFreshColourPair) {
 
     for (int round = 0; round < 3; ++round) {
         auto before = pair_of(*grass_colour(), *mower_colour());
-        click("RestartButton");
+        restart_level();
         seconds(2.0);
         EXPECT_EQ(mower_cell(), start);
         EXPECT_EQ(grass_left(), 5);
@@ -144,7 +144,7 @@ TEST_F(LevelPlay, RestartPastLevel200KeepsTheDrawnLevel) {
     ASSERT_LE(drawn, 248);
     EXPECT_EQ(label(), "Level : 201");
     for (int round = 0; round < 3; ++round) {
-        click("RestartButton");
+        restart_level();
         seconds(2.0);
         EXPECT_EQ(level_on_board(), drawn) << "round " << round;
         EXPECT_EQ(grass_left(), 1);
@@ -223,10 +223,10 @@ TEST_F(LevelPlay, ABuildAskedForDuringASwingBuildsNothing) {
     const int swings = plays("swoosh");
     const platform::Vector3 view = active("Main Camera")->transform().position();
 
-    click("RestartButton");  // a swing, and the rebuild 0.65 s in
+    restart_level();  // a swing, and the rebuild 0.65 s in
     seconds(0.3);
     ASSERT_NE(active("Main Camera")->transform().position(), view);  // the view is away
-    click("RestartButton");                                          // during the swing: swallowed
+    restart_level();                                                 // during the swing: swallowed
     EXPECT_EQ(plays("swoosh"), swings + 1);
 
     // Cut two cells as soon as the first rebuild has put the mower down; a second build
@@ -249,7 +249,7 @@ TEST_F(LevelPlay, TheSkipButtonComesFiveSecondsAfterABuildRequest) {
     seconds(0.2);
     EXPECT_TRUE(active("SkipButton"));
     EXPECT_TRUE(pressable("SkipButton"));
-    click("RestartButton");  // every request puts it away again
+    restart_level();  // every request puts it away again
     EXPECT_FALSE(active("SkipButton"));
     seconds(4.8);
     EXPECT_FALSE(active("SkipButton"));
@@ -261,7 +261,7 @@ TEST_F(LevelPlay, AWinDuringASwingIsTakenWhenTheSwingEnds) {
     // Play, Restart, slide at once on the rebuilt one-slide level, Continue as soon as the
     // win shows: the next level is built and playable.
     play();
-    click("RestartButton");
+    restart_level();
     platform::GameObject* old = mower();
     ASSERT_TRUE(within(1.0, [&] { return mower() && mower() != old; }));
     frames(1);
@@ -282,7 +282,7 @@ TEST_F(LevelPlay, AWinOnTheOldBoardDuringARestartIsNotTaken) {
     // Restart, then slide at once, before the rebuild: the board is replaced by a fresh
     // one, and no win is left showing over it.
     play();
-    click("RestartButton");
+    restart_level();
     ASSERT_TRUE(push(Stick::Up));
     seconds(2.0);
     EXPECT_FALSE(active("WinPanel"));
@@ -329,7 +329,7 @@ TEST_F(LevelPlay, LevelsAreDrawnInFreshPairsFromTheTableAfterTheFirstTwelve) {
         pairs.insert(k[0]);
         (grass == table[k[0]].colorA ? grass_a : grass_b) = true;
         previous = k[0];
-        click("RestartButton");
+        restart_level();
         seconds(2.0, 1.0f / 3);
     }
     EXPECT_EQ(pairs.size(), table.size() - 12);  // every drawable pair comes up
@@ -337,7 +337,7 @@ TEST_F(LevelPlay, LevelsAreDrawnInFreshPairsFromTheTableAfterTheFirstTwelve) {
 
     // A cut cell fades from the grass colour to (within a frame's step of) the mower's,
     // and the phone buzzes once per cell.
-    click("RestartButton");
+    restart_level();
     seconds(2.0);
     Color grass = *grass_colour(), cutter = *mower_colour();
     auto distance = [](Color a, Color b) {

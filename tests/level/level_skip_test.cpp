@@ -26,7 +26,7 @@ TEST_F(LevelSkip, ShowsFiveSecondsAfterEachBuildAndNotWhilePaused) {
     EXPECT_TRUE(pressable("SkipButton"));
     // A restart three seconds in: the earlier call shows it two seconds after the restart.
     seconds(1);
-    click("RestartButton");
+    restart_level();
     EXPECT_FALSE(active("SkipButton"));
     seconds(2.0);
     EXPECT_FALSE(active("SkipButton"));
@@ -61,6 +61,7 @@ TEST_F(LevelSkip, TheSkipTakesTheVideoSlotFromTheOrchestrator) {
     int paid = 0;
     bus::KorviAdsData::RewardEvent.Add([&paid] { ++paid; });
     ads::KorviManager::Instance().ShowReward(true, 2);
+    click("AdRewardedVideoClose");
     click("SkipButton");
     answer("1");
     EXPECT_EQ(savelevel(), 1);
@@ -78,6 +79,7 @@ TEST_F(LevelSkip, SkippingTheLastLevelLetsThePlayerReset) {
         click("PlayButton");
         seconds(5.1);
         click("SkipButton");
+        click("AdRewardedVideoClose");
         answer("1");
         EXPECT_EQ(savelevel(), from + 1);
         click("SettingsButton");

@@ -25,7 +25,7 @@ class Mower : public GameFixture {
     }
     // Puts the mower back on the start cell by rebuilding the level.
     void restart() {
-        click("RestartButton");
+        restart_level();
         seconds(2.0);
     }
     // The cell step of one push: (0, 0) when the mower did not move.

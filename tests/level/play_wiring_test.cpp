@@ -46,7 +46,7 @@ TEST_F(PlayValues, RestartAndHomeReachTheirHandlers) {
     push(test::Stick::Up);
     ASSERT_EQ(grass_left(), 2);
 
-    click("RestartButton");
+    restart_level();
     EXPECT_EQ(value("LevelPaths", "cameraInTransition"), "true");
     seconds(2.0);
     EXPECT_EQ(grass_left(), 4);  // the same level, built again

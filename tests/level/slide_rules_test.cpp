@@ -82,7 +82,7 @@ TEST_F(GameFixture, TheModelAndTheSceneSlideAlike) {
         if (first)
             click("PlayButton");
         else
-            click("RestartButton");
+            restart_level();
         first = false;
         seconds(2.0);
         ASSERT_TRUE(mower_cell());

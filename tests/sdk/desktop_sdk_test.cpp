@@ -15,25 +15,14 @@
 #include "sdk/SDKManager.h"
 #include "sdk/VeskSDKCallback.h"
 #include "sdk/VeskSDKInterface.h"
+#include "tests/support/event_log.h"
 
 namespace {
 
 using bus::ClientEventType;
 using sdk::VeskSDKInterface;
 
-struct EventLog : bus::IClientEventListener {
-    EventLog() {
-        for (int t = 0; t <= 5; ++t)
-            bus::EventManager::Instance().RegisterClientEventListener(ClientEventType(t), *this);
-    }
-    void OnClientEventHandler(ClientEventType type, const bus::EventParams&) override {
-        seen.push_back(bus::ClientEventTypeName(type));
-        lines_before.push_back(lines ? lines->lines().size() : 0);
-    }
-    std::vector<std::string> seen;
-    std::vector<size_t> lines_before;  // log lines written when the event came
-    const platform::LogCapture* lines = nullptr;
-};
+using test::EventLog;
 
 struct Request {
     const char* name;
@@ -50,8 +39,7 @@ class EditorSdk : public ::testing::TestWithParam<Request> {
 
 TEST_P(EditorSdk, EachRequestWritesItsLineAfterItsEvent) {
     const Request& r = GetParam();
-    EventLog events;
-    events.lines = &log;
+    EventLog events(&log);
     r.call(VeskSDKInterface::Instance());
     ASSERT_EQ(log.lines().size(), 1u) << r.name;
     EXPECT_EQ(log.lines()[0].text, r.line) << r.name;

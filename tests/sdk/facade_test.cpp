@@ -16,6 +16,7 @@
 #include "sdk/SDKManager.h"
 #include "sdk/VeskSDKCallback.h"
 #include "sdk/VeskSDKInterface.h"
+#include "tests/support/event_log.h"
 
 namespace {
 
@@ -25,17 +26,7 @@ using sdk::SDKManager;
 using sdk::VeskSDKCallback;
 using sdk::VeskSDKInterface;
 
-// Every client event, in the order raised.
-struct EventLog : bus::IClientEventListener {
-    EventLog() {
-        for (int t = 0; t <= 5; ++t)
-            bus::EventManager::Instance().RegisterClientEventListener(ClientEventType(t), *this);
-    }
-    void OnClientEventHandler(ClientEventType type, const bus::EventParams&) override {
-        seen.push_back(bus::ClientEventTypeName(type));
-    }
-    std::vector<std::string> seen;
-};
+using test::EventLog;
 
 class Facade : public ::testing::Test {
   protected:

@@ -20,6 +20,7 @@
 #include "platform/render.h"
 #include "platform/texture.h"
 #include "platform/ui.h"
+#include "scenes/AdPanels.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
 #include "tests/support/temp_dir.h"
@@ -70,10 +71,11 @@ class GameFixture : public ::testing::Test {
     GameFixture() : data_("mowmaze-game"), engine(game_config(data_.path())) {
         platform::headless::install(engine);
         scenes::register_all(engine);
-        // The play scene by name: the game itself opens on the start-up scene and the splash.
+        // The play scene by name: the game itself opens on the start-up scene and the splash
+        // (which leave the ad overlay built and listening).
         std::optional<int> play = engine.scene_index(scenes::kGamePlay);
         EXPECT_TRUE(play) << "no scene named " << scenes::kGamePlay;
-        engine.open_scene_now(play.value_or(0));
+        scenes::open_scene_with_ads(engine, play.value_or(0));
         frames(2);
     }
 
@@ -137,6 +139,11 @@ class GameFixture : public ::testing::Test {
         ASSERT_TRUE(pressable(name)) << name << " cannot be pressed now";
         platform::Input::of(engine).tap(platform::screen_center(*o));
         frames(1);
+    }
+    // Restart as a player meets it: the button, then the interstitial it asks for closed.
+    void restart_level() {
+        click("RestartButton");
+        click("AdInterstitialClose");
     }
     // Presses Play and waits out the swing: the level is built and the mower ready.
     void play() {

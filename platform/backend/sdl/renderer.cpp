@@ -259,6 +259,17 @@ struct UiRun {
 constexpr int kMeshKinds = 5;
 constexpr float kBakePx = 64.0f;
 constexpr int kAtlas = 1024;
+// The font texture: the Latin-1 atlas in its top-left corner, glyphs of the fallback font
+// (CJK and the rest beyond Latin-1) rasterised into its lower half on first use.
+constexpr int kFontTex = 2 * kAtlas;
+
+// A glyph of the fallback font in the font texture: offsets from the pen on the baseline (y
+// down) and the advance, in pixels at kBakePx; texture coordinates s0..s1, t0..t1.
+struct CachedGlyph {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0, advance = 0;
+    float s0 = 0, t0 = 0, s1 = 0, t1 = 0;
+    bool drawn = false;  // false: blank (a space, or no room left in the texture)
+};
 
 }  // namespace
 
@@ -287,6 +298,14 @@ struct Renderer::Impl {
     std::vector<unsigned char> font_file;
     stbtt_fontinfo font{};
     std::vector<stbtt_packedchar> glyphs;  // code points 32..255
+    // The font for everything beyond Latin-1 (fonts/wqy-microhei, from its Debian package);
+    // without it such text is not drawn, with one error line.
+    std::vector<unsigned char> fallback_file;
+    stbtt_fontinfo fallback{};
+    bool has_fallback = false, told_no_fallback = false, told_full = false;
+    float fallback_scale = 0;
+    std::unordered_map<uint32_t, CachedGlyph> cached;
+    int shelf_x = 0, shelf_y = kAtlas, shelf_h = 0;  // where the next cached glyph goes
     float ascent = 0, descent = 0;
     std::array<std::vector<Instance>, kMeshKinds> buckets;
     std::vector<Instance> shadows;
@@ -302,6 +321,10 @@ struct Renderer::Impl {
     bool init(const Resources& res, std::string& error);
     void upload_mesh(MeshKind kind);
     float text_width(std::string_view s, float scale) const;
+    // The advance of a code point at kBakePx, from whichever font draws it.
+    float advance(uint32_t cp) const;
+    // A fallback glyph, rasterised into the font texture on first use.
+    const CachedGlyph& fallback_glyph(uint32_t cp);
     // One line of text in `r`; returns where the pen ends (for a caret).
     float line(std::string_view s, float font_size, TextAlign align, Color c, const Rect& r,
                bool shrink_to_fit);
@@ -407,10 +430,10 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
         error = "cannot read font " + file->string();
         return false;
     }
-    std::vector<unsigned char> atlas(kAtlas * kAtlas);
+    std::vector<unsigned char> atlas(kFontTex * kFontTex);
     stbtt_pack_context pack;
     glyphs.resize(224);
-    stbtt_PackBegin(&pack, atlas.data(), kAtlas, kAtlas, 0, 2, nullptr);
+    stbtt_PackBegin(&pack, atlas.data(), kAtlas, kAtlas, kFontTex, 2, nullptr);
     stbtt_PackSetOversampling(&pack, 2, 2);
     stbtt_PackFontRange(&pack, font_file.data(), 0, kBakePx, 32, 224, glyphs.data());
     stbtt_PackEnd(&pack);
@@ -421,12 +444,25 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     descent = d * s;
     glGenTextures(1, &font_tex);
     glBindTexture(GL_TEXTURE_2D, font_tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kFontTex, kFontTex, 0, GL_RED, GL_UNSIGNED_BYTE,
                  atlas.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // Scaled so that both fonts span the same height from descender to ascender.
+    if (auto extra = res.locate("fonts/wqy-microhei")) {
+        std::ifstream fin(*extra, std::ios::binary);
+        fallback_file.assign(std::istreambuf_iterator<char>(fin), {});
+        int offset =
+            fallback_file.empty() ? -1 : stbtt_GetFontOffsetForIndex(fallback_file.data(), 0);
+        has_fallback = offset >= 0 && stbtt_InitFont(&fallback, fallback_file.data(), offset);
+        if (!has_fallback)
+            log_error("cannot read font " + extra->string());
+        else
+            fallback_scale = stbtt_ScaleForPixelHeight(&fallback, kBakePx);
+    }
     return true;
 }
 
@@ -466,13 +502,68 @@ void Renderer::Impl::upload_mesh(MeshKind kind) {
     glBindVertexArray(0);
 }
 
+float Renderer::Impl::advance(uint32_t cp) const {
+    if (cp < 32) return 0;
+    if (cp < 256) return glyphs[cp - 32].xadvance;
+    if (!has_fallback) return 0;
+    if (auto it = cached.find(cp); it != cached.end()) return it->second.advance;
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&fallback, static_cast<int>(cp), &adv, &lsb);
+    return adv * fallback_scale;
+}
+
 float Renderer::Impl::text_width(std::string_view s, float scale) const {
     float w = 0;
-    for (size_t i = 0; i < s.size();) {
-        uint32_t cp = next_code_point(s, i);
-        if (cp >= 32 && cp < 256) w += glyphs[cp - 32].xadvance * scale;
-    }
+    for (size_t i = 0; i < s.size();)
+        w += advance(next_code_point(s, i)) * scale;
     return w;
+}
+
+const CachedGlyph& Renderer::Impl::fallback_glyph(uint32_t cp) {
+    auto [it, added] = cached.try_emplace(cp);
+    CachedGlyph& g = it->second;
+    if (!added) return g;
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&fallback, static_cast<int>(cp), &adv, &lsb);
+    g.advance = adv * fallback_scale;
+    int glyph = stbtt_FindGlyphIndex(&fallback, static_cast<int>(cp));
+    int ix0, iy0, ix1, iy1;
+    stbtt_GetGlyphBitmapBox(&fallback, glyph, fallback_scale, fallback_scale, &ix0, &iy0, &ix1,
+                            &iy1);
+    int w = ix1 - ix0, h = iy1 - iy0;
+    if (glyph == 0 || w <= 0 || h <= 0) return g;
+    // Shelves left to right, top to bottom, a pixel apart so filtering never bleeds.
+    if (shelf_x + w + 1 > kFontTex) {
+        shelf_x = 0;
+        shelf_y += shelf_h + 1;
+        shelf_h = 0;
+    }
+    if (shelf_y + h + 1 > kFontTex) {
+        if (!told_full)
+            log_error("font: no room left for more glyphs; further new characters are not drawn");
+        told_full = true;
+        return g;
+    }
+    std::vector<unsigned char> bitmap(static_cast<size_t>(w) * h);
+    stbtt_MakeGlyphBitmap(&fallback, bitmap.data(), w, h, w, fallback_scale, fallback_scale, glyph);
+    glBindTexture(GL_TEXTURE_2D, font_tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, shelf_x, shelf_y, w, h, GL_RED, GL_UNSIGNED_BYTE,
+                    bitmap.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    g = {float(ix0),
+         float(iy0),
+         float(ix1),
+         float(iy1),
+         g.advance,
+         float(shelf_x) / kFontTex,
+         float(shelf_y) / kFontTex,
+         float(shelf_x + w) / kFontTex,
+         float(shelf_y + h) / kFontTex,
+         true};
+    shelf_x += w + 1;
+    shelf_h = std::max(shelf_h, h);
+    return g;
 }
 
 void Renderer::Impl::quad(const Rect& r, float radius, float mode, Color c, Rect uv) {
@@ -505,10 +596,25 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
     float pen = 0, dummy_y = 0;
     for (size_t i = 0; i < s.size();) {
         uint32_t cp = next_code_point(s, i);
-        if (cp < 32 || cp >= 256) continue;
+        if (cp < 32) continue;
         stbtt_aligned_quad q;
-        stbtt_GetPackedQuad(glyphs.data(), kAtlas, kAtlas, static_cast<int>(cp - 32), &pen,
-                            &dummy_y, &q, 0);
+        if (cp >= 256) {
+            if (!has_fallback) {
+                if (!told_no_fallback)
+                    log_error(
+                        "font: no fallback font fonts/wqy-microhei; text beyond Latin-1 "
+                        "is not drawn");
+                told_no_fallback = true;
+                continue;
+            }
+            const CachedGlyph& g = fallback_glyph(cp);
+            q = {pen + g.x0, g.y0, g.s0, g.t0, pen + g.x1, g.y1, g.s1, g.t1};
+            pen += g.advance;
+            if (!g.drawn) continue;
+        } else {
+            stbtt_GetPackedQuad(glyphs.data(), kFontTex, kFontTex, static_cast<int>(cp - 32), &pen,
+                                &dummy_y, &q, 0);
+        }
         float x0 = x + q.x0 * scale, x1 = x + q.x1 * scale;
         float y0 = baseline - q.y1 * scale, y1 = baseline - q.y0 * scale;
         auto v = [&](float px, float py, float u, float vv) {
