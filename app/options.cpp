@@ -40,7 +40,8 @@ const char* usage() {
            "  --scene NAME    start in the scene of that name instead of the first one\n"
            "  --levels-dir D  play the level images of folder D instead of the shipped ones\n"
            "  --sdk NAME      the platform SDK to run with: editor (default; logs every request\n"
-           "                  and shows placeholder ads), ios (the iOS plugin seam) or android-sim\n"
+           "                  and shows placeholder ads), ios (the iOS plugin seam) or "
+           "android-sim\n"
            "                  (the Android channel over a simulated host that answers)\n"
            "  --ad-log        write the ad layer's own log lines\n";
 }

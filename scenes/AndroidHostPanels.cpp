@@ -72,31 +72,32 @@ void build_video(GameObject& canvas, AndroidHostSim& host) {
     host.videoCountdown = ui_label("HostVideoCountdown", pill, kCenter, {0, 0}, {400, 80},
                                    "Reward in 5 s", 44, kHostInk);
     // The "picture": a wide frame with the ad's title, as a playing video shows.
-    GameObject& frame = ui_card("HostVideoFrame", panel, kCenter, {0, 60}, {1000, 562},
-                                {0.16f, 0.3f, 0.5f, 1}, 0);
-    ui_label("HostVideoTitle", frame, kCenter, {0, 60}, {900, 130}, "Rewarded video", 96,
-             kHostInk);
+    GameObject& frame =
+        ui_card("HostVideoFrame", panel, kCenter, {0, 60}, {1000, 562}, {0.16f, 0.3f, 0.5f, 1}, 0);
+    ui_label("HostVideoTitle", frame, kCenter, {0, 60}, {900, 130}, "Rewarded video", 96, kHostInk);
     ui_label("HostVideoText", frame, kCenter, {0, -80}, {900, 80}, "Playing... watch to the end",
              50, kHostDim);
-    ui_label("HostVideoHint", panel, kBottom, {0, 260}, {1000, 70},
-             "Closing early gives no reward", 44, kHostDim);
-    host_button("HostVideoClose", panel, kTopLeft, {240, -160}, {300, 100}, "CLOSE", kHostGrey,
-                host, &AndroidHostSim::CloseVideo);
+    ui_label("HostVideoHint", panel, kBottom, {0, 260}, {1000, 70}, "Closing early gives no reward",
+             44, kHostDim);
+    host_button("HostVideoClose", panel, kTopLeft, {40, -170}, {300, 100}, "CLOSE", kHostGrey, host,
+                &AndroidHostSim::CloseVideo);
     host.video = panel;
 }
 
 void build_pay_dialog(GameObject& canvas, AndroidHostSim& host) {
     GameObject& panel = ui_fill("HostPayDialog", canvas);
     panel.add_component<platform::Image>().color = kShade;
-    GameObject& sheet = ui_card("HostPaySheet", panel, kBottom, {0, 0}, {1080, 760},
-                                {0.97f, 0.97f, 0.99f, 1}, 60);
+    GameObject& sheet =
+        ui_card("HostPaySheet", panel, kBottom, {0, 0}, {1080, 760}, {0.97f, 0.97f, 0.99f, 1}, 60);
     ui_label("HostPayTitle", sheet, kTop, {0, -90}, {1000, 100}, "Confirm purchase", 72, kInk);
-    host.payText = ui_label("HostPayText", sheet, kTop, {0, -260}, {1000, 200}, "", 56,
-                            {0.3f, 0.35f, 0.42f, 1});
-    ui_label("HostPayAccount", sheet, kTop, {0, -410}, {1000, 70}, "Simulated store - no money moves",
-             40, {0.5f, 0.55f, 0.6f, 1});
-    host_button("HostPayCancel", sheet, kBottom, {-250, 140}, {420, 130}, "Cancel", kHostGrey,
-                host, &AndroidHostSim::CancelPay);
+    host.payText =
+        ui_label("HostPayText", sheet, kTop, {0, -220}, {1000, 90}, "", 60, {0.2f, 0.24f, 0.3f, 1});
+    host.payPrice = ui_label("HostPayPrice", sheet, kTop, {0, -320}, {1000, 80}, "", 52,
+                             {0.3f, 0.35f, 0.42f, 1});
+    ui_label("HostPayAccount", sheet, kTop, {0, -410}, {1000, 70},
+             "Simulated store - no money moves", 40, {0.5f, 0.55f, 0.6f, 1});
+    host_button("HostPayCancel", sheet, kBottom, {-250, 140}, {420, 130}, "Cancel", kHostGrey, host,
+                &AndroidHostSim::CancelPay);
     host_button("HostPayConfirm", sheet, kBottom, {250, 140}, {420, 130}, "Pay", kGreen, host,
                 &AndroidHostSim::ConfirmPay);
     host.payDialog = panel;
@@ -118,8 +119,8 @@ void build_inter(GameObject& canvas, AndroidHostSim& host) {
     host_tag(panel, kTopLeft, {40, -60});
     ui_label("HostInterTitle", panel, kCenter, {0, 80}, {1000, 150}, "Interstitial ad", 110,
              kHostInk);
-    ui_label("HostInterText", panel, kCenter, {0, -50}, {1000, 90}, "Simulated full-screen ad",
-             54, kHostDim);
+    ui_label("HostInterText", panel, kCenter, {0, -50}, {1000, 90}, "Simulated full-screen ad", 54,
+             kHostDim);
     host_button("HostInterClose", panel, kTopRight, {-40, -40}, {250, 110}, "CLOSE", kHostGrey,
                 host, &AndroidHostSim::CloseInters);
     host.inter = panel;

@@ -1,5 +1,6 @@
 #include "sdk/AndroidHostSim.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -226,7 +227,8 @@ void AndroidHostSim::pay(const std::string& purchase) {
     payingOrder = orderId;
     auto name = host_json::text_form(*j, "ProductName").value_or(*product);
     auto price = host_json::text_form(*j, "Price").value_or("?");
-    if (payText) payText->text = name + "\nPrice: " + price;
+    if (payText) payText->text = name;
+    if (payPrice) payPrice->text = "Price: " + price;
     show(payDialog, true);
 }
 

@@ -39,9 +39,9 @@ class AndroidHostSim : public platform::BoundComponent<AndroidHostSim> {
     };
 
     // --- Authored by the overlay ---------------------------------------------------------
-    float initDelay = 0.2f;    // the SDK reports its start this long after launch
-    float loginDelay = 0.8f;   // the log-in screen answers this long after it was asked
-    float videoSeconds = 5;    // a rewarded video's length
+    float initDelay = 0.2f;   // the SDK reports its start this long after launch
+    float loginDelay = 0.8f;  // the log-in screen answers this long after it was asked
+    float videoSeconds = 5;   // a rewarded video's length
     std::string userIdPrefix = "sim-user-";
     int32_t channel = 0;
     std::vector<GiftCode> gifts;
@@ -56,7 +56,7 @@ class AndroidHostSim : public platform::BoundComponent<AndroidHostSim> {
 
     // The overlay's parts.
     platform::Ref<platform::GameObject> video, payDialog, banner, inter, bigNative;
-    platform::Ref<platform::Text> videoCountdown, payText, bannerText;
+    platform::Ref<platform::Text> videoCountdown, payText, payPrice, bannerText;
 
     static void bind(platform::BindTable& t);
     // The host of this run; null when there is none.
