@@ -191,12 +191,12 @@ TEST_P(AndroidHostRun, TheScriptedRunPasses) {
 INSTANTIATE_TEST_SUITE_P(
     Flows, AndroidHostRun,
     ::testing::Values(HostScript{"StartUpLogInToTheMenu", "", "start_up_android.script",
-                                 "script: 19 commands, 14 expectations, 0 failed"},
+                                 "script: 21 commands, 16 expectations, 0 failed"},
                       HostScript{"CoinPackBoughtAndCancelled", "", "coin_pack_android.script",
                                  "script: 31 commands, 25 expectations, 0 failed"},
-                      HostScript{"LevelSkipByWatchedVideoAndClosedVideo", "GamePlay",
+                      HostScript{"LevelSkipByWatchedVideoClosedVideoAndInterstitial", "GamePlay",
                                  "video_android.script",
-                                 "script: 28 commands, 22 expectations, 0 failed"},
+                                 "script: 34 commands, 27 expectations, 0 failed"},
                       HostScript{"GiftCodeInThePayExample", "ExamplePay", "gift_android.script",
                                  "script: 19 commands, 14 expectations, 0 failed"}),
     [](const auto& info) { return std::string(info.param.name); });
