@@ -198,7 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "video_android.script",
                                  "script: 34 commands, 27 expectations, 0 failed"},
                       HostScript{"GiftCodeInThePayExample", "ExamplePay", "gift_android.script",
-                                 "script: 19 commands, 14 expectations, 0 failed"}),
+                                 "script: 19 commands, 14 expectations, 0 failed"},
+                      HostScript{"CloudSaveAcrossARestart", "ExampleGift",
+                                 "cloud_save_android.script",
+                                 "script: 12 commands, 7 expectations, 0 failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
