@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "scenes/AndroidHostPanels.h"
@@ -160,6 +161,15 @@ TEST_F(AndroidHost, RefusesAPurchaseWithoutAnAccountAndADeliveryOfAnOrderNeverPa
     run.sdk().SetPropDeliveredComplete("sim-order-1");
     EXPECT_EQ(log.errors(), 1);
     EXPECT_TRUE(log.contains("delivery of an order that was not paid: \"sim-order-1\""));
+}
+
+TEST(AndroidHostOption, SdkAndroidSimPicksTheAndroidChannelAndPlainAndroidIsRefused) {
+    app::ParsedOptions sim = app::parse_options({"--sdk", "android-sim"});
+    EXPECT_EQ(sim.error, "");
+    EXPECT_EQ(sim.options.sdk, sdk::SdkKind::Android);
+    app::ParsedOptions bare = app::parse_options({"--sdk", "android"});
+    EXPECT_EQ(bare.error, "--sdk: \"android\" is not an SDK (editor, ios or android-sim)");
+    EXPECT_EQ(bare.options.sdk, sdk::SdkKind::Editor);
 }
 
 // --- The flows through the real binary ---------------------------------------------------
