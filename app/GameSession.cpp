@@ -5,6 +5,7 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "scenes/AdPanels.h"
+#include "scenes/AndroidHostPanels.h"
 #include "scenes/scene_list.h"
 #include "sdk/VeskSDKInterface.h"
 
@@ -34,6 +35,9 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
     if (opt.levels_dir) engine.resources().mount("levels", *opt.levels_dir);
     // The scenes are known before any window opens, so a bad --scene shows nothing.
     scenes::register_all(engine);
+    // Off the device the Android kind runs over the simulated host, there before any scene
+    // can make the SDK implementation.
+    if (opt.sdk == sdk::SdkKind::Android) scenes::install_android_host(engine);
     int first = 0;
     if (opt.scene) {
         std::optional<int> found = engine.scene_index(*opt.scene);

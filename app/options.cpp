@@ -24,7 +24,7 @@ const char* usage() {
     return "usage: mowmaze [--headless] [--frames N | --seconds S] [--data-dir DIR] [--seed N]\n"
            "               [--autoplay [--levels N]] [--script FILE|-] [--screenshot PATH]\n"
            "               [--size WxH] [--scene NAME] [--levels-dir DIR] [--hz N]\n"
-           "               [--sdk editor|ios] [--ad-log]\n"
+           "               [--sdk editor|ios|android-sim] [--ad-log]\n"
            "  --headless      no window; a fixed 60 Hz step as fast as the CPU allows\n"
            "  --hz N          with --headless: the fixed step rate, 10 to 1000 (default 60)\n"
            "  --autoplay      the solver plays: presses Play, slides, continues after wins\n"
@@ -40,7 +40,9 @@ const char* usage() {
            "  --scene NAME    start in the scene of that name instead of the first one\n"
            "  --levels-dir D  play the level images of folder D instead of the shipped ones\n"
            "  --sdk NAME      the platform SDK to run with: editor (default; logs every request\n"
-           "                  and shows placeholder ads) or ios (the iOS plugin seam)\n"
+           "                  and shows placeholder ads), ios (the iOS plugin seam) or "
+           "android-sim\n"
+           "                  (the Android channel over a simulated host that answers)\n"
            "  --ad-log        write the ad layer's own log lines\n";
 }
 
@@ -111,8 +113,10 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
                 o.sdk = sdk::SdkKind::Editor;
             else if (v == "ios")
                 o.sdk = sdk::SdkKind::IOS;
+            else if (v == "android-sim")
+                o.sdk = sdk::SdkKind::Android;
             else
-                return bad(v, "an SDK (editor or ios)");
+                return bad(v, "an SDK (editor, ios or android-sim)");
         } else if (a == "--ad-log") {
             o.ad_log = true;
         } else if (a == "--autoplay") {

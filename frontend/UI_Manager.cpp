@@ -11,6 +11,8 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "sdk/SDKManager.h"
+#include "sdk/VeskSDKInterface.h"
 
 namespace frontend {
 
@@ -211,17 +213,47 @@ void UI_Manager::show_balance() {
     if (Cointext) Cointext->text = std::to_string(store().get_int("levelreward"));
 }
 
+void UI_Manager::coin_pack(int k) {
+    if (sdk::VeskSDKInterface::Kind() != sdk::SdkKind::Android) {
+        add_coins(kCoinPacks[k]);
+        return;
+    }
+    // The answer names its product, so a late answer pays the pack it was for. The handler
+    // holds the manager weakly: an answer after it is gone pays nothing and confirms nothing.
+    platform::Ref<UI_Manager> self = *this;
+    sdk::VeskSDKInterface::Instance().OnPayResult =
+        [self](int32_t code, const std::string& productId, const std::string& orderId) {
+            if (code != 0) {
+                platform::log_info("UI_Manager: the purchase of " + productId + " failed (" +
+                                   std::to_string(code) + ")");
+                return;
+            }
+            for (int p = 0; p < static_cast<int>(kCoinPacks.size()); ++p) {
+                if (coin_pack_product(p) != productId) continue;
+                if (!self) return;
+                self->add_coins(kCoinPacks[p]);
+                sdk::SDKManager::Instance().SetPropDeliveredComplete(orderId);
+                return;
+            }
+            platform::log_error("UI_Manager: a purchase answer for an unknown product \"" +
+                                productId + "\"");
+        };
+    sdk::SDKManager::Instance().Pay(kCoinPackPrices[k], coin_pack_product(k),
+                                    std::to_string(kCoinPacks[k]) + " coins",
+                                    "A pack of " + std::to_string(kCoinPacks[k]) + " coins");
+}
+
 void UI_Manager::CoinsAdding1() {
-    add_coins(kCoinPacks[0]);
+    coin_pack(0);
 }
 void UI_Manager::CoinsAdding2() {
-    add_coins(kCoinPacks[1]);
+    coin_pack(1);
 }
 void UI_Manager::CoinsAdding3() {
-    add_coins(kCoinPacks[2]);
+    coin_pack(2);
 }
 void UI_Manager::CoinsAdding4() {
-    add_coins(kCoinPacks[3]);
+    coin_pack(3);
 }
 void UI_Manager::addrewardedOnBtn() {
     add_coins(kRewardedCoins);

@@ -48,6 +48,9 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
 
     // Amounts of the coin store's buttons and of a rewarded video.
     static constexpr std::array<int, 4> kCoinPacks{2000, 3000, 4000, 5000};
+    // What each pack costs where it is bought, and its product id there ("coinpack1", ...).
+    static constexpr std::array<int, 4> kCoinPackPrices{6, 12, 18, 30};
+    static std::string coin_pack_product(int k) { return "coinpack" + std::to_string(k + 1); }
     static constexpr int kRewardedCoins = 100;
     // The field of view the menu shows the board with.
     static constexpr float kMenuFieldOfView = 55;
@@ -83,7 +86,9 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
     void SoundSlider(float value);
     void allSFXCheck();
 
-    // Coins: each adds to "levelreward" and shows the new balance in Cointext.
+    // Coins: each adds pack k to "levelreward" and shows the new balance in Cointext. With
+    // the Android SDK a pack is bought first: it pays out in the purchase's answer (code 0,
+    // then the delivery is confirmed); with the others it pays at once.
     void CoinsAdding1();
     void CoinsAdding2();
     void CoinsAdding3();
@@ -135,6 +140,8 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
 
   private:
     void add_coins(int amount);
+    // Pack k (0..3): bought through the SDK, or added at once.
+    void coin_pack(int k);
     void show_balance();
     bool coins_over_shop_ = false;   // the store was opened from the cutter shop
     bool complete_offered_ = false;  // the all-levels-complete panel was shown this visit
