@@ -17,4 +17,23 @@ inline constexpr float kCameraBackZ = 6.0f;   // behind the middle, towards -z
 inline constexpr float kCameraPitch = 80.0f;  // degrees below the horizon
 inline constexpr float kPortraitAspect = 9.0f / 16.0f;
 
+// The HUD's controls during play, which every level's framing keeps grass clear of: the
+// canvas corner each hangs from (x and y each 0, 0.5 or 1; also its pivot), its offset from
+// that corner and its size, in canvas units (1080 x 1920 reference, scaled to fit).
+struct HudBox {
+    float corner_x, corner_y, x, y, width, height;
+};
+inline constexpr HudBox kHudMenu{0, 1, 40, -40, 210, 110};
+inline constexpr HudBox kHudRetry{0, 1, 40, -190, 210, 110};
+inline constexpr HudBox kHudSettings{1, 1, -40, -40, 210, 110};
+inline constexpr HudBox kHudLevelBadge{0.5f, 1, 0, -50, 430, 120};
+inline constexpr HudBox kHudSkip{1, 0, -40, 60, 260, 120};
+inline constexpr HudBox kHudBoxes[] = {kHudMenu, kHudRetry, kHudSettings, kHudLevelBadge, kHudSkip};
+
+// The screens (pixels) every level is framed for: the common phone and a tall one.
+struct ScreenPixels {
+    int width, height;
+};
+inline constexpr ScreenPixels kFramedScreens[] = {{540, 960}, {1080, 2340}};
+
 }  // namespace scenes

@@ -1,6 +1,7 @@
 // The in-play layer: joystick and level label under every panel, the HUD panel with the
 // restart, menu and settings buttons, and the skip-level button.
 #include "platform/wiring.h"
+#include "scenes/GamePlayLayout.h"
 #include "scenes/PlayScreens.h"
 #include "scenes/UiKit.h"
 
@@ -10,33 +11,51 @@ using namespace palette;
 using frontend::UI_Manager;
 using platform::GameObject;
 
+namespace {
+
+Anchor anchor_of(HudBox b) {
+    return {{b.corner_x, b.corner_y}, {b.corner_x, b.corner_y}, {b.corner_x, b.corner_y}};
+}
+platform::Vector2 offset_of(HudBox b) {
+    return {b.x, b.y};
+}
+platform::Vector2 size_of(HudBox b) {
+    return {b.width, b.height};
+}
+
+}  // namespace
+
 void build_play_controls(PlayUi& ui) {
     // Lowest first: the joystick takes touches that no control above it takes.
     GameObject& stick = ui_fill("Joystick", ui.canvas);
     stick.add_component<platform::Joystick>().radius = 140;
 
-    ui_card("LevelBadge", ui.canvas, kTop, {0, -50}, {430, 120}, {0.08f, 0.1f, 0.14f, 0.45f});
-    ui.level.lvltext =
-        ui_label("LevelLabel", ui.canvas, kTop, {0, -50}, {400, 120}, "", 66, kPaper);
+    ui_card("LevelBadge", ui.canvas, anchor_of(kHudLevelBadge), offset_of(kHudLevelBadge),
+            size_of(kHudLevelBadge), {0.08f, 0.1f, 0.14f, 0.45f});
+    ui.level.lvltext = ui_label("LevelLabel", ui.canvas, anchor_of(kHudLevelBadge),
+                                offset_of(kHudLevelBadge), {400, 120}, "", 66, kPaper);
 }
 
 void build_hud(PlayUi& ui) {
     GameObject& hud = ui.panel(UI_Manager::Hud);
     // All three appear when play starts.
-    platform::Button& restart = hud_button("RestartButton", hud, kTopLeft, {40, -190}, "RETRY");
+    platform::Button& restart =
+        hud_button("RestartButton", hud, anchor_of(kHudRetry), offset_of(kHudRetry), "RETRY");
     platform::wire_click(restart, ui.manager, "Restart_btn");
     ui.restart = restart.game_object();
-    platform::Button& home = hud_button("HomeButton", hud, kTopLeft, {40, -40}, "MENU");
+    platform::Button& home =
+        hud_button("HomeButton", hud, anchor_of(kHudMenu), offset_of(kHudMenu), "MENU");
     platform::wire_click(home, ui.manager, "exitgameplay_btn");
     ui.home = home.game_object();
-    platform::Button& settings = hud_button("SettingsButton", hud, kTopRight, {-40, -40}, "SETUP");
+    platform::Button& settings = hud_button("SettingsButton", hud, anchor_of(kHudSettings),
+                                            offset_of(kHudSettings), "SETUP");
     platform::wire_click(settings, ui.manager, "settingbtn");
     ui.settings = settings.game_object();
 }
 
 void build_skip_button(PlayUi& ui) {
-    platform::Button& skip =
-        ui_button("SkipButton", ui.canvas, kBottomRight, {-40, 60}, {260, 120}, "SKIP", kOrange);
+    platform::Button& skip = ui_button("SkipButton", ui.canvas, anchor_of(kHudSkip),
+                                       offset_of(kHudSkip), size_of(kHudSkip), "SKIP", kOrange);
     platform::wire_click(skip, ui.level, "showrewardedvideoforskipbtn");
     skip.game_object().set_active(false);
     ui.level.skipbtnn = skip.game_object();

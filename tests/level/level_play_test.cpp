@@ -164,6 +164,8 @@ TEST_F(LevelPlay, RandomModeDrawsFromLevel100ToTheOneBeforeTheLast) {
     EXPECT_EQ(grass_cells().size(), 2u);
     EXPECT_FLOAT_EQ(camera().field_of_view, float(lp().fovValues[199]));
     EXPECT_EQ(label(), "Level : 200");
+    // Entry 199 is in the pool too: marked again, so its board tells it from entry 100's.
+    mark_random_pool();
 
     // From 200 on, every start of play draws. Frames of a third of a second (the longest
     // the clock allows) keep a thousand and a half rounds cheap: enough that a pool that

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math.h"
 #include "scenes/GamePlayLayout.h"
 
 namespace tools {
@@ -177,7 +178,53 @@ int LevelGenerator::field_of_view_for(const SlideModel& m) {
     const float margin = 2.0f;
     float need = std::max(half_h + margin, (half_w + margin) / scenes::kPortraitAspect);
     float fov = 2.0f * std::atan(need / scenes::kCameraHeight) * 180.0f / 3.14159265f;
-    return std::clamp(static_cast<int>(std::ceil(fov)), 15, 90);
+    // Then widened, a degree at a time, until no grass lies off the screen or under the HUD.
+    int degrees = std::clamp(static_cast<int>(std::ceil(fov)), 15, 90);
+    while (degrees < 90 && !framed_clear_of_hud(m, degrees))
+        ++degrees;
+    return degrees;
+}
+
+bool LevelGenerator::framed_clear_of_hud(const SlideModel& m, int fov) {
+    using platform::Vector2;
+    using platform::Vector3;
+    const Vector3 eye{scenes::kBoardMiddleX, scenes::kCameraHeight,
+                      scenes::kBoardMiddleZ - scenes::kCameraBackZ};
+    const platform::Matrix4 view =
+        platform::Matrix4::view(eye, platform::Quaternion::euler(scenes::kCameraPitch, 0, 0));
+    for (scenes::ScreenPixels screen : scenes::kFramedScreens) {
+        float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+        // The canvas keeps its 1080 x 1920 layout whole; controls hang from its corners.
+        float s = std::min(w / 1080.0f, h / 1920.0f);
+        float cw = w / s, ch = h / s;
+        const platform::Matrix4 vp =
+            platform::Matrix4::perspective(static_cast<float>(fov), w / h, 0.1f, 500) * view;
+        for (int y = 0; y < m.grid_height(); ++y)
+            for (int x = 0; x < m.grid_width(); ++x) {
+                if (!m.grass({x, y})) continue;
+                // The cell's tile and tuft, in screen pixels (origin top left).
+                Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+                for (float dx : {-0.48f, 0.48f})
+                    for (float dz : {-0.48f, 0.48f})
+                        for (float dy : {0.0f, 0.4f}) {
+                            Vector3 ndc = vp.project({x - 0.5f + dx, dy, y - 0.5f + dz});
+                            Vector2 p{(ndc.x + 1) * 0.5f * w, (1 - ndc.y) * 0.5f * h};
+                            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+                        }
+                if (lo.x < 0 || lo.y < 0 || hi.x > w || hi.y > h) return false;
+                for (scenes::HudBox b : scenes::kHudBoxes) {
+                    // The box in canvas units from the bottom left, then in screen pixels.
+                    float left = b.corner_x * cw + b.x - b.corner_x * b.width;
+                    float bottom = b.corner_y * ch + b.y - b.corner_y * b.height;
+                    Vector2 bmin{left * s, h - (bottom + b.height) * s};
+                    Vector2 bmax{(left + b.width) * s, h - bottom * s};
+                    if (lo.x < bmax.x && bmin.x < hi.x && lo.y < bmax.y && bmin.y < hi.y)
+                        return false;
+                }
+            }
+    }
+    return true;
 }
 
 bool has_one_way_move(const SlideModel& m) {

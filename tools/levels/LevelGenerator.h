@@ -41,6 +41,9 @@ class LevelGenerator {
     static std::string fingerprint(const level::SlideModel& m);
     // Field of view (degrees) that shows the carved area whole from the play camera.
     static int field_of_view_for(const level::SlideModel& m);
+    // Whether at field of view `fov` the play camera at rest shows every grass cell of `m`
+    // whole on each framed screen and under none of the HUD's controls.
+    static bool framed_clear_of_hud(const level::SlideModel& m, int fov);
 
   private:
     uint32_t next();
