@@ -47,6 +47,7 @@ void build_game_play() {
     build_main_menu(ui);
     build_menu_cutter(ui, cutters);
     build_hud(ui);
+    build_skip_button(ui);
     build_coin_store(ui);
     build_settings(ui);
     build_cutter_shop(ui, cutters);
@@ -54,7 +55,6 @@ void build_game_play() {
     build_loading(ui);
     build_all_levels_complete(ui);
     build_win_panel(ui);
-    build_skip_button(ui);
     add_click_sounds(canvas, click);
 
     // The order LevelPaths addresses them in: 0-2 appear when play starts; 0, 2, 3 and 4

@@ -53,9 +53,13 @@ void build_hud(PlayUi& ui) {
     ui.settings = settings.game_object();
 }
 
+// A child of the HUD: it goes with the HUD when the menu shows, and lies under every panel
+// built after the HUD (coin store, settings, shop, loading cover, win panel), dimmed and
+// covered by their shades like the HUD's own buttons.
 void build_skip_button(PlayUi& ui) {
-    platform::Button& skip = ui_button("SkipButton", ui.canvas, anchor_of(kHudSkip),
-                                       offset_of(kHudSkip), size_of(kHudSkip), "SKIP", kOrange);
+    GameObject& hud = *ui.panels[UI_Manager::Hud];
+    platform::Button& skip = ui_button("SkipButton", hud, anchor_of(kHudSkip), offset_of(kHudSkip),
+                                       size_of(kHudSkip), "SKIP", kOrange);
     platform::wire_click(skip, ui.level, "showrewardedvideoforskipbtn");
     skip.game_object().set_active(false);
     ui.level.skipbtnn = skip.game_object();

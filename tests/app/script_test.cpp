@@ -137,9 +137,10 @@ TEST_F(ScriptRun, MessagesKeysStoreAndDump) {
         << r.output;
     EXPECT_NE(r.output.find("line 19: screenshot shot.png: no renderer in headless mode"),
               std::string::npos);
-    EXPECT_NE(
-        r.output.find("{\"active\":true,\"interactable\":true,\"path\":\"Canvas/SkipButton\"}"),
-        std::string::npos)
+    // Escape left the level for the menu: SKIP went with the HUD.
+    EXPECT_NE(r.output.find(
+                  "{\"active\":false,\"interactable\":false,\"path\":\"Canvas/Hud/SkipButton\"}"),
+              std::string::npos)
         << r.output.substr(0, 3000);
     EXPECT_NE(r.output.find("\"path\":\"Canvas/LevelLabel\",\"text\":\"Level : 1\""),
               std::string::npos);

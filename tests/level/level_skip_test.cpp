@@ -38,6 +38,21 @@ TEST_F(LevelSkip, ShowsFiveSecondsAfterEachBuildAndNotWhilePaused) {
     EXPECT_TRUE(active("SkipButton"));
 }
 
+TEST_F(LevelSkip, GoesWithTheHudToTheMenuAndLiesUnderPanels) {
+    click("PlayButton");
+    seconds(5.1);
+    ASSERT_TRUE(pressable("SkipButton"));
+    click("SettingsButton");  // a panel over play: SKIP cannot be pressed
+    EXPECT_FALSE(pressable("SkipButton"));
+    click("SettingsCloseButton");
+    EXPECT_TRUE(pressable("SkipButton"));
+    click("HomeButton");
+    EXPECT_FALSE(active("SkipButton"));
+    seconds(6);  // a call still pending from the last build shows it only with the HUD
+    EXPECT_FALSE(active("SkipButton"));
+    EXPECT_TRUE(pressable("PlayButton"));
+}
+
 TEST_F(LevelSkip, OnlyAWatchedVideoSkipsAndEveryDeliverySkipsAgain) {
     click("PlayButton");
     seconds(5.1);
