@@ -1,5 +1,6 @@
 // The in-play layer: joystick and level label under every panel, the HUD panel with the
 // restart, menu and settings buttons, and the skip-level button.
+#include "frontend/SwipeHint.h"
 #include "platform/wiring.h"
 #include "scenes/GamePlayLayout.h"
 #include "scenes/PlayScreens.h"
@@ -51,6 +52,18 @@ void build_hud(PlayUi& ui) {
                                             offset_of(kHudSettings), "SETUP");
     platform::wire_click(settings, ui.manager, "settingbtn");
     ui.settings = settings.game_object();
+
+    // The first level's hint, low on the screen where the thumb goes; it takes no touches,
+    // so a swipe on it still reaches the joystick.
+    GameObject& hint = GameObject::create("SwipeHint", &hud);
+    GameObject& card = ui_card("SwipeHintCard", hint, kBottom, {0, 300}, {900, 230},
+                               {0.08f, 0.1f, 0.14f, 0.72f}, 60);
+    ui_label("SwipeHintTitle", card, kCenter, {0, 35}, {860, 90}, "Swipe to move the mower", 60,
+             kPaper);
+    ui_label("SwipeHintText", card, kCenter, {0, -50}, {860, 70}, "It slides until it meets a wall",
+             44, kPaper)
+        .color.a = 0.85f;
+    hint.add_component<frontend::SwipeHint>().card = card;
 }
 
 // A child of the HUD: it goes with the HUD when the menu shows, and lies under every panel

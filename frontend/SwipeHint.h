@@ -1,0 +1,24 @@
+// The first level's hint: on a fresh store (level counter 0) a card tells how to move, until
+// the player's first slide. It sits in the HUD, so it shows only while the level is played.
+#pragma once
+
+#include "level/movePlayer.h"
+#include "platform/component.h"
+#include "platform/object.h"
+
+namespace frontend {
+
+class SwipeHint : public platform::Component {
+  public:
+    platform::Ref<platform::GameObject> card;  // what is shown
+
+    void on_enable() override;
+    void update() override;
+
+  private:
+    bool wanted() const;
+    platform::Ref<level::movePlayer> mower_;
+    bool slid_ = false;  // once the player has slid, the hint never comes back this run
+};
+
+}  // namespace frontend
