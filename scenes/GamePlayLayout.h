@@ -28,7 +28,9 @@ inline constexpr HudBox kHudRetry{0, 1, 40, -190, 210, 110};
 inline constexpr HudBox kHudSettings{1, 1, -40, -40, 210, 110};
 inline constexpr HudBox kHudLevelBadge{0.5f, 1, 0, -50, 430, 120};
 inline constexpr HudBox kHudSkip{1, 0, -40, 60, 260, 120};
-inline constexpr HudBox kHudBoxes[] = {kHudMenu, kHudRetry, kHudSettings, kHudLevelBadge, kHudSkip};
+inline constexpr HudBox kHudCoins{1, 1, -40, -190, 210, 110};  // the balance, under SETUP
+inline constexpr HudBox kHudBoxes[] = {kHudMenu,       kHudRetry, kHudSettings,
+                                       kHudLevelBadge, kHudSkip,  kHudCoins};
 
 // The screens (pixels) every level is framed for: the common phone and a tall one.
 struct ScreenPixels {

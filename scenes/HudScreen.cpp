@@ -53,6 +53,20 @@ void build_hud(PlayUi& ui) {
     platform::wire_click(settings, ui.manager, "settingbtn");
     ui.settings = settings.game_object();
 
+    // The balance stays in sight during play, under SETUP.
+    GameObject& chip = ui_card("HudCoinChip", hud, anchor_of(kHudCoins), offset_of(kHudCoins),
+                               size_of(kHudCoins), {0.08f, 0.1f, 0.14f, 0.55f}, 55);
+    GameObject& coin =
+        ui_rect("HudCoinIcon", chip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {16, 0}, {62, 62});
+    auto& coin_look = coin.add_component<platform::Image>();
+    coin_look.color = kOrange;
+    coin_look.shape = platform::Shape::Circle;
+    coin_look.raycast_target = false;
+    platform::Text& balance = ui_label("HudCoins", chip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {88, 0},
+                                       {118, 100}, "0", 46, kPaper);
+    balance.alignment = platform::TextAlign::Left;
+    ui.manager.balanceLabels.push_back(balance);
+
     // The first level's hint, low on the screen where the thumb goes; it takes no touches,
     // so a swipe on it still reaches the joystick.
     GameObject& hint = GameObject::create("SwipeHint", &hud);
