@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "level/LevelPaths.h"
@@ -148,6 +149,14 @@ void Autoplay::input() {
         case State::WaitWin: {
             platform::GameObject* win = engine_.find("WinPanel");
             if (!win) return;
+            platform::GameObject* next = engine_.find("ContinueButton");
+            if (!next) return fail("no Continue button to press");
+            platform::Vector2 at = platform::screen_center(*next);
+            bool resting = continue_at_ && std::abs(at.x - continue_at_->x) < 0.5f &&
+                           std::abs(at.y - continue_at_->y) < 0.5f;
+            continue_at_ = at;
+            if (!resting) return;
+            continue_at_.reset();
             std::printf("level %lld won: %zu slides, %.1f s\n",
                         static_cast<long long>(level_number_), moves_.size(), now - level_started_);
             std::fflush(stdout);

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "level/SlideModel.h"
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/system.h"
 
@@ -61,6 +63,9 @@ class Autoplay : public platform::System {
     int64_t state_frame_ = 0;
     int64_t level_number_ = 0;  // shown to people: one more than the stored counter
     platform::Handle mower_{};
+    // Where Continue was last frame: the win card slides into place, and a player presses
+    // the button once it has come to rest.
+    std::optional<platform::Vector2> continue_at_;
     std::vector<level::Dir> moves_;
     size_t next_move_ = 0;
     std::string failure_;
