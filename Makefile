@@ -49,7 +49,8 @@ test-sanitize: setup
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
-FUZZ_TARGETS = fuzz_script fuzz_csv fuzz_level_png fuzz_assets_json fuzz_host_message
+FUZZ_TARGETS = fuzz_script fuzz_csv fuzz_level_png fuzz_assets_json fuzz_host_message \
+	fuzz_purchase_json
 
 fuzz: setup
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja $(CMAKE_FLAGS) -DMOWMAZE_FUZZ=ON \
