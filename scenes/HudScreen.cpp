@@ -54,18 +54,8 @@ void build_hud(PlayUi& ui) {
     ui.settings = settings.game_object();
 
     // The balance stays in sight during play, under SETUP.
-    GameObject& chip = ui_card("HudCoinChip", hud, anchor_of(kHudCoins), offset_of(kHudCoins),
-                               size_of(kHudCoins), {0.08f, 0.1f, 0.14f, 0.55f}, 55);
-    GameObject& coin =
-        ui_rect("HudCoinIcon", chip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {16, 0}, {62, 62});
-    auto& coin_look = coin.add_component<platform::Image>();
-    coin_look.color = kOrange;
-    coin_look.shape = platform::Shape::Circle;
-    coin_look.raycast_target = false;
-    platform::Text& balance = ui_label("HudCoins", chip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {88, 0},
-                                       {118, 100}, "0", 46, kPaper);
-    balance.alignment = platform::TextAlign::Left;
-    ui.manager.balanceLabels.push_back(balance);
+    balance_chip(ui, "HudCoin", hud, anchor_of(kHudCoins), offset_of(kHudCoins), size_of(kHudCoins),
+                 62, 46);
 
     // The first level's hint, low on the screen where the thumb goes; it takes no touches,
     // so a swipe on it still reaches the joystick.
@@ -83,6 +73,23 @@ void build_hud(PlayUi& ui) {
 // A child of the HUD: it goes with the HUD when the menu shows, and lies under every panel
 // built after the HUD (coin store, settings, shop, loading cover, win panel), dimmed and
 // covered by their shades like the HUD's own buttons.
+void balance_chip(PlayUi& ui, const std::string& name, GameObject& parent, Anchor a,
+                  platform::Vector2 pos, platform::Vector2 size, float icon, float font) {
+    GameObject& chip =
+        ui_card(name + "Chip", parent, a, pos, size, {0.08f, 0.1f, 0.14f, 0.55f}, size.y / 2);
+    constexpr Anchor kLeft{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}};
+    float icon_x = icon / 4, text_x = icon_x + icon + 12;
+    auto& coin = ui_rect(name + "Icon", chip, kLeft, {icon_x, 0}, {icon, icon})
+                     .add_component<platform::Image>();
+    coin.color = kOrange;
+    coin.shape = platform::Shape::Circle;
+    coin.raycast_target = false;
+    platform::Text& balance = ui_label(name + "s", chip, kLeft, {text_x, 0},
+                                       {size.x - text_x - 10, 100}, "0", font, kPaper);
+    balance.alignment = platform::TextAlign::Left;
+    ui.manager.balanceLabels.push_back(balance);
+}
+
 void build_skip_button(PlayUi& ui) {
     GameObject& hud = *ui.panels[UI_Manager::Hud];
     platform::Button& skip = ui_button("SkipButton", hud, anchor_of(kHudSkip), offset_of(kHudSkip),

@@ -26,18 +26,7 @@ void build_main_menu(PlayUi& ui) {
              kInk);
 
     // The balance, always in sight in the menu; the coin store's button under it.
-    GameObject& chip = ui_card("MenuCoinChip", menu, kTopLeft, {40, -40}, {260, 110},
-                               {0.08f, 0.1f, 0.14f, 0.55f}, 55);
-    GameObject& coin =
-        ui_rect("MenuCoinIcon", chip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {18, 0}, {70, 70});
-    auto& coin_look = coin.add_component<platform::Image>();
-    coin_look.color = kOrange;
-    coin_look.shape = platform::Shape::Circle;
-    coin_look.raycast_target = false;
-    platform::Text& balance = ui_label("MenuCoins", chip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}},
-                                       {100, 0}, {150, 100}, "0", 52, kPaper);
-    balance.alignment = platform::TextAlign::Left;
-    ui.manager.balanceLabels.push_back(balance);
+    balance_chip(ui, "MenuCoin", menu, kTopLeft, {40, -40}, {260, 110}, 70, 52);
 
     platform::Button& coins = hud_button("CoinsButton", menu, kTopLeft, {40, -175}, "COINS");
     coins.game_object().set_active(true);

@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 #include "scenes/AdPanels.h"
 #include "scenes/GameAssets.h"
+#include "scenes/UiKit.h"
 
 namespace scenes {
 
@@ -56,7 +57,11 @@ void build_loading(PlayUi& ui);
 void build_all_levels_complete(PlayUi& ui);
 // WinScreen.cpp: the level-won panel and its jingle.
 void build_win_panel(PlayUi& ui);
-// HudScreen.cpp: the skip-level button, over the win panel.
+// HudScreen.cpp: the skip-level button, in the HUD under every later panel.
 void build_skip_button(PlayUi& ui);
+// HudScreen.cpp: a dark chip with a coin and the balance (NAMEChip, NAMEIcon, NAME), one of
+// the labels the HUD manager keeps up to date; `icon` is the coin's side, `font` the digits'.
+void balance_chip(PlayUi& ui, const std::string& name, platform::GameObject& parent, Anchor a,
+                  platform::Vector2 pos, platform::Vector2 size, float icon, float font);
 
 }  // namespace scenes

@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/texture.h"
 #include "platform/ui.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -24,9 +25,9 @@ fs::path temp_dir(const char* stem) {
     return mkdtemp(tmpl.data());
 }
 
-// An asset folder with the UI font and, if told, the fallback font.
-fs::path fonts(bool with_fallback) {
-    fs::path dir = temp_dir("mowmaze-cjk-assets");
+// Fills an asset folder with the UI font and, if told, the fallback font.
+const fs::path& fonts(const test::TempDir& assets, bool with_fallback) {
+    const fs::path& dir = assets.path();
     fs::create_directories(dir / "fonts");
     fs::create_symlink(MOWMAZE_BUILD_DIR "/assets/fonts/Inter-Bold.otf",
                        dir / "fonts" / "Inter-Bold.otf");
@@ -43,7 +44,7 @@ class CjkText : public ::testing::TestWithParam<bool> {
         static fs::path cache = temp_dir("mowmaze-shaders");
         setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
     }
-    CjkText() : assets(fonts(GetParam())), engine(config(assets)) {
+    CjkText() : engine(config(fonts(assets, GetParam()))) {
         std::string error;
         window = sdl::Backend::open(engine, {540, 960, "test"}, error);
         if (!window) ADD_FAILURE() << error;
@@ -51,10 +52,7 @@ class CjkText : public ::testing::TestWithParam<bool> {
         canvas = &GameObject::create("Canvas");
         canvas->add_component<Canvas>();
     }
-    ~CjkText() override {
-        window.reset();
-        fs::remove_all(assets);
-    }
+    ~CjkText() override { window.reset(); }
     static EngineConfig config(const fs::path& dir) {
         EngineConfig c;
         c.assets = dir;
@@ -106,7 +104,7 @@ class CjkText : public ::testing::TestWithParam<bool> {
     }
 
     LogCapture log;
-    fs::path assets;
+    test::TempDir assets{"mowmaze-cjk-assets"};
     Engine engine;
     std::unique_ptr<sdl::Backend> window;
     GameObject* canvas = nullptr;

@@ -33,15 +33,9 @@ Figures run_kill_loop(const LoopOptions& o) {
     Ledger ledger(f);
     std::mt19937_64 rng(o.seed);
     const auto began = std::chrono::steady_clock::now();
-    std::filesystem::path dir;
-    auto new_folder = [&] {
-        ledger.start_round();
-        dir = o.work_dir / ("kill-round-" + std::to_string(f.rounds));
-        std::filesystem::create_directories(dir);
-    };
-    new_folder();
+    std::filesystem::path dir = ledger.start_round(o.work_dir, "kill");
     for (int c = 1; c <= o.cycles; ++c) {
-        if (ledger.level() >= o.levels) new_folder();
+        if (ledger.level() >= o.levels) dir = ledger.start_round(o.work_dir, "kill");
         const std::string what = "kill cycle " + std::to_string(c) + " (" + dir.string() + ")";
         std::string error;
         const auto start = std::chrono::steady_clock::now();

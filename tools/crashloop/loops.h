@@ -55,10 +55,15 @@ class Ledger {
     void failed_run(const std::string& what, const std::string& output);
     // The level counter as the last check found it.
     int64_t level() const { return level_; }
-    // A fresh data folder from here on; finish() after the last cycle.
-    void start_round() {
+    // A fresh data folder from here on, made under `work_dir` and named after `stem` and the
+    // round; finish() after the last cycle.
+    std::filesystem::path start_round(const std::filesystem::path& work_dir,
+                                      const std::string& stem) {
         finish();
         ++f_.rounds;
+        std::filesystem::path dir = work_dir / (stem + "-round-" + std::to_string(f_.rounds));
+        std::filesystem::create_directories(dir);
+        return dir;
     }
     void finish() {
         f_.levels_won += static_cast<int>(level_);

@@ -88,20 +88,14 @@ Figures run_power_cut_loop(const LoopOptions& o) {
     Ledger ledger(f);
     std::mt19937_64 rng(o.seed);
     const auto began = std::chrono::steady_clock::now();
-    std::filesystem::path dir;
-    auto new_folder = [&] {
-        ledger.start_round();
-        dir = o.work_dir / ("power-cut-round-" + std::to_string(f.rounds));
-        std::filesystem::create_directories(dir);
-    };
-    new_folder();
+    std::filesystem::path dir = ledger.start_round(o.work_dir, "power-cut");
     // Writes and syncs of the longest run of each length that ended by itself. A cut is
     // drawn from all of them and a little past, so some runs close the store (checkpoint,
     // WAL removed) and later ones are cut inside that too; a length not seen yet is run
     // uncut, to measure it.
     std::map<int, int64_t> ops_of_run;
     for (int c = 1; c <= o.cycles; ++c) {
-        if (ledger.level() >= o.levels) new_folder();
+        if (ledger.level() >= o.levels) dir = ledger.start_round(o.work_dir, "power-cut");
         const std::string what = "power-cut cycle " + std::to_string(c) + " (" + dir.string() + ")";
         int levels = std::min<int>(std::uniform_int_distribution<int>(1, 3)(rng),
                                    static_cast<int>(o.levels - ledger.level()));
