@@ -50,7 +50,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
 FUZZ_TARGETS = fuzz_script fuzz_csv fuzz_level_png fuzz_assets_json fuzz_host_message \
-	fuzz_purchase_json
+	fuzz_purchase_json fuzz_fov_table
 
 fuzz: setup
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja $(CMAKE_FLAGS) -DMOWMAZE_FUZZ=ON \
