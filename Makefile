@@ -27,11 +27,12 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of
-# its own: memory errors and undefined behaviour fail the test that reached them. Leak checks
-# are off by default (SANITIZE_LEAKS=1 turns them on): the system's GL driver leaks at exit
-# and is unloaded before the report, so its frames cannot be told apart or suppressed.
+# its own: memory errors, undefined behaviour and memory still unreachable at exit fail the
+# test that reached them (every test process and every game it starts). The GL driver's
+# memory stays reachable: that build keeps the driver loaded until exit. SANITIZE_LEAKS=0
+# turns the leak checks off.
 SANITIZE_BUILD ?= build-sanitize
-SANITIZE_LEAKS ?= 0
+SANITIZE_LEAKS ?= 1
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=$(SANITIZE_LEAKS):abort_on_error=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0

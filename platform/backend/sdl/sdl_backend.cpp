@@ -6,6 +6,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "platform/backend/sdl/audio_mixer.h"
 #include "platform/backend/sdl/renderer.h"
@@ -13,6 +17,26 @@
 #include "platform/log.h"
 
 namespace platform::sdl {
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer: every library loaded once the context exists (the GL driver and
+// its EGL vendor library among them) stays mapped until exit. The driver keeps some memory
+// for the life of the process and unloads itself on shutdown; kept mapped, that memory is
+// still reachable from its globals and the leak check at exit reports only our own leaks.
+void keep_libraries_loaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void keep_libraries_loaded() {}
+#endif
+}  // namespace
 
 struct Backend::Impl {
     SDL_Window* window = nullptr;
@@ -76,6 +100,7 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
         error = std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
         return nullptr;
     }
+    keep_libraries_loaded();
     // A window waits for the display; where the driver cannot, frames are paced to 60 Hz.
     // Offscreen runs go as fast as the CPU allows.
     b->pace_ = !offscreen && SDL_GL_SetSwapInterval(1) != 0;
