@@ -6,7 +6,15 @@
 
 #include <cstdlib>
 #include <cstring>
+// AddressSanitizer builds (g++ says so with __SANITIZE_ADDRESS__, clang with __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
+#define MOWMAZE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MOWMAZE_ASAN 1
+#endif
+#endif
+#if defined(MOWMAZE_ASAN)
 #include <dlfcn.h>
 #include <link.h>
 #endif
@@ -19,7 +27,7 @@
 namespace platform::sdl {
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MOWMAZE_ASAN)
 // Under AddressSanitizer: every library loaded once the context exists (the GL driver and
 // its EGL vendor library among them) stays mapped until exit. The driver keeps some memory
 // for the life of the process and unloads itself on shutdown; kept mapped, that memory is
