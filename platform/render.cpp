@@ -2,6 +2,7 @@
 #include "platform/render.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/engine.h"
 
@@ -217,6 +218,79 @@ MeshData rounded_box(int segments) {
     return b.m;
 }
 
+// The tuft and the lawn are made at their true height and drawn unscaled in y: normals are
+// turned with the model matrix, and a flattening scale would tip them all sideways.
+
+// Blades as thin three-sided spikes, flat-shaded, in a jittered 3x3 grid with a few more
+// between, each leaning a little outward: from above the faces catch the light unevenly
+// and the clump reads as grass. They stand on the bottom face, at most 0.34 tall. Fixed
+// pseudo-random numbers keep every build identical.
+MeshData tuft() {
+    Builder b;
+    uint32_t seed = 12345;
+    auto rnd = [&seed] {  // 0..1
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    std::vector<Vector2> roots;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            roots.push_back({(i - 1.5f) * 0.24f + (rnd() - 0.5f) * 0.1f,
+                             (j - 1.5f) * 0.24f + (rnd() - 0.5f) * 0.1f});
+    for (Vector2 r : {Vector2{0.02f, 0.03f}, Vector2{-0.13f, 0.12f}, Vector2{0.12f, -0.12f}})
+        roots.push_back(r);
+    const Vector3 up{0, 1, 0};
+    for (Vector2 r : roots) {
+        float width = 0.07f + rnd() * 0.03f;
+        float height = 0.2f + rnd() * 0.14f;
+        Vector2 lean{r.x * 0.3f + (rnd() - 0.5f) * 0.08f, r.y * 0.3f + (rnd() - 0.5f) * 0.08f};
+        Vector3 tip{std::clamp(r.x + lean.x, -0.48f, 0.48f), -0.5f + height,
+                    std::clamp(r.y + lean.y, -0.48f, 0.48f)};
+        float turn = rnd() * 2 * kPi;
+        Vector3 base[3];
+        for (int k = 0; k < 3; ++k) {
+            float a = turn + 2 * kPi * k / 3;
+            base[k] = {std::clamp(r.x + width * std::cos(a), -0.5f, 0.5f), -0.5f,
+                       std::clamp(r.y + width * std::sin(a), -0.5f, 0.5f)};
+        }
+        Vector3 axis{r.x, 0, r.y};
+        for (int k = 0; k < 3; ++k) {
+            Vector3 p = base[k], q = base[(k + 1) % 3];
+            Vector3 n = Vector3::cross(q - p, tip - p);
+            Vector3 mid = (p + q) * 0.5f;
+            if (Vector3::dot(n, Vector3{mid.x - axis.x, 0, mid.z - axis.z}) < 0) {
+                std::swap(p, q);
+                n = n * -1.0f;
+            }
+            // The base is lit as the side it is; the tip faces the sky, so each blade shades
+            // from dark at the root to light at the tip.
+            Vector3 side = (n.normalized() + up * 0.3f).normalized();
+            Vector3 top = (n.normalized() * 0.3f + up).normalized();
+            b.tri(b.vertex(p, side), b.vertex(q, side), b.vertex(tip, top));
+        }
+    }
+    return b.m;
+}
+
+// A slab 0.025 thick lying on the bottom face over the whole unit square, with a top of two
+// bands across z tilted apart in their normals only (the top stays flat), and four sides;
+// no bottom.
+MeshData lawn() {
+    Builder b;
+    const float h = 0.5f, tilt = 0.3f, half = 0.0125f, mid = -h + half;
+    for (int band = 0; band < 2; ++band) {
+        float z0 = band == 0 ? -h : 0, z1 = band == 0 ? 0 : h;
+        Vector3 n{0, std::cos(tilt), (band == 0 ? 1.0f : -1.0f) * std::sin(tilt)};
+        Vector3 centre{0, mid + half, (z0 + z1) * 0.5f};
+        b.face(centre, {h, 0, 0}, {0, 0, -(z1 - z0) * 0.5f}, n);
+    }
+    b.face({h, mid, 0}, {0, 0, -h}, {0, half, 0}, {1, 0, 0});
+    b.face({-h, mid, 0}, {0, 0, h}, {0, half, 0}, {-1, 0, 0});
+    b.face({0, mid, h}, {h, 0, 0}, {0, half, 0}, {0, 0, 1});
+    b.face({0, mid, -h}, {-h, 0, 0}, {0, half, 0}, {0, 0, -1});
+    return b.m;
+}
+
 }  // namespace
 
 MeshData build_mesh(MeshKind kind, int segments) {
@@ -232,6 +306,10 @@ MeshData build_mesh(MeshKind kind, int segments) {
             return cylinder(segments);
         case MeshKind::RoundedBox:
             return rounded_box(segments);
+        case MeshKind::Tuft:
+            return tuft();
+        case MeshKind::Lawn:
+            return lawn();
     }
     return cube();
 }
