@@ -74,9 +74,9 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles,
                 ps.material = pop_particles;
                 pop.popParticle = ps;
 
-                // Uncut grass: a clump of blades standing on the slab, hidden when cut.
+                // Uncut grass: a clump of blades just above the slab, hidden when cut.
                 MeshRenderer& tuft =
-                    mesh(root, "Bubble", MeshKind::Tuft, kCellCentre + Vector3{0, 0.52f, 0},
+                    mesh(root, "Bubble", MeshKind::Tuft, kCellCentre + Vector3{0, 0.535f, 0},
                          {0.96f, 1, 0.96f}, tile);
                 pop.bubble = tuft.game_object();
                 pop.meshRenderers = {base, tuft};
@@ -223,12 +223,12 @@ Prefab mower(std::vector<Prefab> blades) {
             // the squash at each stop takes the whole mower.
             constexpr float g = -0.5f;  // the ground
             MeshRenderer& deck = mesh(root, "Body", MeshKind::RoundedBox, {0, g + 0.2f, -0.02f},
-                                      {0.8f, 0.24f, 0.84f}, body);
+                                      {0.76f, 0.24f, 0.8f}, body);
             deck.casts_shadow = true;
             GameObject& d = deck.game_object();
             // A dark skirt under the deck outlines the mower on any lawn colour.
-            body_part(d, "Skirt", MeshKind::RoundedBox, {0, g + 0.1f, -0.02f},
-                      {0.94f, 0.12f, 0.98f}, {}, trim);
+            body_part(d, "Skirt", MeshKind::RoundedBox, {0, g + 0.1f, -0.02f}, {1.0f, 0.12f, 1.04f},
+                      {}, rubber);
             for (float x : {-0.43f, 0.43f})
                 for (float z : {-0.28f, 0.3f})
                     body_part(d, "Wheel", MeshKind::Cylinder, {x, g + 0.13f, z},
