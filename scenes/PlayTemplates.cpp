@@ -157,24 +157,26 @@ MeshRenderer& body_part(GameObject& body, const std::string& name, MeshKind kind
     return r;
 }
 
-// A dust puff thrown out low around the mower when a slide lands against a wall.
+// A dust puff thrown up out of the mower when a slide lands against a wall: up, because
+// the walls around a landing hide anything thrown sideways from a camera above.
 Prefab stop_dust() {
     return {"StopEffect", [](GameObject& root) {
                 GameObject& puff = GameObject::create("Dust", &root);
-                puff.transform().local_position = {0, -0.42f, 0};  // near the ground
+                puff.transform().local_position = {0, -0.12f, 0};  // just above the deck
                 auto& ps = puff.add_component<platform::ParticleSystem>();
-                ps.burst_count = 14;
+                ps.burst_count = 18;
                 ps.duration = 0.1f;
-                ps.speed = 1.8f;
+                ps.speed = 2.4f;
                 ps.speed_spread = 0.6f;
-                ps.lifetime = 0.4f;
-                ps.size = 0.2f;
+                ps.lifetime = 0.45f;
+                ps.size = 0.24f;
                 ps.direction = {0, 1, 0};
-                ps.spread_degrees = 85;
-                ps.gravity = {0, -3, 0};
-                ps.start_color = Color{0.96f, 0.93f, 0.85f, 0.9f};
-                ps.end_color = Color{0.96f, 0.93f, 0.85f, 0};
-                ps.max_particles = 14;
+                ps.spread_degrees = 70;
+                ps.gravity = {0, -4, 0};
+                // Warm grey dust: seen on light and dark lawns alike.
+                ps.start_color = Color{0.8f, 0.76f, 0.7f, 0.9f};
+                ps.end_color = Color{0.8f, 0.76f, 0.7f, 0};
+                ps.max_particles = 18;
                 root.add_component<level::selfDest>().time_ = 0.6f;
             }};
 }

@@ -117,14 +117,17 @@ TEST_F(Mower, ItFacesTheWayItSlidesAndLandsWithAPuffAndASquash) {
         EXPECT_NEAR(f.y, 0, 0.02f);
         EXPECT_NEAR(f.z, c.facing.z, 0.02f);
 
-        // The landing: a dust puff on the ground under the mower, and the mower squashed.
+        // The landing: a dust puff out of the mower where it stopped, and the mower squashed.
         platform::GameObject* puff = mower()->find_child("StopEffect");
         ASSERT_TRUE(puff);
         auto* dust = puff->get_component_in_children<platform::ParticleSystem>();
         ASSERT_TRUE(dust);
         ASSERT_FALSE(dust->particles().empty());
-        for (const platform::Particle& p : dust->particles())
-            EXPECT_LT(p.position.y, 0.4f);  // the mower's position is half a unit up
+        Vector3 at = *mower_at();
+        for (const platform::Particle& p : dust->particles()) {
+            Vector3 off = p.position - at;
+            EXPECT_LT(off.x * off.x + off.z * off.z, 1.0f);
+        }
         auto* squash = mower()->find_child("Body")->get_component<platform::Tween>();
         ASSERT_TRUE(squash);
         EXPECT_TRUE(squash->is_playing());
