@@ -20,11 +20,15 @@ float wrapped(float deg) {
 
 }  // namespace
 
+void MowerHeading::bind(platform::BindTable& t) {
+    t.field("heading", &MowerHeading::heading);
+}
+
 void MowerHeading::start() {
     last_ = transform().position();
     // A forward of +z turned by the yaw about up: x = sin, z = cos.
     platform::Vector3 f = transform().rotation() * platform::Vector3{0, 0, 1};
-    from_ = to_ = std::atan2(f.x, f.z) * kDegrees;
+    from_ = to_ = heading = std::atan2(f.x, f.z) * kDegrees;
 }
 
 void MowerHeading::update() {
@@ -35,10 +39,10 @@ void MowerHeading::update() {
     // Slides run along one axis; a step too small to see (the end of an eased landing)
     // keeps the heading it has.
     if (step.x * step.x + step.z * step.z > 1e-8f) {
-        float heading = std::atan2(step.x, step.z) * kDegrees;
-        if (std::fabs(wrapped(heading - to_)) > 1.0f) {
+        float way = std::atan2(step.x, step.z) * kDegrees;
+        if (std::fabs(wrapped(way - to_)) > 1.0f) {
             from_ = current();  // a turn cut short starts the next from where it got to
-            to_ = heading;
+            to_ = way;
             t_ = 0;
         }
     }
@@ -46,7 +50,8 @@ void MowerHeading::update() {
     float turn = std::fabs(wrapped(to_ - from_));
     float seconds = std::max(turnSeconds * turn / 180.0f, 1e-4f);
     t_ = std::min(1.0f, t_ + platform::engine().clock().delta_time() / seconds);
-    t.set_rotation(platform::Quaternion::angle_axis(current(), {0, 1, 0}));
+    heading = wrapped(current());
+    t.set_rotation(platform::Quaternion::angle_axis(heading, {0, 1, 0}));
 }
 
 float MowerHeading::current() const {

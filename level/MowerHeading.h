@@ -3,18 +3,20 @@
 // towards that direction. Presentation only: the slide itself never reads the heading.
 #pragma once
 
-#include "platform/component.h"
+#include "platform/bindings.h"
 #include "platform/math.h"
 
 namespace level {
 
-class MowerHeading : public platform::Component {
+class MowerHeading : public platform::BoundComponent<MowerHeading> {
   public:
     float turnSeconds = 0.08f;  // time of a half turn; shorter turns take less
 
-    // The heading the mower faces or is turning to, in degrees: 0 faces +z (up), 90 faces
-    // +x (right).
-    float targetHeading() const { return to_; }
+    // The way the model faces now, in degrees on (-180, 180]: 0 faces +z (up), 90 faces +x
+    // (right). Read by scripts as Player.heading.
+    float heading = 0;
+
+    static void bind(platform::BindTable& t);
 
     void start() override;
     void update() override;
