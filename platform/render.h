@@ -59,6 +59,7 @@ class Material {
 // stripes on it. Both are made at their true height: draw them with a y scale of 1.
 enum class MeshKind { Cube, Sphere, Disc, Cylinder, RoundedBox, Tuft, Lawn };
 inline constexpr int kMeshKindCount = 7;
+static_assert(static_cast<int>(MeshKind::Lawn) + 1 == kMeshKindCount, "one slot per kind");
 
 struct MeshData {
     std::vector<Vector3> positions;
