@@ -2,6 +2,7 @@
 #include "platform/render.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/engine.h"
 
@@ -217,6 +218,74 @@ MeshData rounded_box(int segments) {
     return b.m;
 }
 
+// The tuft and the lawn are made at their true height and drawn unscaled in y: normals are
+// turned with the model matrix, and a flattening scale would tip them all sideways.
+
+// Blades as thin three-sided spikes in a jittered 4x4 grid, each leaning a little outward,
+// standing on a square ground cover on the bottom face, at most 0.38 tall. A blade's four
+// corners are shared by its sides, their normals turned up towards the sky, so the blades
+// stand out light against the shaded cover and the clump reads as grass from above. Fixed
+// pseudo-random numbers keep every build identical.
+MeshData tuft() {
+    Builder b;
+    uint32_t seed = 12345;
+    auto rnd = [&seed] {  // 0..1
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const Vector3 up{0, 1, 0};
+    // The ground cover, lit as if turned from the light so that it sits in the blades'
+    // shade; uncut grass shows no mowing stripes.
+    b.face({0, -0.5f, 0}, {0.5f, 0, 0}, {0, 0, -0.5f}, Vector3{-0.3f, 1, 0.4f}.normalized());
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            Vector3 root{(i - 1.5f) * 0.24f + (rnd() - 0.5f) * 0.1f, -0.5f,
+                         (j - 1.5f) * 0.24f + (rnd() - 0.5f) * 0.1f};
+            float width = 0.08f + rnd() * 0.03f;
+            float height = 0.22f + rnd() * 0.16f;
+            Vector3 lean{root.x * 0.2f + (rnd() - 0.5f) * 0.06f, 0,
+                         root.z * 0.2f + (rnd() - 0.5f) * 0.06f};
+            Vector3 tip{std::clamp(root.x + lean.x, -0.48f, 0.48f), -0.5f + height,
+                        std::clamp(root.z + lean.z, -0.48f, 0.48f)};
+            float turn = rnd() * 2 * kPi;
+            uint32_t corner[3];
+            Vector3 at[3];
+            for (int k = 0; k < 3; ++k) {
+                float a = turn + 2 * kPi * k / 3;
+                Vector3 out{std::cos(a), 0, std::sin(a)};
+                at[k] = {std::clamp(root.x + width * out.x, -0.5f, 0.5f), -0.5f,
+                         std::clamp(root.z + width * out.z, -0.5f, 0.5f)};
+                corner[k] = b.vertex(at[k], (out * 0.8f + up).normalized());
+            }
+            uint32_t top = b.vertex(tip, (up + lean * 0.5f).normalized());
+            for (int k = 0; k < 3; ++k) {
+                int l = (k + 1) % 3;
+                Vector3 n = Vector3::cross(at[l] - at[k], tip - at[k]);
+                Vector3 mid = (at[k] + at[l]) * 0.5f - root;
+                if (Vector3::dot(n, mid) > 0)
+                    b.tri(corner[k], corner[l], top);
+                else
+                    b.tri(corner[l], corner[k], top);
+            }
+        }
+    return b.m;
+}
+
+// A slab top 0.025 above the bottom face over the whole unit square: two bands across z
+// tilted apart in their normals only (the top stays flat). No sides and no bottom: it lies
+// on the ground between walls and lawn of the same height.
+MeshData lawn() {
+    Builder b;
+    const float h = 0.5f, tilt = 0.3f, top = -h + 0.025f;
+    for (int band = 0; band < 2; ++band) {
+        float z0 = band == 0 ? -h : 0, z1 = band == 0 ? 0 : h;
+        Vector3 n{0, std::cos(tilt), (band == 0 ? 1.0f : -1.0f) * std::sin(tilt)};
+        Vector3 centre{0, top, (z0 + z1) * 0.5f};
+        b.face(centre, {h, 0, 0}, {0, 0, -(z1 - z0) * 0.5f}, n);
+    }
+    return b.m;
+}
+
 }  // namespace
 
 MeshData build_mesh(MeshKind kind, int segments) {
@@ -232,6 +301,10 @@ MeshData build_mesh(MeshKind kind, int segments) {
             return cylinder(segments);
         case MeshKind::RoundedBox:
             return rounded_box(segments);
+        case MeshKind::Tuft:
+            return tuft();
+        case MeshKind::Lawn:
+            return lawn();
     }
     return cube();
 }

@@ -2,6 +2,7 @@
 
 #include "frontend/UI_Manager.h"
 #include "level/BubblePop.h"
+#include "level/MowerHeading.h"
 #include "level/PlayerMaterial.h"
 #include "level/RotateAround.h"
 #include "level/movePlayer.h"
@@ -57,9 +58,10 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles,
                 sound.set_volume(frontend::UI_Manager::stored_volume("SoundFX"));
                 pop.popSound = sound;
 
-                MeshRenderer& base =
-                    mesh(root, "Tile", MeshKind::RoundedBox, kCellCentre + Vector3{0, 0.04f, 0},
-                         {0.96f, 0.08f, 0.96f}, tile);
+                // The lawn: a thin striped slab over the whole cell, so cut cells join into one
+                // mown surface; its top stays under the mower's contact shadow.
+                MeshRenderer& base = mesh(root, "Tile", MeshKind::Lawn,
+                                          kCellCentre + Vector3{0, 0.5f, 0}, {1, 1, 1}, tile);
                 auto& ps = base.game_object().add_component<platform::ParticleSystem>();
                 ps.play_on_start = false;
                 ps.burst_count = 8;
@@ -72,9 +74,10 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles,
                 ps.material = pop_particles;
                 pop.popParticle = ps;
 
+                // Uncut grass: a clump of blades just above the slab, hidden when cut.
                 MeshRenderer& tuft =
-                    mesh(root, "Bubble", MeshKind::Sphere, kCellCentre + Vector3{0, 0.22f, 0},
-                         {0.72f, 0.34f, 0.72f}, tile);
+                    mesh(root, "Bubble", MeshKind::Tuft, kCellCentre + Vector3{0, 0.535f, 0},
+                         {0.96f, 1, 0.96f}, tile);
                 pop.bubble = tuft.game_object();
                 pop.meshRenderers = {base, tuft};
 
@@ -129,8 +132,9 @@ std::vector<Prefab> blade_models(const std::vector<CutterModel>& cutters) {
     for (const CutterModel& c : cutters)
         out.push_back({"Blade " + c.name, [c](GameObject& root) {
                            GameObject& spin = GameObject::create("Spin", &root);
-                           spin.transform().local_position = {0, 0.28f, 0};  // on top of the body
-                           spin.transform().local_scale = {0.85f, 0.85f, 0.85f};
+                           // Lying on top of the deck, in the middle of it.
+                           spin.transform().local_position = {0, -0.17f, -0.02f};
+                           spin.transform().local_scale = {0.58f, 0.58f, 0.58f};
                            spin.add_component<level::RotateAround>().RotateSpeed = 500;
                            for (const CutterPart& p : c.parts) {
                                auto m = std::make_shared<Material>(c.name, p.color);
@@ -141,11 +145,51 @@ std::vector<Prefab> blade_models(const std::vector<CutterModel>& cutters) {
     return out;
 }
 
+// A part of the mower model under `body`, given in the mower's own units: `at` and `size`
+// are divided by the body's scale, so the part keeps its shape and follows the body's squash.
+MeshRenderer& body_part(GameObject& body, const std::string& name, MeshKind kind, Vector3 at,
+                        Vector3 size, Vector3 euler, std::shared_ptr<Material> material) {
+    Vector3 s = body.transform().local_scale;
+    Vector3 b = body.transform().local_position;
+    auto div = [](Vector3 a, Vector3 d) { return Vector3{a.x / d.x, a.y / d.y, a.z / d.z}; };
+    MeshRenderer& r = mesh(body, name, kind, div(at - b, s), div(size, s), std::move(material));
+    r.transform().set_local_euler_angles(euler);
+    return r;
+}
+
+// A dust puff thrown up out of the mower when a slide lands against a wall: up, because
+// the walls around a landing hide anything thrown sideways from a camera above.
+Prefab stop_dust() {
+    return {"StopEffect", [](GameObject& root) {
+                GameObject& puff = GameObject::create("Dust", &root);
+                puff.transform().local_position = {0, -0.12f, 0};  // just above the deck
+                auto& ps = puff.add_component<platform::ParticleSystem>();
+                ps.burst_count = 18;
+                ps.duration = 0.1f;
+                ps.speed = 2.4f;
+                ps.speed_spread = 0.6f;
+                ps.lifetime = 0.45f;
+                ps.size = 0.24f;
+                ps.direction = {0, 1, 0};
+                ps.spread_degrees = 70;
+                ps.gravity = {0, -4, 0};
+                // Warm grey dust: seen on light and dark lawns alike.
+                ps.start_color = Color{0.8f, 0.76f, 0.7f, 0.9f};
+                ps.end_color = Color{0.8f, 0.76f, 0.7f, 0};
+                ps.max_particles = 18;
+                root.add_component<level::selfDest>().time_ = 0.6f;
+            }};
+}
+
 Prefab mower(std::vector<Prefab> blades) {
     auto particles = std::make_shared<Material>("MowerParticles");
     auto trail = std::make_shared<Material>("MowerTrail");
     auto body = std::make_shared<Material>("Mower", Color::white());
-    auto stop = burst_effect("StopEffect", 10, 2.0f, 0.35f, {Color::white()}, 0.6f);
+    auto rubber = std::make_shared<Material>("Tyre", Color{0.13f, 0.13f, 0.15f, 1});
+    auto trim = std::make_shared<Material>("Trim", Color{0.22f, 0.23f, 0.26f, 1});
+    auto lamp = std::make_shared<Material>("Lamp", Color{1, 0.97f, 0.75f, 1});
+    lamp->unlit = true;
+    auto stop = stop_dust();
     return {
         "Player", [=](GameObject& root) {
             auto& mp = root.add_component<level::movePlayer>();
@@ -158,6 +202,7 @@ Prefab mower(std::vector<Prefab> blades) {
             auto& pm = root.add_component<level::PlayerMaterial>();
             pm.particleMaterial = particles;
             pm.trailMaterial = trail;
+            root.add_component<level::MowerHeading>().turnSeconds = 0.08f;
             root.add_component<platform::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
             root.add_component<platform::PhysicsBody>();
             auto& tr = root.add_component<platform::TrailRenderer>();
@@ -174,14 +219,39 @@ Prefab mower(std::vector<Prefab> blades) {
             dust.gravity = {0, 0.5f, 0};
             dust.material = particles;
 
-            // The first child carries the mower's own material (PlayerMaterial).
-            MeshRenderer& shell = mesh(root, "Body", MeshKind::RoundedBox, {0, 0.05f, 0},
-                                       {0.78f, 0.42f, 0.78f}, body);
-            shell.casts_shadow = true;
-            auto& squash = shell.game_object().add_component<platform::Tween>();
+            // The model stands on the ground half a unit below the mower's position, and its
+            // front faces +z (MowerHeading turns it). The first child carries the mower's own
+            // material (PlayerMaterial): the deck, which every other part hangs from so that
+            // the squash at each stop takes the whole mower.
+            constexpr float g = -0.5f;  // the ground
+            MeshRenderer& deck = mesh(root, "Body", MeshKind::RoundedBox, {0, g + 0.2f, -0.02f},
+                                      {0.76f, 0.24f, 0.8f}, body);
+            deck.casts_shadow = true;
+            GameObject& d = deck.game_object();
+            // A dark skirt under the deck outlines the mower on any lawn colour.
+            body_part(d, "Skirt", MeshKind::RoundedBox, {0, g + 0.1f, -0.02f}, {1.0f, 0.12f, 1.04f},
+                      {}, rubber);
+            for (float x : {-0.43f, 0.43f})
+                for (float z : {-0.28f, 0.3f})
+                    body_part(d, "Wheel", MeshKind::Cylinder, {x, g + 0.13f, z},
+                              {0.26f, 0.1f, 0.26f}, {0, 0, 90}, rubber)
+                        .casts_shadow = true;
+            // The front: a bumper and two lamps on the deck's front edge; the back: a handle.
+            body_part(d, "Bumper", MeshKind::RoundedBox, {0, g + 0.12f, 0.5f}, {0.8f, 0.14f, 0.12f},
+                      {}, trim);
+            for (float x : {-0.22f, 0.22f})
+                body_part(d, "Lamp", MeshKind::Sphere, {x, g + 0.3f, 0.34f}, {0.16f, 0.1f, 0.1f},
+                          {}, lamp);
+            for (float x : {-0.3f, 0.3f})
+                body_part(d, "HandleBar", MeshKind::Cube, {x, g + 0.5f, -0.56f},
+                          {0.06f, 0.06f, 0.5f}, {-40, 0, 0}, trim);
+            body_part(d, "Grip", MeshKind::Cube, {0, g + 0.67f, -0.76f}, {0.68f, 0.08f, 0.08f}, {},
+                      trim)
+                .casts_shadow = true;
+            auto& squash = d.add_component<platform::Tween>();
             squash.kind = platform::Tween::Kind::Scale;
-            squash.amount = {0.18f, -0.14f, 0.18f};
-            squash.duration = 0.22f;
+            squash.amount = {0.16f, -0.2f, 0.16f};
+            squash.duration = 0.25f;
         }};
 }
 

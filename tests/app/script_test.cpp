@@ -59,6 +59,13 @@ TEST_F(ScriptRun, TheCoinStoresRewardButtonPaysOnTheAnswerAndCountsItsCoolDown) 
         << r.output;
 }
 
+TEST_F(ScriptRun, TheMowerFacesTheWayItSlides) {
+    auto r = script(kScripts + "mower_heading.script");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("script: 16 commands, 10 expectations, 0 failed"), std::string::npos)
+        << r.output;
+}
+
 TEST_F(ScriptRun, AWrongExpectationFailsWithItsLine) {
     auto r = script(kScripts + "wrong_expectation.script");
     EXPECT_EQ(r.code, 1) << r.output;

@@ -1,11 +1,13 @@
 // The mower as the player steers it: how far the joystick must be pushed, which way a
-// diagonal push goes, and which cutter it carries.
+// diagonal push goes, which cutter it carries, and how it turns and lands.
 #include <gtest/gtest.h>
 
 #include "level/movePlayer.h"
+#include "platform/effects.h"
 #include "tests/support/game_fixture.h"
 
 using platform::Vector2;
+using platform::Vector3;
 using test::GameFixture;
 
 namespace {
@@ -95,5 +97,49 @@ TEST_F(Mower, ItCarriesTheStoredCutterOrTheFirstOne) {
         std::string refusal = "movePlayer: no blade " + std::to_string(c.selected.value_or(0));
         EXPECT_EQ(log.contains(refusal), c.refused) << refusal;
         EXPECT_EQ(store().get_int("SelectedCharacter"), c.selected.value_or(0));  // kept
+    }
+}
+
+TEST_F(Mower, ItFacesTheWayItSlidesAndLandsWithAPuffAndASquash) {
+    struct Case {
+        Vector2 stick;
+        Vector3 facing;  // where the model's front points once the slide is over
+    };
+    for (const Case& c : {Case{{-1, 0}, {-1, 0, 0}}, Case{{1, 0}, {1, 0, 0}},
+                          Case{{0, 1}, {0, 0, 1}}, Case{{0, -1}, {0, 0, -1}}}) {
+        SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << ", " << c.stick.y);
+        ASSERT_TRUE(mower());
+        EXPECT_FALSE(mower()->find_child("StopEffect"));
+        ASSERT_TRUE(push(c.stick));
+        auto front = [&] { return mower()->transform().rotation() * Vector3{0, 0, 1}; };
+        Vector3 f = front();
+        EXPECT_NEAR(f.x, c.facing.x, 0.02f);
+        EXPECT_NEAR(f.y, 0, 0.02f);
+        EXPECT_NEAR(f.z, c.facing.z, 0.02f);
+
+        // The landing: a dust puff out of the mower where it stopped, and the mower squashed.
+        platform::GameObject* puff = mower()->find_child("StopEffect");
+        ASSERT_TRUE(puff);
+        auto* dust = puff->get_component_in_children<platform::ParticleSystem>();
+        ASSERT_TRUE(dust);
+        ASSERT_FALSE(dust->particles().empty());
+        Vector3 at = *mower_at();
+        for (const platform::Particle& p : dust->particles()) {
+            Vector3 off = p.position - at;
+            EXPECT_LT(off.x * off.x + off.z * off.z, 1.0f);
+        }
+        auto* squash = mower()->find_child("Body")->get_component<platform::Tween>();
+        ASSERT_TRUE(squash);
+        EXPECT_TRUE(squash->is_playing());
+
+        // Against the wall now: a push that way does not slide, turn or land again.
+        seconds(1.0);
+        EXPECT_FALSE(mower()->find_child("StopEffect"));
+        EXPECT_FALSE(push(c.stick));
+        EXPECT_FALSE(mower()->find_child("StopEffect"));
+        f = front();
+        EXPECT_NEAR(f.x, c.facing.x, 0.02f);
+        EXPECT_NEAR(f.z, c.facing.z, 0.02f);
+        restart();
     }
 }

@@ -256,7 +256,7 @@ struct UiRun {
     size_t first = 0;
 };
 
-constexpr int kMeshKinds = 5;
+constexpr int kMeshKinds = kMeshKindCount;
 constexpr float kBakePx = 64.0f;
 constexpr int kAtlas = 1024;
 // The font texture: the Latin-1 atlas in its top-left corner, glyphs of the fallback font
