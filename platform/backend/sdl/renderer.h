@@ -5,6 +5,7 @@
 // text input on while an input field is focused.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,13 +22,25 @@ class Renderer : public System {
 
     // The size of the framebuffer drawn to by render().
     void set_target_size(int width, int height);
+    // Draws the frame into a picture of the renderer's own that is kept from frame to frame,
+    // then copies it to the bound framebuffer. Only the parts of the screen where what is
+    // drawn changed since the last frame are drawn again (a renderer's place, mesh, colour
+    // or presence, a UI element's look or order, trails and particles wherever they are);
+    // a camera, sky or size change draws all of it.
     void render() override;
-    // Draws one frame into the bound framebuffer of the given size.
+    // Draws one whole frame of the given size into the bound framebuffer, the kept picture
+    // left as it is.
     void draw(int width, int height);
+    // On (the default): render() draws only what changed. Off: every frame is drawn whole,
+    // straight into the bound framebuffer.
+    void set_partial_redraw(bool on);
 
     struct Stats {
-        int draw_calls = 0;
+        int draw_calls = 0;  // of the whole frame
         int triangles = 0;
+        // The rectangles the last frame was drawn again in; -1: whole, 0: nothing changed.
+        int regions = 0;
+        int64_t redrawn_pixels = 0;
     };
     const Stats& stats() const { return stats_; }
     // Pictures held on the GPU; a picture's copy is freed once nobody holds its texture.
@@ -39,6 +52,7 @@ class Renderer : public System {
     std::unique_ptr<Impl> impl_;
     Engine& engine_;
     int width_ = 1, height_ = 1;
+    bool partial_ = true;
     Stats stats_;
 };
 
