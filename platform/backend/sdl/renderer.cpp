@@ -377,17 +377,17 @@ bool add_point(Bounds& b, const Matrix4& view_proj, Vector3 p, int width, int he
     return true;
 }
 
-// Joins rectangles where one pass over their union costs about what two passes would, then
-// the closest pairs until at most `most` are left.
-void merge_regions(std::vector<PixelRect>& rs, size_t most) {
-    constexpr int64_t kPassCost = 128 * 128;  // a pass's fixed cost, in pixels drawn
+// Joins rectangles where one pass over their union costs about what two passes would (a
+// pass costs `pass_cost` pixels' worth besides its own), then the closest pairs until at most
+// `most` are left.
+void merge_regions(std::vector<PixelRect>& rs, size_t most, int64_t pass_cost) {
     std::erase_if(rs, [](const PixelRect& r) { return r.empty(); });
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < rs.size() && !merged; ++i)
             for (size_t j = i + 1; j < rs.size(); ++j) {
                 PixelRect u = rs[i].united(rs[j]);
-                if (u.area() <= rs[i].area() + rs[j].area() + kPassCost) {
+                if (u.area() <= rs[i].area() + rs[j].area() + pass_cost) {
                     rs[i] = u;
                     rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(j));
                     merged = true;
@@ -1083,7 +1083,8 @@ bool Renderer::Impl::damage(std::vector<PixelRect>& out) {
     k.ui = f.ui_items;
     k.view = f.view;
     if (whole) return true;
-    merge_regions(out, 8);
+    // A pass costs about what drawing a 128th of the screen does, whatever else it draws.
+    merge_regions(out, 8, std::max<int64_t>(1024, int64_t(f.width) * f.height / 128));
     int64_t area = 0;
     for (const PixelRect& r : out)
         area += r.area();
