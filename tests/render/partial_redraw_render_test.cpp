@@ -1,5 +1,6 @@
 // The real renderer, offscreen, through the game's own scenes: every frame that render()
-// draws only in part is the same, pixel for pixel, as a whole redraw of the same state.
+// draws only in part is the same, pixel for pixel, as a whole redraw of the same state, both
+// where it keeps a picture of its own and where it draws straight on the screen.
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "level/LevelPaths.h"
@@ -15,6 +17,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/render.h"
 #include "platform/texture.h"
 #include "platform/ui.h"
@@ -33,10 +36,16 @@ class PartialRedrawTest : public ::testing::Test {
         static test::TempDir cache("mowmaze-shaders");
         setenv("MESA_SHADER_CACHE_DIR", cache.str().c_str(), 1);
     }
-    PartialRedrawTest() {
+    PartialRedrawTest() { start(); }
+    ~PartialRedrawTest() override { stop(); }
+    // A run of the game on a fresh store, the same every time.
+    void start() {
+        random::seed(7);
+        data = std::make_unique<test::TempDir>("mowmaze-partial");
+        partial = unchanged = whole = failures = 0;
         EngineConfig c;
         std::string error;
-        c.store = Store::open(data.path(), error);
+        c.store = Store::open(data->path(), error);
         EXPECT_TRUE(c.store) << error;
         c.assets = MOWMAZE_BUILD_DIR "/assets";
         engine = std::make_unique<Engine>(std::move(c));
@@ -62,7 +71,7 @@ class PartialRedrawTest : public ::testing::Test {
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    ~PartialRedrawTest() override {
+    void stop() {
         if (window) {
             glDeleteFramebuffers(1, &fbo);
             glDeleteRenderbuffers(1, &color);
@@ -82,7 +91,7 @@ class PartialRedrawTest : public ::testing::Test {
     }
 
     // Runs `n` frames; after each, what the screen shows is checked against a whole redraw of
-    // the same state, drawn apart into a framebuffer of its own.
+    // the same state, drawn apart into a framebuffer of its own, or else noted in `shots`.
     void frames(int n, const char* step) {
         for (int i = 0; i < n && window; ++i) {
             platform::run_frame(*engine, *window);
@@ -91,6 +100,12 @@ class PartialRedrawTest : public ::testing::Test {
             if (st.regions == 0) ++unchanged;
             if (st.regions < 0) ++whole;
             std::vector<uint8_t> shown = read(0);
+            if (!against_whole_redraw) {
+                shots.push_back({std::hash<std::string_view>{}(std::string_view(
+                                     reinterpret_cast<const char*>(shown.data()), shown.size())),
+                                 step});
+                continue;
+            }
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             window->renderer().draw(w, h);
             std::vector<uint8_t> redrawn = read(fbo);
@@ -121,8 +136,16 @@ class PartialRedrawTest : public ::testing::Test {
         frames(n, step);
     }
 
+    void play_through();
+
     LogCapture log;
-    test::TempDir data{"mowmaze-partial"};
+    std::unique_ptr<test::TempDir> data;
+    bool against_whole_redraw = true;
+    struct Shot {
+        size_t pixels;  // a hash of them
+        std::string step;
+    };
+    std::vector<Shot> shots;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<sdl::Backend> window;
     int w = 0, h = 0;
@@ -132,7 +155,9 @@ class PartialRedrawTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(PartialRedrawTest, EveryFrameMatchesAWholeRedraw) {
+// Menu, shop, play, a win, the next level, the settings; and each change of the render model
+// by itself.
+void PartialRedrawTest::play_through() {
     ASSERT_TRUE(window);
     frames(2, "the first frames");
     // Level 0: a corridor from the start at (7, 14) to (12, 14); one slide right wins.
@@ -222,9 +247,38 @@ TEST_F(PartialRedrawTest, EveryFrameMatchesAWholeRedraw) {
     frames(60, "the shop");
     press("NextButton", "the next cutter");
     frames(20, "the next cutter");
+}
 
+TEST_F(PartialRedrawTest, APictureOfItsOwnMatchesAWholeRedrawEveryFrame) {
+    ASSERT_TRUE(window);
+    window->renderer().set_screen_keeps_pixels(false);
+    play_through();
     // Both ways of drawing were taken: in parts, and whole where the camera moved.
     EXPECT_GT(partial, 50);
     EXPECT_GT(whole, 1);
+    EXPECT_EQ(log.errors(), 0);
+}
+
+// Straight on the screen the whole redraw to compare with is drawn there too (another kind
+// of framebuffer rounds some colours apart): by a second run of the same game, drawn whole.
+TEST_F(PartialRedrawTest, StraightOnTheScreenMatchesAWholeRedrawEveryFrame) {
+    ASSERT_TRUE(window);
+    against_whole_redraw = false;
+    play_through();
+    EXPECT_GT(partial, 50);
+    std::vector<Shot> in_parts = std::move(shots);
+    shots.clear();
+    stop();
+    start();
+    ASSERT_TRUE(window);
+    window->renderer().set_partial_redraw(false);
+    play_through();
+    EXPECT_EQ(partial, 0);
+    ASSERT_EQ(shots.size(), in_parts.size());
+    int differ = 0;
+    for (size_t i = 0; i < shots.size(); ++i)
+        if (shots[i].pixels != in_parts[i].pixels && ++differ <= 5)
+            ADD_FAILURE() << in_parts[i].step << ": frame " << i << " of the run differs";
+    EXPECT_EQ(differ, 0);
     EXPECT_EQ(log.errors(), 0);
 }

@@ -532,7 +532,9 @@ struct Renderer::Impl {
 
     // The picture kept between frames of render(), and what it shows.
     struct Kept {
-        GLuint fbo = 0, color = 0, depth = 0;
+        GLuint fbo = 0, color = 0, depth = 0;  // the framebuffer of our own, when one is needed
+        int fbo_width = 0, fbo_height = 0;
+        GLuint target = 0;  // where the picture is: that framebuffer, or the screen
         int width = 0, height = 0;
         bool valid = false;
         uint64_t view = 0;
@@ -978,23 +980,42 @@ void Renderer::set_partial_redraw(bool on) {
     impl_->kept.valid = false;
 }
 
+void Renderer::set_screen_keeps_pixels(bool kept) {
+    screen_keeps_pixels_ = kept;
+    impl_->kept.valid = false;
+}
+
 void Renderer::render() {
     impl_->text_entry->update();
-    if (!partial_) return draw(width_, height_);
     Impl& g = *impl_;
-    GLint screen = 0;
+    GLint screen = 0, samples = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    // A multisampled screen is drawn whole: a picture of our own would lose its smoothing,
+    // and a blit cannot write into a multisampled framebuffer.
+    if (!partial_ || samples > 0) {
+        g.kept.valid = false;
+        return draw(width_, height_);
+    }
     g.collect(engine_, width_, height_);
     stats_ = g.frame.stats;
     std::vector<PixelRect> regions;
     bool whole = g.damage(regions);
-    if (!g.keep_target()) {  // no framebuffer of our own: every frame drawn whole
-        g.paint(nullptr);
-        g.free_unused_textures();
-        return;
+    GLuint target = static_cast<GLuint>(screen);
+    bool own = !screen_keeps_pixels_;
+    if (own) {
+        if (!g.keep_target()) {  // no framebuffer of our own: every frame drawn whole
+            g.kept.valid = false;
+            g.paint(nullptr);
+            g.free_unused_textures();
+            return;
+        }
+        target = g.kept.fbo;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, g.kept.fbo);
-    if (whole || !g.kept.valid) {
+    Impl::Kept& k = g.kept;
+    whole = whole || k.target != target || k.width != width_ || k.height != height_;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    if (whole) {
         g.paint(nullptr);
         stats_.regions = -1;
         stats_.redrawn_pixels = int64_t(width_) * height_;
@@ -1005,17 +1026,25 @@ void Renderer::render() {
         }
         stats_.regions = static_cast<int>(regions.size());
     }
-    g.kept.valid = true;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.kept.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screen));
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    k.valid = true;
+    k.target = target;
+    k.width = width_;
+    k.height = height_;
+    if (own) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screen));
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
     g.free_unused_textures();
 }
 
 void Renderer::draw(int width, int height) {
     Impl& g = *impl_;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (static_cast<GLuint>(bound) == g.kept.target) g.kept.valid = false;  // drawn over
     g.collect(engine_, width, height);
     stats_ = g.frame.stats;
     stats_.regions = -1;
@@ -1026,12 +1055,13 @@ void Renderer::draw(int width, int height) {
 
 bool Renderer::Impl::keep_target() {
     Kept& k = kept;
-    if (k.fbo && k.width == frame.width && k.height == frame.height) return true;
+    if (k.fbo && k.fbo_width == frame.width && k.fbo_height == frame.height) return true;
     if (k.fbo) {
         glDeleteFramebuffers(1, &k.fbo);
         glDeleteRenderbuffers(1, &k.color);
         glDeleteRenderbuffers(1, &k.depth);
-        k = {};
+        k.fbo = k.color = k.depth = 0;
+        k.valid = false;
     }
     glGenFramebuffers(1, &k.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
@@ -1051,18 +1081,18 @@ bool Renderer::Impl::keep_target() {
         glDeleteFramebuffers(1, &k.fbo);
         glDeleteRenderbuffers(1, &k.color);
         glDeleteRenderbuffers(1, &k.depth);
-        k = {};
+        k.fbo = k.color = k.depth = 0;
         return false;
     }
-    k.width = frame.width;
-    k.height = frame.height;
+    k.fbo_width = frame.width;
+    k.fbo_height = frame.height;
     return true;
 }
 
 bool Renderer::Impl::damage(std::vector<PixelRect>& out) {
     Frame& f = frame;
     Kept& k = kept;
-    bool whole = !k.valid || k.view != f.view || k.width != f.width || k.height != f.height;
+    bool whole = !k.valid || k.view != f.view;
     std::vector<Drawn> scene;
     for (const auto& bucket : f.meshes)
         for (const Placed& p : bucket)

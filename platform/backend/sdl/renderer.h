@@ -34,6 +34,10 @@ class Renderer : public System {
     // On (the default): render() draws only what changed. Off: every frame is drawn whole,
     // straight into the bound framebuffer.
     void set_partial_redraw(bool on);
+    // True where the screen shows what was drawn on it until it is drawn over, presenting
+    // included (an offscreen pbuffer): render() then draws the changes straight on it, with
+    // no picture of its own and no copy. Nothing else may draw on the screen between frames.
+    void set_screen_keeps_pixels(bool kept);
 
     struct Stats {
         int draw_calls = 0;  // of the whole frame
@@ -53,6 +57,7 @@ class Renderer : public System {
     Engine& engine_;
     int width_ = 1, height_ = 1;
     bool partial_ = true;
+    bool screen_keeps_pixels_ = false;
     Stats stats_;
 };
 
