@@ -120,6 +120,30 @@ double clear_only(int w, int h) {
     return ms(t0, SteadyClock::now());
 }
 
+// The clear-only frames beside the game's frames. The game's picture stays on the screen
+// from one frame to the next, so the screen is cleared in turns of ten clears after every
+// ten game frames; the game is then told that its picture is gone, and its next frame, drawn
+// whole, is left out of the figures.
+struct ScreenClears {
+    ScreenClears(sdl::Renderer& r, int w, int h, bool on_screen)
+        : r(r), w(w), h(h), on_screen(on_screen) {
+        r.set_screen_keeps_pixels(on_screen);
+    }
+    // Before a game frame; false when that frame is to be left out.
+    bool take_turn() {
+        if (++frames % 10 != 0) return true;
+        for (int i = 0; i < 10; ++i)
+            ms.push_back(clear_only(w, h));
+        r.set_screen_keeps_pixels(on_screen);
+        return false;
+    }
+    sdl::Renderer& r;
+    int w, h;
+    bool on_screen;
+    int frames = 0;
+    std::vector<double> ms;
+};
+
 void report(benchmark::State& state, const std::vector<double>& game,
             const std::vector<double>& clear, const sdl::Renderer& r) {
     double g = median(game), c = median(clear);
@@ -134,25 +158,31 @@ void report(benchmark::State& state, const std::vector<double>& game,
 
 // The game frame at rest (the renderer's own frame path) and a frame that only clears colour
 // and depth, taken in turns in one run so that both see the same machine; the ratio is the
-// figure to watch.
+// figure to watch. on_screen=1: changes drawn straight on the screen, as offscreen runs do;
+// 0: in a picture of the renderer's own, copied to the screen each frame, as in a window.
 static void BM_GameFrameAgainstClearOnly(benchmark::State& state) {
     LargestLevel s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!s.window) return state.SkipWithError("no offscreen context");
     auto& r = s.window->renderer();
     int w = s.window->pixel_width(), h = s.window->pixel_height();
-    std::vector<double> game, clear;
+    ScreenClears clears(r, w, h, state.range(2) != 0);
+    std::vector<double> game;
     for (auto _ : state) {
+        bool counts = clears.take_turn();
         auto t0 = SteadyClock::now();
         r.render();
         glFinish();
-        game.push_back(ms(t0, SteadyClock::now()));
-        clear.push_back(clear_only(w, h));
+        if (counts) game.push_back(ms(t0, SteadyClock::now()));
     }
-    report(state, game, clear, r);
+    report(state, game, clears.ms, r);
+    state.counters["redrawn_share"] = double(r.stats().redrawn_pixels) / (double(w) * h);
 }
 BENCHMARK(BM_GameFrameAgainstClearOnly)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
+    ->ArgNames({"w", "h", "on_screen"})
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 1})
+    ->Args({540, 960, 0})
+    ->Args({1080, 1920, 0})
     ->Unit(benchmark::kMillisecond);
 
 // Whole game frames (update and render) while the mower slides to and fro across the largest
@@ -163,20 +193,21 @@ static void BM_SlidingFrameAgainstClearOnly(benchmark::State& state) {
     if (!s.window) return state.SkipWithError("no offscreen context");
     auto& r = s.window->renderer();
     int w = s.window->pixel_width(), h = s.window->pixel_height();
+    ScreenClears clears(r, w, h, state.range(2) != 0);
     Input& in = Input::of(s.engine);
     const Key turns[] = {Key::Right, Key::Up, Key::Left, Key::Down};
     int turn = 0, still = 0, settle = 0;
     Key held = Key::Right;
     bool holding = false;
     Vector3 last{};
-    std::vector<double> game, clear, redrawn;
+    std::vector<double> game, redrawn;
     for (auto _ : state) {
         if (holding) in.release(held), holding = false;
+        bool counts = clears.take_turn();
         auto t0 = SteadyClock::now();
         s.engine.step(1.0f / 60.0f);
         glFinish();
         double t = ms(t0, SteadyClock::now());
-        clear.push_back(clear_only(w, h));
         GameObject* player = s.engine.find("Player");
         Vector3 now = player ? player->transform().position() : Vector3{};
         bool moved = player && (now - last).magnitude() > 1e-4f;
@@ -186,7 +217,7 @@ static void BM_SlidingFrameAgainstClearOnly(benchmark::State& state) {
             continue;
         }
         if (moved) {
-            game.push_back(t);
+            if (counts) game.push_back(t);
             redrawn.push_back(double(r.stats().redrawn_pixels) / (double(w) * h));
             still = 0;
         } else if (GameObject* win = s.engine.find("WinPanel"); win && win->active_in_hierarchy()) {
@@ -199,12 +230,15 @@ static void BM_SlidingFrameAgainstClearOnly(benchmark::State& state) {
             still = 0;
         }
     }
-    report(state, game, clear, r);
+    report(state, game, clears.ms, r);
     state.counters["redrawn_share"] = median(redrawn);
 }
 BENCHMARK(BM_SlidingFrameAgainstClearOnly)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
+    ->ArgNames({"w", "h", "on_screen"})
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 1})
+    ->Args({540, 960, 0})
+    ->Args({1080, 1920, 0})
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 
