@@ -166,16 +166,18 @@ static void BM_GameFrameAgainstClearOnly(benchmark::State& state) {
     auto& r = s.window->renderer();
     int w = s.window->pixel_width(), h = s.window->pixel_height();
     ScreenClears clears(r, w, h, state.range(2) != 0);
-    std::vector<double> game;
+    std::vector<double> game, redrawn;
     for (auto _ : state) {
         bool counts = clears.take_turn();
         auto t0 = SteadyClock::now();
         r.render();
         glFinish();
-        if (counts) game.push_back(ms(t0, SteadyClock::now()));
+        if (!counts) continue;
+        game.push_back(ms(t0, SteadyClock::now()));
+        redrawn.push_back(double(r.stats().redrawn_pixels) / (double(w) * h));
     }
     report(state, game, clears.ms, r);
-    state.counters["redrawn_share"] = double(r.stats().redrawn_pixels) / (double(w) * h);
+    state.counters["redrawn_share"] = median(redrawn);
 }
 BENCHMARK(BM_GameFrameAgainstClearOnly)
     ->ArgNames({"w", "h", "on_screen"})

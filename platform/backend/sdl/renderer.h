@@ -1,8 +1,9 @@
 // Draws the render model and the UI model with OpenGL ES 3.0: meshes instanced and grouped
 // by kind (a level is a handful of draw calls), particles as billboards, trails as ribbons,
 // a gradient sky, soft contact shadows, and the UI as rounded quads, pictures and text in
-// one batch per canvas, broken only where the picture changes. Also switches the system's
-// text input on while an input field is focused.
+// one batch per canvas, broken only where the picture changes. A frame is drawn again only
+// where it differs from the one before. Also switches the system's text input on while an
+// input field is focused.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +23,16 @@ class Renderer : public System {
 
     // The size of the framebuffer drawn to by render().
     void set_target_size(int width, int height);
-    // Draws the frame into a picture of the renderer's own that is kept from frame to frame,
-    // then copies it to the bound framebuffer. Only the parts of the screen where what is
-    // drawn changed since the last frame are drawn again (a renderer's place, mesh, colour
-    // or presence, a UI element's look or order, trails and particles wherever they are);
-    // a camera, sky or size change draws all of it.
+    // Draws the frame into a picture kept from frame to frame (the screen itself where it
+    // keeps its pixels, else a framebuffer of the renderer's own, copied to the bound one).
+    // Only the rectangles of the screen where what is drawn changed since the last frame are
+    // drawn again, with everything that reaches into them: a renderer's place, mesh, colour
+    // or presence, a UI element's look or drawing order, trails and particles wherever they
+    // are and were. A camera, sky or size change, or changes over half the screen, draw it
+    // whole; so does a multisampled screen, every frame.
     void render() override;
-    // Draws one whole frame of the given size into the bound framebuffer, the kept picture
-    // left as it is.
+    // Draws one whole frame of the given size into the bound framebuffer. When that is where
+    // render() keeps its picture, the next render() draws whole.
     void draw(int width, int height);
     // On (the default): render() draws only what changed. Off: every frame is drawn whole,
     // straight into the bound framebuffer.
