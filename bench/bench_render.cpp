@@ -1,6 +1,7 @@
 // Frame time of the largest level on the real renderer (offscreen, llvmpipe), beside a frame
 // that only clears the screen and a minimal instanced draw of the same triangle count, in the
-// same context. The start-up times are in bench_startup.cpp.
+// same context: the frame at rest, the frame while the mower slides, and the whole redraw.
+// The start-up times are in bench_startup.cpp.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "platform/backend/sdl/renderer.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
@@ -80,8 +82,6 @@ GLuint shader(GLenum kind, const char* src) {
     return s;
 }
 
-}  // namespace
-
 static void BM_GameFrameLargestLevel(benchmark::State& state) {
     LargestLevel s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!s.window) return state.SkipWithError("no offscreen context");
@@ -98,39 +98,169 @@ BENCHMARK(BM_GameFrameLargestLevel)
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond);
 
-// The game frame and a frame that only clears colour and depth, taken in turns in one run so
-// that both see the same machine; the ratio is the figure to watch.
+using SteadyClock = std::chrono::steady_clock;
+
+double ms(SteadyClock::time_point a, SteadyClock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// The frame that only clears colour and depth, as the reference; milliseconds.
+double clear_only(int w, int h) {
+    auto t0 = SteadyClock::now();
+    glViewport(0, 0, w, h);
+    glClearColor(0.2f, 0.3f, 0.4f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+    return ms(t0, SteadyClock::now());
+}
+
+// The clear-only frames beside the game's frames. The game's picture stays on the screen
+// from one frame to the next, so the screen is cleared in turns of ten clears after every
+// ten game frames; the game is then told that its picture is gone, and its next frame, drawn
+// whole, is left out of the figures.
+struct ScreenClears {
+    ScreenClears(sdl::Renderer& r, int w, int h, bool on_screen)
+        : r(r), w(w), h(h), on_screen(on_screen) {
+        r.set_screen_keeps_pixels(on_screen);
+    }
+    // Before a game frame; false when that frame is to be left out.
+    bool take_turn() {
+        if (++frames % 10 != 0) return true;
+        for (int i = 0; i < 10; ++i)
+            ms.push_back(clear_only(w, h));
+        r.set_screen_keeps_pixels(on_screen);
+        return false;
+    }
+    sdl::Renderer& r;
+    int w, h;
+    bool on_screen;
+    int frames = 0;
+    std::vector<double> ms;
+};
+
+void report(benchmark::State& state, const std::vector<double>& game,
+            const std::vector<double>& clear, const sdl::Renderer& r) {
+    double g = median(game), c = median(clear);
+    state.counters["game_ms"] = g;
+    state.counters["clear_ms"] = c;
+    state.counters["ratio"] = c > 0 ? g / c : 0;
+    state.counters["triangles"] = r.stats().triangles;
+    state.counters["frames"] = static_cast<double>(game.size());
+}
+
+}  // namespace
+
+// The game frame at rest (the renderer's own frame path) and a frame that only clears colour
+// and depth, taken in turns in one run so that both see the same machine; the ratio is the
+// figure to watch. on_screen=1: changes drawn straight on the screen, as offscreen runs do;
+// 0: in a picture of the renderer's own, copied to the screen each frame, as in a window.
 static void BM_GameFrameAgainstClearOnly(benchmark::State& state) {
     LargestLevel s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!s.window) return state.SkipWithError("no offscreen context");
     auto& r = s.window->renderer();
     int w = s.window->pixel_width(), h = s.window->pixel_height();
-    using clock = std::chrono::steady_clock;
-    std::vector<double> game, clear;
+    ScreenClears clears(r, w, h, state.range(2) != 0);
+    std::vector<double> game, redrawn;
     for (auto _ : state) {
-        auto t0 = clock::now();
-        r.draw(w, h);
+        bool counts = clears.take_turn();
+        auto t0 = SteadyClock::now();
+        r.render();
         glFinish();
-        auto t1 = clock::now();
-        glViewport(0, 0, w, h);
-        glClearColor(0.2f, 0.3f, 0.4f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glFinish();
-        auto t2 = clock::now();
-        game.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        clear.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        if (!counts) continue;
+        game.push_back(ms(t0, SteadyClock::now()));
+        redrawn.push_back(double(r.stats().redrawn_pixels) / (double(w) * h));
     }
-    auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    double g = median(game), c = median(clear);
-    state.counters["game_ms"] = g;
-    state.counters["clear_ms"] = c;
-    state.counters["ratio"] = g / c;
-    state.counters["triangles"] = r.stats().triangles;
+    report(state, game, clears.ms, r);
+    state.counters["redrawn_share"] = median(redrawn);
 }
 BENCHMARK(BM_GameFrameAgainstClearOnly)
+    ->ArgNames({"w", "h", "on_screen"})
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 1})
+    ->Args({540, 960, 0})
+    ->Args({1080, 1920, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// Whole game frames (update and render) while the mower slides to and fro across the largest
+// level, against the clear-only frame: only the frames in which the mower moved count. A won
+// level is built again, and the frames of its swing are left out.
+static void BM_SlidingFrameAgainstClearOnly(benchmark::State& state) {
+    LargestLevel s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!s.window) return state.SkipWithError("no offscreen context");
+    auto& r = s.window->renderer();
+    int w = s.window->pixel_width(), h = s.window->pixel_height();
+    ScreenClears clears(r, w, h, state.range(2) != 0);
+    Input& in = Input::of(s.engine);
+    const Key turns[] = {Key::Right, Key::Up, Key::Left, Key::Down};
+    int turn = 0, still = 0, settle = 0;
+    Key held = Key::Right;
+    bool holding = false;
+    Vector3 last{};
+    std::vector<double> game, redrawn;
+    for (auto _ : state) {
+        if (holding) in.release(held), holding = false;
+        bool counts = clears.take_turn();
+        auto t0 = SteadyClock::now();
+        s.engine.step(1.0f / 60.0f);
+        glFinish();
+        double t = ms(t0, SteadyClock::now());
+        GameObject* player = s.engine.find("Player");
+        Vector3 now = player ? player->transform().position() : Vector3{};
+        bool moved = player && (now - last).magnitude() > 1e-4f;
+        last = now;
+        if (settle > 0) {
+            --settle;
+            continue;
+        }
+        if (moved) {
+            if (counts) game.push_back(t);
+            redrawn.push_back(double(r.stats().redrawn_pixels) / (double(w) * h));
+            still = 0;
+        } else if (GameObject* win = s.engine.find("WinPanel"); win && win->active_in_hierarchy()) {
+            level::LevelPaths::instance->build_level();
+            settle = 150;
+        } else if (++still >= 2) {
+            held = turns[turn++ % 4];
+            in.press(held);
+            holding = true;
+            still = 0;
+        }
+    }
+    report(state, game, clears.ms, r);
+    state.counters["redrawn_share"] = median(redrawn);
+}
+BENCHMARK(BM_SlidingFrameAgainstClearOnly)
+    ->ArgNames({"w", "h", "on_screen"})
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 1})
+    ->Args({540, 960, 0})
+    ->Args({1080, 1920, 0})
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+
+// The whole redraw of the frame (what every frame cost before only changes were drawn).
+static void BM_WholeRedrawAgainstClearOnly(benchmark::State& state) {
+    LargestLevel s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!s.window) return state.SkipWithError("no offscreen context");
+    auto& r = s.window->renderer();
+    int w = s.window->pixel_width(), h = s.window->pixel_height();
+    std::vector<double> game, clear;
+    for (auto _ : state) {
+        auto t0 = SteadyClock::now();
+        r.draw(w, h);
+        glFinish();
+        game.push_back(ms(t0, SteadyClock::now()));
+        clear.push_back(clear_only(w, h));
+    }
+    report(state, game, clear, r);
+}
+BENCHMARK(BM_WholeRedrawAgainstClearOnly)
     ->Args({540, 960})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond);

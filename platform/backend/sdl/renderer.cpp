@@ -4,8 +4,11 @@
 #include <GLES3/gl3.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string_view>
@@ -248,6 +251,7 @@ struct Affine {
 struct GpuTexture {
     std::weak_ptr<const Texture> source;
     GLuint id = 0;
+    uint64_t serial = 0;  // new for every upload: what the frame comparison knows it by
 };
 
 // A stretch of the UI batch drawn with one picture bound (0: none needed yet).
@@ -270,6 +274,190 @@ struct CachedGlyph {
     float s0 = 0, t0 = 0, s1 = 0, t1 = 0;
     bool drawn = false;  // false: blank (a space, or no room left in the texture)
 };
+
+// A rectangle of pixels in GL window coordinates (rows counted from the bottom), the far
+// edges excluded.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * (y1 - y0); }
+    bool overlaps(const PixelRect& o) const {
+        return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
+    PixelRect united(const PixelRect& o) const {
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+};
+
+// The pixels that points spread over, grown by a pixel each way (rasterisation at the edges)
+// and clipped to the target.
+struct Bounds {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    void add(float x, float y) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    PixelRect pixels(int width, int height) const {
+        if (x1 < x0) return {};
+        auto clip = [](float v, int hi) {
+            return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(hi) + 1));
+        };
+        PixelRect r{clip(std::floor(x0) - 1, width), clip(std::floor(y0) - 1, height),
+                    clip(std::ceil(x1) + 2, width), clip(std::ceil(y1) + 2, height)};
+        r.x0 = std::max(r.x0, 0), r.y0 = std::max(r.y0, 0);
+        r.x1 = std::min(r.x1, width), r.y1 = std::min(r.y1, height);
+        return r;
+    }
+};
+
+// FNV-1a over 32-bit words: tells apart what is drawn from one frame to the next.
+struct Hash {
+    uint64_t h = 1469598103934665603ull;
+    void add(const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        size_t i = 0;
+        for (; i + 4 <= bytes; i += 4) {
+            uint32_t w;
+            std::memcpy(&w, p + i, 4);
+            h = (h ^ w) * 1099511628211ull;
+        }
+        for (; i < bytes; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        add(&v, sizeof v);
+    }
+};
+
+// A mesh or shadow instance of the frame, with the pixels it can cover, its distance from
+// the eye and what it draws.
+struct Placed {
+    Instance in;
+    PixelRect rect;
+    float depth = 0;
+    uint64_t key = 0;
+};
+
+// Something drawn, as the frame-to-frame comparison sees it.
+struct Drawn {
+    uint64_t key = 0;
+    PixelRect rect;
+};
+
+// Where a unit cube centred on the origin lands on screen through `model` and `view_proj`
+// (every mesh fits in one). The whole screen when part of it lies behind the eye; empty
+// when it is off screen.
+PixelRect screen_rect(const Matrix4& view_proj, const float model[16], int width, int height,
+                      float& depth) {
+    Matrix4 m;
+    std::copy(model, model + 16, m.m);
+    Matrix4 c = view_proj * m;
+    depth = c.m[15];
+    Bounds b;
+    bool left = true, right = true, below = true, above = true;
+    for (int i = 0; i < 8; ++i) {
+        float sx = i & 1 ? 0.5f : -0.5f, sy = i & 2 ? 0.5f : -0.5f, sz = i & 4 ? 0.5f : -0.5f;
+        float x = c.m[0] * sx + c.m[4] * sy + c.m[8] * sz + c.m[12];
+        float y = c.m[1] * sx + c.m[5] * sy + c.m[9] * sz + c.m[13];
+        float w = c.m[3] * sx + c.m[7] * sy + c.m[11] * sz + c.m[15];
+        if (w <= 1e-4f) return {0, 0, width, height};
+        left = left && x < -w, right = right && x > w;
+        below = below && y < -w, above = above && y > w;
+        b.add((x / w * 0.5f + 0.5f) * width, (y / w * 0.5f + 0.5f) * height);
+    }
+    if (left || right || below || above) return {};
+    return b.pixels(width, height);
+}
+
+// Adds where a world point lands on screen to `b`; false when it lies behind the eye.
+bool add_point(Bounds& b, const Matrix4& view_proj, Vector3 p, int width, int height) {
+    Vector4 c = view_proj * Vector4{p.x, p.y, p.z, 1};
+    if (c.w <= 1e-4f) return false;
+    b.add((c.x / c.w * 0.5f + 0.5f) * width, (c.y / c.w * 0.5f + 0.5f) * height);
+    return true;
+}
+
+// Joins rectangles where one pass over their union costs about what two passes would (a
+// pass costs `pass_cost` pixels' worth besides its own), then the closest pairs until at most
+// `most` are left.
+void merge_regions(std::vector<PixelRect>& rs, size_t most, int64_t pass_cost) {
+    std::erase_if(rs, [](const PixelRect& r) { return r.empty(); });
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rs.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rs.size(); ++j) {
+                PixelRect u = rs[i].united(rs[j]);
+                if (u.area() <= rs[i].area() + rs[j].area() + pass_cost) {
+                    rs[i] = u;
+                    rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+            }
+    }
+    while (rs.size() > most) {
+        size_t bi = 0, bj = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < rs.size(); ++i)
+            for (size_t j = i + 1; j < rs.size(); ++j) {
+                int64_t growth = rs[i].united(rs[j]).area() - rs[i].area() - rs[j].area();
+                if (growth < best) best = growth, bi = i, bj = j;
+            }
+        rs[bi] = rs[bi].united(rs[bj]);
+        rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+}
+
+// Adds to `out` the rectangles of what was drawn before or is drawn now but not both, for
+// lists in drawing order; when what both draw comes in another order, everything of both.
+void order_sensitive_changes(const std::vector<Drawn>& before, const std::vector<Drawn>& now,
+                             std::vector<PixelRect>& out) {
+    std::unordered_map<uint64_t, int> count;
+    for (const Drawn& d : now)
+        ++count[d.key];
+    std::vector<uint64_t> kept_before, kept_now;
+    for (const Drawn& d : before) {
+        auto it = count.find(d.key);
+        if (it != count.end() && it->second > 0) {
+            --it->second;
+            kept_before.push_back(d.key);
+        } else {
+            out.push_back(d.rect);
+        }
+    }
+    count.clear();
+    for (uint64_t k : kept_before)
+        ++count[k];
+    for (const Drawn& d : now) {
+        auto it = count.find(d.key);
+        if (it != count.end() && it->second > 0) {
+            --it->second;
+            kept_now.push_back(d.key);
+        } else {
+            out.push_back(d.rect);
+        }
+    }
+    if (kept_before == kept_now) return;
+    for (const Drawn& d : before)
+        out.push_back(d.rect);
+    for (const Drawn& d : now)
+        out.push_back(d.rect);
+}
+
+// The same for lists sorted by key, where order does not change what is drawn.
+void changes(const std::vector<Drawn>& before, const std::vector<Drawn>& now,
+             std::vector<PixelRect>& out) {
+    size_t i = 0, j = 0;
+    while (i < before.size() || j < now.size()) {
+        if (j == now.size() || (i < before.size() && before[i].key < now[j].key)) {
+            out.push_back(before[i++].rect);
+        } else if (i == before.size() || now[j].key < before[i].key) {
+            out.push_back(now[j++].rect);
+        } else {
+            ++i, ++j;
+        }
+    }
+}
 
 }  // namespace
 
@@ -317,6 +505,55 @@ struct Renderer::Impl {
     std::unordered_map<const Texture*, GpuTexture> textures;
     GLint max_texture_size = 2048;
     std::unique_ptr<TextEntry> text_entry;
+    uint64_t uploads = 0;         // pictures uploaded so far
+    uint64_t picture_serial = 0;  // of the picture texture_id() last returned
+
+    // What one frame draws, gathered whole before any of it is drawn, so that it can be
+    // drawn all at once or in parts of the screen.
+    struct CanvasDraw {
+        Matrix4 proj;
+        size_t first_run = 0, end_run = 0, end = 0;  // runs of `runs`; vertices of `ui`
+    };
+    struct Frame {
+        int width = 1, height = 1;
+        bool has_camera = false;
+        Matrix4 view_proj;
+        Vector3 eye, light, right, up;
+        Color top, bottom;
+        std::array<std::vector<Placed>, kMeshKinds> meshes;  // nearest first
+        std::vector<Placed> shadows;
+        std::vector<PixelRect> effects;  // where trails and particles draw
+        std::vector<Drawn> ui_items;     // UI elements in drawing order
+        std::vector<CanvasDraw> canvases;
+        uint64_t view = 0;  // what every pixel depends on: the camera, the sky, the size
+        Stats stats;
+    } frame;
+    std::vector<Instance> staging;
+
+    // The picture kept between frames of render(), and what it shows.
+    struct Kept {
+        GLuint fbo = 0, color = 0, depth = 0;  // the framebuffer of our own, when one is needed
+        int fbo_width = 0, fbo_height = 0;
+        GLuint target = 0;  // where the picture is: that framebuffer, or the screen
+        int width = 0, height = 0;
+        bool valid = false;
+        uint64_t view = 0;
+        std::vector<Drawn> scene;  // by key
+        std::vector<Drawn> ui;
+        std::vector<PixelRect> effects;
+    } kept;
+
+    // Gathers the frame of the engine's render model and UI at that size, and uploads what
+    // every part of it shares.
+    void collect(Engine& engine, int width, int height);
+    // Draws the gathered frame into the bound framebuffer: all of it, or (with `clip`) only
+    // what falls into that rectangle, which is cleared first.
+    void paint(const PixelRect* clip);
+    // The rectangles where this frame differs from the kept picture; true when it must be
+    // drawn whole. Makes the frame the kept picture's description.
+    bool damage(std::vector<PixelRect>& out);
+    // The kept picture's framebuffer at the frame's size; false when it cannot be made.
+    bool keep_target();
 
     bool init(const Resources& res, std::string& error);
     void upload_mesh(MeshKind kind);
@@ -669,6 +906,7 @@ GLuint Renderer::Impl::texture_id(const std::shared_ptr<const Texture>& t) {
     auto [it, added] = textures.try_emplace(t.get());
     GpuTexture& g = it->second;
     bool same = !added && !g.source.owner_before(t) && !t.owner_before(g.source);
+    picture_serial = g.serial;
     if (same) return g.id;
     g.source = t;
     if (t->width() > max_texture_size || t->height() > max_texture_size) {
@@ -680,6 +918,7 @@ GLuint Renderer::Impl::texture_id(const std::shared_ptr<const Texture>& t) {
         return 0;
     }
     if (!g.id) glGenTextures(1, &g.id);
+    g.serial = picture_serial = ++uploads;
     // Premultiplied, so that filtering never bleeds the colour of see-through pixels.
     std::vector<uint8_t> px = t->rgba();
     for (size_t i = 0; i < px.size(); i += 4)
@@ -709,8 +948,7 @@ void Renderer::Impl::free_unused_textures() {
 }
 
 void Renderer::Impl::bind_image(GLuint id) {
-    // What was queued before the first picture is a run of its own from the start.
-    if (runs.empty()) runs.push_back({0, 0});
+    // Each canvas opens a run at its first vertex, with no picture until one is needed.
     if (runs.back().texture == id) return;
     if (runs.back().texture == 0)
         runs.back().texture = id;  // nothing before needed a picture
@@ -737,179 +975,310 @@ void Renderer::set_target_size(int w, int h) {
     height_ = std::max(1, h);
 }
 
+void Renderer::set_partial_redraw(bool on) {
+    partial_ = on;
+    impl_->kept.valid = false;
+}
+
+void Renderer::set_screen_keeps_pixels(bool kept) {
+    screen_keeps_pixels_ = kept;
+    impl_->kept.valid = false;
+}
+
 void Renderer::render() {
     impl_->text_entry->update();
-    draw(width_, height_);
+    Impl& g = *impl_;
+    GLint screen = 0, samples = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    // A multisampled screen is drawn whole: a picture of our own would lose its smoothing,
+    // and a blit cannot write into a multisampled framebuffer.
+    if (!partial_ || samples > 0) {
+        g.kept.valid = false;
+        return draw(width_, height_);
+    }
+    g.collect(engine_, width_, height_);
+    stats_ = g.frame.stats;
+    std::vector<PixelRect> regions;
+    bool whole = g.damage(regions);
+    GLuint target = static_cast<GLuint>(screen);
+    bool own = !screen_keeps_pixels_;
+    if (own) {
+        if (!g.keep_target()) {  // no framebuffer of our own: every frame drawn whole
+            g.kept.valid = false;
+            g.paint(nullptr);
+            g.free_unused_textures();
+            return;
+        }
+        target = g.kept.fbo;
+    }
+    Impl::Kept& k = g.kept;
+    whole = whole || k.target != target || k.width != width_ || k.height != height_;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    if (whole) {
+        g.paint(nullptr);
+        stats_.regions = -1;
+        stats_.redrawn_pixels = int64_t(width_) * height_;
+    } else {
+        for (const PixelRect& r : regions) {
+            g.paint(&r);
+            stats_.redrawn_pixels += r.area();
+        }
+        stats_.regions = static_cast<int>(regions.size());
+    }
+    k.valid = true;
+    k.target = target;
+    k.width = width_;
+    k.height = height_;
+    if (own) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screen));
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    g.free_unused_textures();
 }
 
 void Renderer::draw(int width, int height) {
     Impl& g = *impl_;
-    stats_ = {};
-    glViewport(0, 0, width, height);
-    Camera* cam = Camera::main();
-    Color top = cam ? cam->background : Color{0.55f, 0.8f, 0.95f, 1};
-    Color bottom = cam ? cam->background_bottom : top;
-    glClearColor(bottom.r, bottom.g, bottom.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (static_cast<GLuint>(bound) == g.kept.target) g.kept.valid = false;  // drawn over
+    g.collect(engine_, width, height);
+    stats_ = g.frame.stats;
+    stats_.regions = -1;
+    stats_.redrawn_pixels = int64_t(width) * height;
+    g.paint(nullptr);
+    g.free_unused_textures();
+}
 
-    // The sky gradient goes behind everything, drawn after the opaque meshes at the far depth
-    // so that it only shades the pixels they leave uncovered.
-    auto draw_sky = [&] {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glUseProgram(g.sky_prog);
-        glUniform4f(g.loc.sky_top, top.r, top.g, top.b, 1);
-        glUniform4f(g.loc.sky_bottom, bottom.r, bottom.g, bottom.b, 1);
-        glBindVertexArray(g.sky_vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDepthMask(GL_TRUE);
-        ++stats_.draw_calls;
-    };
+bool Renderer::Impl::keep_target() {
+    Kept& k = kept;
+    if (k.fbo && k.fbo_width == frame.width && k.fbo_height == frame.height) return true;
+    if (k.fbo) {
+        glDeleteFramebuffers(1, &k.fbo);
+        glDeleteRenderbuffers(1, &k.color);
+        glDeleteRenderbuffers(1, &k.depth);
+        k.fbo = k.color = k.depth = 0;
+        k.valid = false;
+    }
+    glGenFramebuffers(1, &k.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
+    glGenRenderbuffers(1, &k.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, k.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, frame.width, frame.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, k.color);
+    glGenRenderbuffers(1, &k.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, k.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, frame.width, frame.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, k.depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        log_error("cannot make a " + std::to_string(frame.width) + "x" +
+                  std::to_string(frame.height) + " framebuffer; every frame is drawn whole");
+        glDeleteFramebuffers(1, &k.fbo);
+        glDeleteRenderbuffers(1, &k.color);
+        glDeleteRenderbuffers(1, &k.depth);
+        k.fbo = k.color = k.depth = 0;
+        return false;
+    }
+    k.fbo_width = frame.width;
+    k.fbo_height = frame.height;
+    return true;
+}
+
+bool Renderer::Impl::damage(std::vector<PixelRect>& out) {
+    Frame& f = frame;
+    Kept& k = kept;
+    bool whole = !k.valid || k.view != f.view;
+    std::vector<Drawn> scene;
+    for (const auto& bucket : f.meshes)
+        for (const Placed& p : bucket)
+            scene.push_back({p.key, p.rect});
+    for (const Placed& p : f.shadows)
+        scene.push_back({p.key, p.rect});
+    std::sort(scene.begin(), scene.end(),
+              [](const Drawn& a, const Drawn& b) { return a.key < b.key; });
+    if (!whole) {
+        changes(k.scene, scene, out);
+        // Trails and particles move every frame they live: where they were and where they are.
+        out.insert(out.end(), k.effects.begin(), k.effects.end());
+        out.insert(out.end(), f.effects.begin(), f.effects.end());
+        order_sensitive_changes(k.ui, f.ui_items, out);
+    }
+    k.scene = std::move(scene);
+    k.effects = f.effects;
+    k.ui = f.ui_items;
+    k.view = f.view;
+    if (whole) return true;
+    // A pass costs about what drawing a 128th of the screen does, whatever else it draws.
+    merge_regions(out, 8, std::max<int64_t>(1024, int64_t(f.width) * f.height / 128));
+    int64_t area = 0;
+    for (const PixelRect& r : out)
+        area += r.area();
+    // Past about half the screen, drawing in parts costs more than drawing it all.
+    return area * 2 > int64_t(f.width) * f.height;
+}
+
+void Renderer::Impl::collect(Engine& engine, int width, int height) {
+    Frame& f = frame;
+    f.width = width;
+    f.height = height;
+    f.stats = {};
+    Camera* cam = Camera::main();
+    f.has_camera = cam != nullptr;
+    f.top = cam ? cam->background : Color{0.55f, 0.8f, 0.95f, 1};
+    f.bottom = cam ? cam->background_bottom : f.top;
+    for (auto& b : f.meshes)
+        b.clear();
+    f.shadows.clear();
+    f.effects.clear();
+    flat.clear();
+    particles.clear();
+    Hash view;
+    view.add(width), view.add(height), view.add(f.has_camera), view.add(f.top), view.add(f.bottom);
 
     if (cam) {
         Transform& ct = cam->transform();
-        Vector3 eye = ct.position();
+        f.eye = ct.position();
         Quaternion rot = ct.rotation();
-        Matrix4 vp = Matrix4::perspective(cam->field_of_view, float(width) / float(height),
-                                          cam->near_plane, cam->far_plane) *
-                     Matrix4::view(eye, rot);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);  // meshes wind counter-clockwise in a left-handed world
+        f.view_proj = Matrix4::perspective(cam->field_of_view, float(width) / float(height),
+                                           cam->near_plane, cam->far_plane) *
+                      Matrix4::view(f.eye, rot);
+        f.light = Vector3{-0.35f, -1.0f, 0.45f}.normalized();
+        f.right = rot * Vector3{1, 0, 0};
+        f.up = rot * Vector3{0, 1, 0};
+        view.add(f.view_proj), view.add(f.eye), view.add(f.light);
+        const Matrix4& vp = f.view_proj;
 
-        for (auto& b : g.buckets)
-            b.clear();
-        g.shadows.clear();
-        RenderList& list = RenderList::of(engine_);
+        RenderList& list = RenderList::of(engine);
         for (MeshRenderer* r : list.meshes) {
             if (!r->is_active_and_enabled()) continue;  // destroyed this frame
             const Transform& t = r->transform();
-            Instance in;
+            Placed p;
             Matrix4 m = Matrix4::trs(t.position(), t.rotation(), t.lossy_scale());
-            std::copy(std::begin(m.m), std::end(m.m), in.model);
+            std::copy(std::begin(m.m), std::end(m.m), p.in.model);
             Color c = r->drawn_material().color();
-            in.color[0] = c.r, in.color[1] = c.g, in.color[2] = c.b, in.color[3] = c.a;
-            g.buckets[static_cast<int>(r->mesh)].push_back(in);
+            p.in.color[0] = c.r, p.in.color[1] = c.g, p.in.color[2] = c.b, p.in.color[3] = c.a;
+            p.rect = screen_rect(vp, p.in.model, width, height, p.depth);
+            int kind = static_cast<int>(r->mesh);
+            if (!p.rect.empty()) {
+                Hash h;
+                h.add(kind), h.add(p.in);
+                p.key = h.h;
+                f.meshes[kind].push_back(p);
+            }
             if (r->casts_shadow) {
-                Vector3 p = t.position();
+                Vector3 pos = t.position();
                 Vector3 s = t.lossy_scale();
-                Matrix4 sm = Matrix4::trs({p.x, 0.03f, p.z}, {}, {s.x * 1.25f, 1, s.z * 1.25f});
-                Instance sh;
-                std::copy(std::begin(sm.m), std::end(sm.m), sh.model);
-                sh.color[0] = sh.color[1] = sh.color[2] = 0, sh.color[3] = 0.28f;
-                g.shadows.push_back(sh);
+                Matrix4 sm = Matrix4::trs({pos.x, 0.03f, pos.z}, {}, {s.x * 1.25f, 1, s.z * 1.25f});
+                Placed sh;
+                std::copy(std::begin(sm.m), std::end(sm.m), sh.in.model);
+                sh.in.color[0] = sh.in.color[1] = sh.in.color[2] = 0, sh.in.color[3] = 0.28f;
+                sh.rect = screen_rect(vp, sh.in.model, width, height, sh.depth);
+                if (!sh.rect.empty()) {
+                    Hash h;
+                    h.add(-1), h.add(sh.in);
+                    sh.key = h.h;
+                    f.shadows.push_back(sh);
+                }
             }
         }
-        glUseProgram(g.mesh_prog);
-        glUniformMatrix4fv(g.loc.mesh_view_proj, 1, GL_FALSE, vp.m);
-        Vector3 light = Vector3{-0.35f, -1.0f, 0.45f}.normalized();
-        glUniform3f(g.loc.mesh_light_dir, light.x, light.y, light.z);
-        glUniform3f(g.loc.mesh_eye, eye.x, eye.y, eye.z);
-        GLint lit = g.loc.mesh_lit;
-        auto draw_bucket = [&](const std::vector<Instance>& list, const GpuMesh& mesh) {
-            if (list.empty()) return;
-            glBindVertexArray(mesh.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-            glBufferData(GL_ARRAY_BUFFER, list.size() * sizeof(Instance), list.data(),
-                         GL_STREAM_DRAW);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(list.size()));
-            ++stats_.draw_calls;
-            stats_.triangles += mesh.index_count / 3 * static_cast<int>(list.size());
-        };
-        glUniform1f(lit, 1);
+        // Opaque meshes nearest first, so that depth testing turns away what lies behind;
+        // shadows blend, so they keep an order that does not hang on the list's.
+        for (auto& b : f.meshes)
+            std::sort(b.begin(), b.end(), [](const Placed& a, const Placed& b) {
+                return a.depth != b.depth ? a.depth < b.depth : a.key < b.key;
+            });
+        std::sort(f.shadows.begin(), f.shadows.end(),
+                  [](const Placed& a, const Placed& b) { return a.key < b.key; });
         for (int k = 0; k < kMeshKinds; ++k)
-            draw_bucket(g.buckets[k], g.meshes[k]);
-
-        // Soft shadows and everything see-through: blended, no depth writes.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glUniform1f(lit, 0);
-        draw_bucket(g.shadows, g.meshes[static_cast<int>(MeshKind::Disc)]);
-        glDisable(GL_CULL_FACE);
+            if (!f.meshes[k].empty()) {
+                ++f.stats.draw_calls;
+                f.stats.triangles +=
+                    meshes[k].index_count / 3 * static_cast<int>(f.meshes[k].size());
+            }
+        if (!f.shadows.empty()) {
+            ++f.stats.draw_calls;
+            f.stats.triangles += meshes[static_cast<int>(MeshKind::Disc)].index_count / 3 *
+                                 static_cast<int>(f.shadows.size());
+        }
 
         // Trails as ribbons lying on the ground plane of their points.
-        g.flat.clear();
         for (TrailRenderer* tr : list.trails) {
             const auto& pts = tr->points();
             if (pts.size() < 2 || !tr->is_active_and_enabled()) continue;
             Color tint = tr->material ? tr->material->color() : Color::white();
-            if (!g.flat.empty()) {  // degenerate joint between ribbons
-                g.flat.insert(g.flat.end(), g.flat.end() - 7, g.flat.end());
+            if (!flat.empty()) {  // degenerate joint between ribbons
+                flat.insert(flat.end(), flat.end() - 7, flat.end());
             }
+            Bounds b;
+            bool seen = true;
             for (size_t i = 0; i < pts.size(); ++i) {
                 Vector3 a = pts[i > 0 ? i - 1 : i].position,
-                        b = pts[i + 1 < pts.size() ? i + 1 : i].position;
-                Vector3 dir = (b - a).normalized();
+                        c = pts[i + 1 < pts.size() ? i + 1 : i].position;
+                Vector3 dir = (c - a).normalized();
                 Vector3 side = Vector3::cross(dir, {0, 1, 0}).normalized();
                 float life = 1 - pts[i].age / std::max(tr->time, 1e-3f);
-                Color c = Color::lerp(tr->end_color, tr->start_color, life);
-                c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * 0.6f};
+                Color col = Color::lerp(tr->end_color, tr->start_color, life);
+                col = {col.r * tint.r, col.g * tint.g, col.b * tint.b, col.a * tint.a * 0.6f};
                 float w = tr->width * 0.5f * life;
                 Vector3 p = pts[i].position + Vector3{0, -0.2f, 0};
                 for (float sgn : {-1.0f, 1.0f}) {
                     Vector3 q = p + side * (w * sgn);
-                    g.flat.insert(g.flat.end(), {q.x, q.y, q.z, c.r, c.g, c.b, c.a});
+                    flat.insert(flat.end(), {q.x, q.y, q.z, col.r, col.g, col.b, col.a});
+                    seen = add_point(b, vp, q, width, height) && seen;
                 }
             }
+            f.effects.push_back(seen ? b.pixels(width, height) : PixelRect{0, 0, width, height});
         }
-        if (!g.flat.empty()) {
-            glUseProgram(g.flat_prog);
-            glUniformMatrix4fv(g.loc.flat_view_proj, 1, GL_FALSE, vp.m);
-            glBindVertexArray(g.flat_vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.flat_vbo);
-            glBufferData(GL_ARRAY_BUFFER, g.flat.size() * sizeof(float), g.flat.data(),
-                         GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(g.flat.size() / 7));
-            ++stats_.draw_calls;
-        }
+        if (!flat.empty()) ++f.stats.draw_calls;
 
         // Particles, facing the camera.
-        g.particles.clear();
         for (ParticleSystem* ps : list.particles) {
-            if (!ps->is_active_and_enabled()) continue;
+            if (!ps->is_active_and_enabled() || ps->particles().empty()) continue;
             Color tint =
                 ps->material ? ps->material->get_color(Material::kTintColor) : Color::white();
-            for (const Particle& p : ps->particles())
-                g.particles.insert(
-                    g.particles.end(),
-                    {p.position.x, p.position.y, p.position.z, p.size, p.color.r * tint.r,
-                     p.color.g * tint.g, p.color.b * tint.b, p.color.a * tint.a});
+            Bounds b;
+            bool seen = true;
+            for (const Particle& p : ps->particles()) {
+                particles.insert(particles.end(), {p.position.x, p.position.y, p.position.z, p.size,
+                                                   p.color.r * tint.r, p.color.g * tint.g,
+                                                   p.color.b * tint.b, p.color.a * tint.a});
+                for (float sx : {-1.0f, 1.0f})
+                    for (float sy : {-1.0f, 1.0f})
+                        seen = add_point(b, vp, p.position + (f.right * sx + f.up * sy) * p.size,
+                                         width, height) &&
+                               seen;
+            }
+            f.effects.push_back(seen ? b.pixels(width, height) : PixelRect{0, 0, width, height});
         }
-        if (!g.particles.empty()) {
-            glUseProgram(g.particle_prog);
-            glUniformMatrix4fv(g.loc.particle_view_proj, 1, GL_FALSE, vp.m);
-            Vector3 right = rot * Vector3{1, 0, 0}, up = rot * Vector3{0, 1, 0};
-            glUniform3f(g.loc.particle_right, right.x, right.y, right.z);
-            glUniform3f(g.loc.particle_up, up.x, up.y, up.z);
-            glBindVertexArray(g.quad_vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.particle_instances);
-            glBufferData(GL_ARRAY_BUFFER, g.particles.size() * sizeof(float), g.particles.data(),
-                         GL_STREAM_DRAW);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(g.particles.size() / 8));
-            ++stats_.draw_calls;
-        }
-        glDepthMask(GL_TRUE);
+        if (!particles.empty()) ++f.stats.draw_calls;
+    } else {
+        ++f.stats.draw_calls;  // the sky
     }
-
-    if (!cam) draw_sky();
+    f.view = view.h;
 
     // UI: every canvas in order, each element in hierarchy order, in one batch per canvas
     // that only breaks where the picture changes.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    g.ui.clear();
-    std::vector<Canvas*> canvases = engine_.find_objects_of_type<Canvas>();
+    ui.clear();
+    runs.clear();
+    f.ui_items.clear();
+    f.canvases.clear();
+    std::vector<Canvas*> canvases = engine.find_objects_of_type<Canvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
     for (Canvas* canvas : canvases) {
-        g.runs.clear();
+        Rect full = canvas->rect();
+        Vector2 size = full.size();
+        float px = size.x != 0 ? width / size.x : 0, py = size.y != 0 ? height / size.y : 0;
+        CanvasDraw cd;
+        cd.proj = Matrix4::ortho(full.min.x, full.max.x, full.min.y, full.max.y);
+        size_t first_vertex = ui.size();
+        runs.push_back({0, first_vertex});
+        cd.first_run = runs.size() - 1;
         std::function<void(const GameObject&, float, const Affine&)> walk =
             [&](const GameObject& o, float alpha, const Affine& parent_xf) {
                 if (!o.active_in_hierarchy()) return;
@@ -924,7 +1293,9 @@ void Renderer::draw(int width, int height) {
                     xf = xf.turned({r.min.x + s.x * rt->pivot.x, r.min.y + s.y * rt->pivot.y},
                                    rt->rotation);
                 }
-                g.xf = xf;
+                this->xf = xf;
+                size_t before = ui.size();
+                uint64_t picture_key = 0;
                 if (const Image* img = o.get_component<Image>(); img && img->enabled()) {
                     Color c = img->color;
                     if (const Button* b = o.get_component<Button>()) {
@@ -936,64 +1307,175 @@ void Renderer::draw(int width, int height) {
                     if (img->shape == Shape::RoundedRectangle && !img->texture &&
                         c.a > 0.9f * alpha && r.size().y < 900) {
                         Rect shadow{r.min + Vector2{0, -10}, r.max + Vector2{0, -10}};
-                        g.quad(shadow, img->corner_radius, 3, Color{0, 0, 0, 0.16f * alpha});
+                        quad(shadow, img->corner_radius, 3, Color{0, 0, 0, 0.16f * alpha});
                     }
                     float mode = img->shape == Shape::Circle ? 1.0f : 0.0f;
                     float radius = img->shape == Shape::Rectangle ? 0.0f : img->corner_radius;
                     GLuint picture =
-                        img->texture && img->texture->width() > 0 ? g.texture_id(img->texture) : 0;
+                        img->texture && img->texture->width() > 0 ? texture_id(img->texture) : 0;
                     if (picture) {
-                        g.bind_image(picture);
+                        picture_key = picture_serial;
+                        bind_image(picture);
                         // Texture rows run top first: v = 0 at the top edge.
-                        g.quad(shown, radius, mode + 4, c, Rect{{0, 1}, {1, 0}});
+                        quad(shown, radius, mode + 4, c, Rect{{0, 1}, {1, 0}});
                     } else {
-                        g.quad(shown, radius, mode, c);
+                        quad(shown, radius, mode, c);
                     }
                 }
                 if (const Joystick* j = o.get_component<Joystick>(); j && j->visible()) {
                     float br = j->radius;
                     Vector2 b = j->base(), k = j->knob();
-                    g.quad({b - Vector2{br, br}, b + Vector2{br, br}}, 0, 1,
-                           Color{1, 1, 1, 0.22f * alpha});
+                    quad({b - Vector2{br, br}, b + Vector2{br, br}}, 0, 1,
+                         Color{1, 1, 1, 0.22f * alpha});
                     float kr = br * 0.45f;
-                    g.quad({k - Vector2{kr, kr}, k + Vector2{kr, kr}}, 0, 1,
-                           Color{1, 1, 1, 0.75f * alpha});
+                    quad({k - Vector2{kr, kr}, k + Vector2{kr, kr}}, 0, 1,
+                         Color{1, 1, 1, 0.75f * alpha});
                 }
-                if (const Text* t = o.get_component<Text>(); t && t->enabled())
-                    g.text(*t, r, alpha);
-                if (const InputField* f = o.get_component<InputField>(); f && f->enabled())
-                    g.field(*f, r, alpha);
+                if (const Text* t = o.get_component<Text>(); t && t->enabled()) text(*t, r, alpha);
+                if (const InputField* fi = o.get_component<InputField>(); fi && fi->enabled())
+                    field(*fi, r, alpha);
+                if (ui.size() > before) {
+                    Hash h;
+                    h.add(full), h.add(picture_key);
+                    h.add(ui.data() + before, (ui.size() - before) * sizeof(UiVertex));
+                    Bounds b;
+                    for (size_t i = before; i < ui.size(); ++i)
+                        b.add((ui[i].x - full.min.x) * px, (ui[i].y - full.min.y) * py);
+                    f.ui_items.push_back({h.h, b.pixels(width, height)});
+                }
                 for (size_t i = 0; i < o.child_count(); ++i)
                     walk(o.child(i), alpha, xf);
             };
         walk(canvas->game_object(), 1.0f, Affine{});
-        g.xf = Affine{};
-        Rect full = canvas->rect();
-        Matrix4 proj = Matrix4::ortho(full.min.x, full.max.x, full.min.y, full.max.y);
-        if (g.ui.empty()) continue;
-        if (g.runs.empty()) g.runs.push_back({0, 0});
-        glUseProgram(g.ui_prog);
-        glUniformMatrix4fv(g.loc.ui_proj, 1, GL_FALSE, proj.m);
+        this->xf = Affine{};
+        cd.end_run = runs.size();
+        cd.end = ui.size();
+        if (cd.end == first_vertex) {
+            runs.resize(cd.first_run);
+            continue;
+        }
+        for (size_t i = cd.first_run; i < cd.end_run; ++i) {
+            size_t end = i + 1 < cd.end_run ? runs[i + 1].first : cd.end;
+            if (end > runs[i].first) ++f.stats.draw_calls;
+        }
+        f.canvases.push_back(cd);
+    }
+
+    // What every part of the frame draws alike goes up once.
+    if (!flat.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, flat_vbo);
+        glBufferData(GL_ARRAY_BUFFER, flat.size() * sizeof(float), flat.data(), GL_STREAM_DRAW);
+    }
+    if (!particles.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, particle_instances);
+        glBufferData(GL_ARRAY_BUFFER, particles.size() * sizeof(float), particles.data(),
+                     GL_STREAM_DRAW);
+    }
+    if (!ui.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+        glBufferData(GL_ARRAY_BUFFER, ui.size() * sizeof(UiVertex), ui.data(), GL_STREAM_DRAW);
+    }
+}
+
+void Renderer::Impl::paint(const PixelRect* clip) {
+    const Frame& f = frame;
+    glViewport(0, 0, f.width, f.height);
+    if (clip) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
+    }
+    glDepthMask(GL_TRUE);
+    glClearColor(f.bottom.r, f.bottom.g, f.bottom.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (f.has_camera) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // meshes wind counter-clockwise in a left-handed world
+        glUseProgram(mesh_prog);
+        glUniformMatrix4fv(loc.mesh_view_proj, 1, GL_FALSE, f.view_proj.m);
+        glUniform3f(loc.mesh_light_dir, f.light.x, f.light.y, f.light.z);
+        glUniform3f(loc.mesh_eye, f.eye.x, f.eye.y, f.eye.z);
+        // Only the instances that reach into the clip: the rest would cost their vertices.
+        auto draw_placed = [&](const std::vector<Placed>& list, const GpuMesh& mesh) {
+            staging.clear();
+            for (const Placed& p : list)
+                if (!clip || p.rect.overlaps(*clip)) staging.push_back(p.in);
+            if (staging.empty()) return;
+            glBindVertexArray(mesh.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+            glBufferData(GL_ARRAY_BUFFER, staging.size() * sizeof(Instance), staging.data(),
+                         GL_STREAM_DRAW);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(staging.size()));
+        };
+        glUniform1f(loc.mesh_lit, 1);
+        for (int k = 0; k < kMeshKinds; ++k)
+            draw_placed(f.meshes[k], meshes[k]);
+
+        // Soft shadows and everything see-through: blended, no depth writes.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUniform1f(loc.mesh_lit, 0);
+        draw_placed(f.shadows, meshes[static_cast<int>(MeshKind::Disc)]);
+        glDisable(GL_CULL_FACE);
+
+        if (!flat.empty()) {
+            glUseProgram(flat_prog);
+            glUniformMatrix4fv(loc.flat_view_proj, 1, GL_FALSE, f.view_proj.m);
+            glBindVertexArray(flat_vao);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(flat.size() / 7));
+        }
+        if (!particles.empty()) {
+            glUseProgram(particle_prog);
+            glUniformMatrix4fv(loc.particle_view_proj, 1, GL_FALSE, f.view_proj.m);
+            glUniform3f(loc.particle_right, f.right.x, f.right.y, f.right.z);
+            glUniform3f(loc.particle_up, f.up.x, f.up.y, f.up.z);
+            glBindVertexArray(quad_vao);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particles.size() / 8));
+        }
+        glDepthMask(GL_TRUE);
+    } else {
+        // The sky gradient behind everything, at the far depth.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUseProgram(sky_prog);
+        glUniform4f(loc.sky_top, f.top.r, f.top.g, f.top.b, 1);
+        glUniform4f(loc.sky_bottom, f.bottom.r, f.bottom.g, f.bottom.b, 1);
+        glBindVertexArray(sky_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!f.canvases.empty()) {
+        glUseProgram(ui_prog);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, g.font_tex);
-        glUniform1i(g.loc.ui_font, 0);
-        glUniform1i(g.loc.ui_image, 1);
-        glBindVertexArray(g.ui_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.ui_vbo);
-        glBufferData(GL_ARRAY_BUFFER, g.ui.size() * sizeof(UiVertex), g.ui.data(), GL_STREAM_DRAW);
+        glBindTexture(GL_TEXTURE_2D, font_tex);
+        glUniform1i(loc.ui_font, 0);
+        glUniform1i(loc.ui_image, 1);
+        glBindVertexArray(ui_vao);
         glActiveTexture(GL_TEXTURE1);
-        for (size_t i = 0; i < g.runs.size(); ++i) {
-            size_t end = i + 1 < g.runs.size() ? g.runs[i + 1].first : g.ui.size();
-            if (end == g.runs[i].first) continue;
-            glBindTexture(GL_TEXTURE_2D, g.runs[i].texture);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(g.runs[i].first),
-                         static_cast<GLsizei>(end - g.runs[i].first));
-            ++stats_.draw_calls;
+        for (const CanvasDraw& cd : f.canvases) {
+            glUniformMatrix4fv(loc.ui_proj, 1, GL_FALSE, cd.proj.m);
+            for (size_t i = cd.first_run; i < cd.end_run; ++i) {
+                size_t end = i + 1 < cd.end_run ? runs[i + 1].first : cd.end;
+                if (end == runs[i].first) continue;
+                glBindTexture(GL_TEXTURE_2D, runs[i].texture);
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[i].first),
+                             static_cast<GLsizei>(end - runs[i].first));
+            }
         }
         glActiveTexture(GL_TEXTURE0);
-        g.ui.clear();
     }
-    g.free_unused_textures();
+    if (clip) glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

@@ -1,10 +1,12 @@
 // Draws the render model and the UI model with OpenGL ES 3.0: meshes instanced and grouped
 // by kind (a level is a handful of draw calls), particles as billboards, trails as ribbons,
 // a gradient sky, soft contact shadows, and the UI as rounded quads, pictures and text in
-// one batch per canvas, broken only where the picture changes. Also switches the system's
-// text input on while an input field is focused.
+// one batch per canvas, broken only where the picture changes. A frame is drawn again only
+// where it differs from the one before. Also switches the system's text input on while an
+// input field is focused.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,13 +23,31 @@ class Renderer : public System {
 
     // The size of the framebuffer drawn to by render().
     void set_target_size(int width, int height);
+    // Draws the frame into a picture kept from frame to frame (the screen itself where it
+    // keeps its pixels, else a framebuffer of the renderer's own, copied to the bound one).
+    // Only the rectangles of the screen where what is drawn changed since the last frame are
+    // drawn again, with everything that reaches into them: a renderer's place, mesh, colour
+    // or presence, a UI element's look or drawing order, trails and particles wherever they
+    // are and were. A camera, sky or size change, or changes over half the screen, draw it
+    // whole; so does a multisampled screen, every frame.
     void render() override;
-    // Draws one frame into the bound framebuffer of the given size.
+    // Draws one whole frame of the given size into the bound framebuffer. When that is where
+    // render() keeps its picture, the next render() draws whole.
     void draw(int width, int height);
+    // On (the default): render() draws only what changed. Off: every frame is drawn whole,
+    // straight into the bound framebuffer.
+    void set_partial_redraw(bool on);
+    // True where the screen shows what was drawn on it until it is drawn over, presenting
+    // included (an offscreen pbuffer): render() then draws the changes straight on it, with
+    // no picture of its own and no copy. Nothing else may draw on the screen between frames.
+    void set_screen_keeps_pixels(bool kept);
 
     struct Stats {
-        int draw_calls = 0;
+        int draw_calls = 0;  // of the whole frame
         int triangles = 0;
+        // The rectangles the last frame was drawn again in; -1: whole, 0: nothing changed.
+        int regions = 0;
+        int64_t redrawn_pixels = 0;
     };
     const Stats& stats() const { return stats_; }
     // Pictures held on the GPU; a picture's copy is freed once nobody holds its texture.
@@ -39,6 +59,8 @@ class Renderer : public System {
     std::unique_ptr<Impl> impl_;
     Engine& engine_;
     int width_ = 1, height_ = 1;
+    bool partial_ = true;
+    bool screen_keeps_pixels_ = false;
     Stats stats_;
 };
 

@@ -121,6 +121,8 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     engine.add_system(std::move(renderer));
     engine.display().set_size(b->pixel_width(), b->pixel_height());
     b->renderer_->set_target_size(b->pixel_width(), b->pixel_height());
+    // Offscreen, the screen is a pbuffer: presenting it leaves its pixels as they are.
+    b->renderer_->set_screen_keeps_pixels(offscreen);
     b->audio_ = AudioDevice::open(Audio::of(engine));
     b->last_ticks_ = SDL_GetPerformanceCounter();
     log_info(std::string("video: ") + driver + ", " +

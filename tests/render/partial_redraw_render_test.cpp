@@ -1,0 +1,284 @@
+// The real renderer, offscreen, through the game's own scenes: every frame that render()
+// draws only in part is the same, pixel for pixel, as a whole redraw of the same state, both
+// where it keeps a picture of its own and where it draws straight on the screen.
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "level/LevelPaths.h"
+#include "platform/backend/sdl/renderer.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/render.h"
+#include "platform/texture.h"
+#include "platform/ui.h"
+#include "scenes/GamePlayScene.h"
+#include "scenes/scene_list.h"
+#include "tests/support/temp_dir.h"
+
+using namespace platform;
+
+namespace {
+
+class PartialRedrawTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        static test::TempDir cache("mowmaze-shaders");
+        setenv("MESA_SHADER_CACHE_DIR", cache.str().c_str(), 1);
+    }
+    PartialRedrawTest() { start(); }
+    ~PartialRedrawTest() override { stop(); }
+    // A run of the game on a fresh store, the same every time.
+    void start() {
+        random::seed(7);
+        data = std::make_unique<test::TempDir>("mowmaze-partial");
+        partial = unchanged = whole = failures = 0;
+        EngineConfig c;
+        std::string error;
+        c.store = Store::open(data->path(), error);
+        EXPECT_TRUE(c.store) << error;
+        c.assets = MOWMAZE_BUILD_DIR "/assets";
+        engine = std::make_unique<Engine>(std::move(c));
+        window = sdl::Backend::open(*engine, {216, 384, "test"}, error);
+        if (!window) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        scenes::register_all(*engine);
+        engine->open_scene_now(*engine->scene_index(scenes::kGamePlay));
+        w = window->pixel_width(), h = window->pixel_height();
+        // A framebuffer of the same size for the whole redraws.
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void stop() {
+        if (window) {
+            glDeleteFramebuffers(1, &fbo);
+            glDeleteRenderbuffers(1, &color);
+            glDeleteRenderbuffers(1, &depth);
+        }
+        window.reset();
+        engine.reset();
+    }
+
+    std::vector<uint8_t> read(GLuint from) {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, from);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return px;
+    }
+
+    // Runs `n` frames; after each, what the screen shows is checked against a whole redraw of
+    // the same state, drawn apart into a framebuffer of its own, or else noted in `shots`.
+    void frames(int n, const char* step) {
+        for (int i = 0; i < n && window; ++i) {
+            platform::run_frame(*engine, *window);
+            const sdl::Renderer::Stats st = window->renderer().stats();
+            if (st.regions > 0) ++partial;
+            if (st.regions == 0) ++unchanged;
+            if (st.regions < 0) ++whole;
+            std::vector<uint8_t> shown = read(0);
+            if (!against_whole_redraw) {
+                shots.push_back({std::hash<std::string_view>{}(std::string_view(
+                                     reinterpret_cast<const char*>(shown.data()), shown.size())),
+                                 step});
+                continue;
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            window->renderer().draw(w, h);
+            std::vector<uint8_t> redrawn = read(fbo);
+            int differ = 0, first = -1;
+            for (size_t p = 0; p < shown.size(); p += 4)
+                if (shown[p] != redrawn[p] || shown[p + 1] != redrawn[p + 1] ||
+                    shown[p + 2] != redrawn[p + 2]) {
+                    if (!differ) first = static_cast<int>(p / 4);
+                    ++differ;
+                }
+            if (differ && ++failures <= 5)
+                ADD_FAILURE() << step << ", frame " << i << ": " << differ
+                              << " pixels differ from a whole redraw, the first at (" << first % w
+                              << ", " << first / w << "), drawn in " << st.regions << " rectangles";
+        }
+    }
+    void press(const char* name, const char* step) {
+        GameObject* o = engine->find(name);
+        ASSERT_TRUE(o) << name;
+        Input::of(*engine).tap(screen_center(*o));
+        frames(1, step);
+    }
+    void slide(Key k, int n, const char* step) {
+        Input& in = Input::of(*engine);
+        in.press(k);
+        frames(2, step);
+        in.release(k);
+        frames(n, step);
+    }
+
+    void play_through();
+
+    LogCapture log;
+    std::unique_ptr<test::TempDir> data;
+    bool against_whole_redraw = true;
+    struct Shot {
+        size_t pixels;  // a hash of them
+        std::string step;
+    };
+    std::vector<Shot> shots;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<sdl::Backend> window;
+    int w = 0, h = 0;
+    GLuint fbo = 0, color = 0, depth = 0;
+    int partial = 0, unchanged = 0, whole = 0, failures = 0;
+};
+
+}  // namespace
+
+// Menu, shop, play, a win, the next level, the settings; and each change of the render model
+// by itself.
+void PartialRedrawTest::play_through() {
+    ASSERT_TRUE(window);
+    frames(2, "the first frames");
+    // Level 0: a corridor from the start at (7, 14) to (12, 14); one slide right wins.
+    auto img = std::make_shared<Texture>(20, 30, Color{0.2f, 0.2f, 0.2f, 1});
+    for (int x = 7; x <= 12; ++x)
+        img->set_pixel(x, 14, Color::white());
+    img->set_pixel(7, 14, Color::red());
+    level::LevelPaths::instance->lvls[0] = img;
+
+    frames(40, "the menu, its rays turning");
+    press("PlayButton", "the swing into play");
+    frames(130, "the swing into play");
+    slide(Key::Right, 60, "the mower sliding, the grass cut, the win panel opening");
+    ASSERT_TRUE(engine->find("WinPanel"));
+    press("ContinueButton", "the coins counted, the next level");
+    frames(150, "the swing to the next level");
+    slide(Key::Up, 30, "a slide on the next level");
+    frames(60, "at rest");
+
+    // Each change of the render model by itself, away from the mower, its trail and the HUD.
+    MeshRenderer* wall = nullptr;
+    Vector3 mower = engine->find("Player")->transform().position();
+    for (MeshRenderer* r : RenderList::of(*engine).meshes) {
+        Vector3 p = r->transform().position();
+        if (r->mesh == MeshKind::RoundedBox && (p - mower).magnitude() > 4 &&
+            std::abs(p.x - 9) < 4 && std::abs(p.z - 14) < 6)
+            wall = r;
+    }
+    ASSERT_TRUE(wall);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    GameObject* label = engine->find("LevelLabel");
+    ASSERT_TRUE(label && label->get_component<Text>());
+    const Change changes[] = {
+        {"a wall's own colour",
+         [&] {
+             wall->material().set_color({1, 0.5f, 0, 1});
+         }},
+        {"a wall moved",
+         [&] {
+             wall->transform().set_position(wall->transform().position() + Vector3{0.3f, 0, 0});
+         }},
+        {"a wall's mesh", [&] { wall->mesh = MeshKind::Cube; }},
+        {"a wall hidden", [&] { wall->set_enabled(false); }},
+        {"a wall shown again", [&] { wall->set_enabled(true); }},
+        {"a label's text", [&] { label->get_component<Text>()->text = "Level : 77"; }},
+        {"a label's colour",
+         [&] {
+             label->get_component<Text>()->color = Color{1, 0, 0, 1};
+         }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        frames(3, c.what);
+    }
+
+    // Two overlapping cards in the HUD trade places in the drawing order, nothing else
+    // about them changed.
+    GameObject* hud = engine->find("Hud");
+    ASSERT_TRUE(hud);
+    auto card = [&](const char* name, Vector2 at, Color c) -> GameObject& {
+        GameObject& o = GameObject::create(name, hud);
+        auto& r = o.add_component<RectTransform>();
+        r.anchor_min = r.anchor_max = {0, 0};
+        r.anchored_position = at;
+        r.size_delta = {300, 300};
+        o.add_component<Image>().color = c;
+        return o;
+    };
+    GameObject& under = card("Under", {450, 900}, Color{1, 0, 0, 1});
+    card("Over", {600, 1000}, Color{0, 0, 1, 1});
+    frames(3, "two cards added");
+    GameObject& aside = GameObject::create("Aside", hud);
+    under.set_parent(&aside);
+    under.set_parent(hud);  // now drawn after the other
+    frames(3, "the cards' order turned");
+
+    press("SettingsButton", "the settings opening");
+    frames(40, "the settings");
+    press("SettingsCloseButton", "the settings closing");
+    frames(40, "back in play");
+    press("HomeButton", "leaving play for the menu");
+    frames(90, "the menu again");
+    press("ShopButton", "the shop opening");
+    frames(60, "the shop");
+    press("NextButton", "the next cutter");
+    frames(20, "the next cutter");
+}
+
+TEST_F(PartialRedrawTest, APictureOfItsOwnMatchesAWholeRedrawEveryFrame) {
+    ASSERT_TRUE(window);
+    window->renderer().set_screen_keeps_pixels(false);
+    play_through();
+    // Both ways of drawing were taken: in parts, and whole where the camera moved.
+    EXPECT_GT(partial, 50);
+    EXPECT_GT(whole, 1);
+    EXPECT_EQ(log.errors(), 0);
+}
+
+// Straight on the screen the whole redraw to compare with is drawn there too (another kind
+// of framebuffer rounds some colours apart): by a second run of the same game, drawn whole.
+TEST_F(PartialRedrawTest, StraightOnTheScreenMatchesAWholeRedrawEveryFrame) {
+    ASSERT_TRUE(window);
+    against_whole_redraw = false;
+    play_through();
+    EXPECT_GT(partial, 50);
+    std::vector<Shot> in_parts = std::move(shots);
+    shots.clear();
+    stop();
+    start();
+    ASSERT_TRUE(window);
+    window->renderer().set_partial_redraw(false);
+    play_through();
+    EXPECT_EQ(partial, 0);
+    ASSERT_EQ(shots.size(), in_parts.size());
+    int differ = 0;
+    for (size_t i = 0; i < shots.size(); ++i)
+        if (shots[i].pixels != in_parts[i].pixels && ++differ <= 5)
+            ADD_FAILURE() << in_parts[i].step << ": frame " << i << " of the run differs";
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(log.errors(), 0);
+}
