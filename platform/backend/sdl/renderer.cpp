@@ -4,10 +4,13 @@
 #include <GLES3/gl3.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -189,7 +192,7 @@ GLuint compile(GLenum kind, const char* src, std::string& error) {
     return s;
 }
 
-GLuint program(const char* vs, const char* fs, std::string& error) {
+GLuint build_program(const char* vs, const char* fs, std::string& error) {
     GLuint v = compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
     GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
@@ -209,6 +212,55 @@ GLuint program(const char* vs, const char* fs, std::string& error) {
         return 0;
     }
     return p;
+}
+
+// The programs, each compiled and linked the first time a frame draws with it: under a
+// software renderer a program costs milliseconds, and the first frames need only a few.
+enum class Program { Mesh, Particle, Flat, Ui, Sky };
+constexpr int kPrograms = 5;
+const std::array<std::array<const char*, 2>, kPrograms> kProgramSources{{
+    {kMeshVs, kMeshFs},
+    {kParticleVs, kParticleFs},
+    {kFlatVs, kFlatFs},
+    {kUiVs, kUiFs},
+    {kSkyVs, kSkyFs},
+}};
+
+// A whole file's bytes; empty when it cannot be read.
+std::vector<unsigned char> read_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::vector<unsigned char> bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return {};
+    return bytes;
+}
+
+// The mipmap chain of premultiplied RGBA pixels, each level the 2 by 2 mean of the one
+// above (edge pixels repeated on odd sides). Made here rather than by the driver, which
+// under a software renderer compiles a blit program for it.
+void upload_mipmaps(std::vector<uint8_t> px, int w, int h) {
+    for (int level = 0;; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        if (w == 1 && h == 1) return;
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<uint8_t> next(static_cast<size_t>(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y) {
+            int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                for (int k = 0; k < 4; ++k) {
+                    auto at = [&](int xx, int yy) { return px[(size_t(yy) * w + xx) * 4 + k]; };
+                    next[(size_t(y) * nw + x) * 4 + k] = static_cast<uint8_t>(
+                        (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                }
+            }
+        }
+        px = std::move(next);
+        w = nw;
+        h = nh;
+    }
 }
 
 struct GpuMesh {
@@ -274,8 +326,9 @@ struct CachedGlyph {
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint mesh_prog = 0, particle_prog = 0, flat_prog = 0, ui_prog = 0, sky_prog = 0;
-    // Uniform locations, looked up once when the programs are made.
+    std::array<GLuint, kPrograms> programs{};
+    std::array<bool, kPrograms> program_failed{};
+    // Uniform locations, looked up once when each program is made.
     struct Locations {
         GLint sky_top = -1;
         GLint sky_bottom = -1;
@@ -300,9 +353,12 @@ struct Renderer::Impl {
     std::vector<stbtt_packedchar> glyphs;  // code points 32..255
     // The font for everything beyond Latin-1 (fonts/wqy-microhei, from its Debian package);
     // without it such text is not drawn, with one error line.
+    // Read on the first character that needs it: most screens never do, and the file is
+    // several megabytes.
+    std::optional<std::filesystem::path> fallback_path;
     std::vector<unsigned char> fallback_file;
     stbtt_fontinfo fallback{};
-    bool has_fallback = false, told_no_fallback = false, told_full = false;
+    bool fallback_tried = false, has_fallback = false, told_no_fallback = false, told_full = false;
     float fallback_scale = 0;
     std::unordered_map<uint32_t, CachedGlyph> cached;
     int shelf_x = 0, shelf_y = kAtlas, shelf_h = 0;  // where the next cached glyph goes
@@ -319,10 +375,14 @@ struct Renderer::Impl {
     std::unique_ptr<TextEntry> text_entry;
 
     bool init(const Resources& res, std::string& error);
+    // The program, compiled on first use; 0 (and one error line) when it cannot be.
+    GLuint program(Program p);
+    // Whether the fallback font is there, reading it the first time it is asked for.
+    bool load_fallback();
     void upload_mesh(MeshKind kind);
-    float text_width(std::string_view s, float scale) const;
+    float text_width(std::string_view s, float scale);
     // The advance of a code point at kBakePx, from whichever font draws it.
-    float advance(uint32_t cp) const;
+    float advance(uint32_t cp);
     // A fallback glyph, rasterised into the font texture on first use.
     const CachedGlyph& fallback_glyph(uint32_t cp);
     // One line of text in `r`; returns where the pen ends (for a caret).
@@ -352,25 +412,13 @@ uint32_t next_code_point(std::string_view s, size_t& i) {
 }  // namespace
 
 bool Renderer::Impl::init(const Resources& res, std::string& error) {
-    mesh_prog = program(kMeshVs, kMeshFs, error);
-    particle_prog = mesh_prog ? program(kParticleVs, kParticleFs, error) : 0;
-    flat_prog = particle_prog ? program(kFlatVs, kFlatFs, error) : 0;
-    ui_prog = flat_prog ? program(kUiVs, kUiFs, error) : 0;
-    sky_prog = ui_prog ? program(kSkyVs, kSkyFs, error) : 0;
-    if (!sky_prog) return false;
-    loc.sky_top = glGetUniformLocation(sky_prog, "u_top");
-    loc.sky_bottom = glGetUniformLocation(sky_prog, "u_bottom");
-    loc.mesh_view_proj = glGetUniformLocation(mesh_prog, "u_view_proj");
-    loc.mesh_light_dir = glGetUniformLocation(mesh_prog, "u_light_dir");
-    loc.mesh_eye = glGetUniformLocation(mesh_prog, "u_eye");
-    loc.mesh_lit = glGetUniformLocation(mesh_prog, "u_lit");
-    loc.flat_view_proj = glGetUniformLocation(flat_prog, "u_view_proj");
-    loc.particle_view_proj = glGetUniformLocation(particle_prog, "u_view_proj");
-    loc.particle_right = glGetUniformLocation(particle_prog, "u_right");
-    loc.particle_up = glGetUniformLocation(particle_prog, "u_up");
-    loc.ui_proj = glGetUniformLocation(ui_prog, "u_proj");
-    loc.ui_font = glGetUniformLocation(ui_prog, "u_font");
-    loc.ui_image = glGetUniformLocation(ui_prog, "u_image");
+    // Every frame draws the UI: its program is made now, so that a driver that cannot build
+    // it fails here, with the reason.
+    programs[static_cast<int>(Program::Ui)] = build_program(kUiVs, kUiFs, error);
+    if (!programs[static_cast<int>(Program::Ui)]) return false;
+    loc.ui_proj = glGetUniformLocation(programs[static_cast<int>(Program::Ui)], "u_proj");
+    loc.ui_font = glGetUniformLocation(programs[static_cast<int>(Program::Ui)], "u_font");
+    loc.ui_image = glGetUniformLocation(programs[static_cast<int>(Program::Ui)], "u_image");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     for (int k = 0; k < kMeshKinds; ++k)
         upload_mesh(static_cast<MeshKind>(k));
@@ -424,8 +472,7 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
         error = "missing font " + (res.root() / "fonts" / "Inter-Bold.otf").string();
         return false;
     }
-    std::ifstream in(*file, std::ios::binary);
-    font_file.assign(std::istreambuf_iterator<char>(in), {});
+    font_file = read_bytes(*file);
     if (font_file.empty() || !stbtt_InitFont(&font, font_file.data(), 0)) {
         error = "cannot read font " + file->string();
         return false;
@@ -451,19 +498,59 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    // Scaled so that both fonts span the same height from descender to ascender.
-    if (auto extra = res.locate("fonts/wqy-microhei")) {
-        std::ifstream fin(*extra, std::ios::binary);
-        fallback_file.assign(std::istreambuf_iterator<char>(fin), {});
-        int offset =
-            fallback_file.empty() ? -1 : stbtt_GetFontOffsetForIndex(fallback_file.data(), 0);
-        has_fallback = offset >= 0 && stbtt_InitFont(&fallback, fallback_file.data(), offset);
-        if (!has_fallback)
-            log_error("cannot read font " + extra->string());
-        else
-            fallback_scale = stbtt_ScaleForPixelHeight(&fallback, kBakePx);
-    }
+    fallback_path = res.locate("fonts/wqy-microhei");
     return true;
+}
+
+GLuint Renderer::Impl::program(Program p) {
+    int i = static_cast<int>(p);
+    if (programs[i] || program_failed[i]) return programs[i];
+    std::string error;
+    GLuint id = build_program(kProgramSources[i][0], kProgramSources[i][1], error);
+    if (!id) {
+        log_error("renderer: " + error + "; what it draws is not shown");
+        program_failed[i] = true;
+        return 0;
+    }
+    programs[i] = id;
+    switch (p) {
+        case Program::Mesh:
+            loc.mesh_view_proj = glGetUniformLocation(id, "u_view_proj");
+            loc.mesh_light_dir = glGetUniformLocation(id, "u_light_dir");
+            loc.mesh_eye = glGetUniformLocation(id, "u_eye");
+            loc.mesh_lit = glGetUniformLocation(id, "u_lit");
+            break;
+        case Program::Particle:
+            loc.particle_view_proj = glGetUniformLocation(id, "u_view_proj");
+            loc.particle_right = glGetUniformLocation(id, "u_right");
+            loc.particle_up = glGetUniformLocation(id, "u_up");
+            break;
+        case Program::Flat:
+            loc.flat_view_proj = glGetUniformLocation(id, "u_view_proj");
+            break;
+        case Program::Sky:
+            loc.sky_top = glGetUniformLocation(id, "u_top");
+            loc.sky_bottom = glGetUniformLocation(id, "u_bottom");
+            break;
+        case Program::Ui:
+            break;  // made with the renderer
+    }
+    return id;
+}
+
+bool Renderer::Impl::load_fallback() {
+    if (fallback_tried) return has_fallback;
+    fallback_tried = true;
+    if (!fallback_path) return false;
+    // Scaled so that both fonts span the same height from descender to ascender.
+    fallback_file = read_bytes(*fallback_path);
+    int offset = fallback_file.empty() ? -1 : stbtt_GetFontOffsetForIndex(fallback_file.data(), 0);
+    has_fallback = offset >= 0 && stbtt_InitFont(&fallback, fallback_file.data(), offset);
+    if (!has_fallback)
+        log_error("cannot read font " + fallback_path->string());
+    else
+        fallback_scale = stbtt_ScaleForPixelHeight(&fallback, kBakePx);
+    return has_fallback;
 }
 
 void Renderer::Impl::upload_mesh(MeshKind kind) {
@@ -502,17 +589,17 @@ void Renderer::Impl::upload_mesh(MeshKind kind) {
     glBindVertexArray(0);
 }
 
-float Renderer::Impl::advance(uint32_t cp) const {
+float Renderer::Impl::advance(uint32_t cp) {
     if (cp < 32) return 0;
     if (cp < 256) return glyphs[cp - 32].xadvance;
-    if (!has_fallback) return 0;
+    if (!load_fallback()) return 0;
     if (auto it = cached.find(cp); it != cached.end()) return it->second.advance;
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&fallback, static_cast<int>(cp), &adv, &lsb);
     return adv * fallback_scale;
 }
 
-float Renderer::Impl::text_width(std::string_view s, float scale) const {
+float Renderer::Impl::text_width(std::string_view s, float scale) {
     float w = 0;
     for (size_t i = 0; i < s.size();)
         w += advance(next_code_point(s, i)) * scale;
@@ -599,7 +686,7 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
         if (cp < 32) continue;
         stbtt_aligned_quad q;
         if (cp >= 256) {
-            if (!has_fallback) {
+            if (!load_fallback()) {
                 if (!told_no_fallback)
                     log_error(
                         "font: no fallback font fonts/wqy-microhei; text beyond Latin-1 "
@@ -687,9 +774,7 @@ GLuint Renderer::Impl::texture_id(const std::shared_ptr<const Texture>& t) {
             px[i + k] = static_cast<uint8_t>((px[i + k] * px[i + 3] + 127) / 255);
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 px.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    upload_mipmaps(std::move(px), t->width(), t->height());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -755,10 +840,12 @@ void Renderer::draw(int width, int height) {
     // The sky gradient goes behind everything, drawn after the opaque meshes at the far depth
     // so that it only shades the pixels they leave uncovered.
     auto draw_sky = [&] {
+        // A sky of one colour is the clear colour already.
+        if (top.r == bottom.r && top.g == bottom.g && top.b == bottom.b) return;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
-        glUseProgram(g.sky_prog);
+        glUseProgram(g.program(Program::Sky));
         glUniform4f(g.loc.sky_top, top.r, top.g, top.b, 1);
         glUniform4f(g.loc.sky_bottom, bottom.r, bottom.g, bottom.b, 1);
         glBindVertexArray(g.sky_vao);
@@ -803,7 +890,7 @@ void Renderer::draw(int width, int height) {
                 g.shadows.push_back(sh);
             }
         }
-        glUseProgram(g.mesh_prog);
+        glUseProgram(g.program(Program::Mesh));
         glUniformMatrix4fv(g.loc.mesh_view_proj, 1, GL_FALSE, vp.m);
         Vector3 light = Vector3{-0.35f, -1.0f, 0.45f}.normalized();
         glUniform3f(g.loc.mesh_light_dir, light.x, light.y, light.z);
@@ -858,7 +945,7 @@ void Renderer::draw(int width, int height) {
             }
         }
         if (!g.flat.empty()) {
-            glUseProgram(g.flat_prog);
+            glUseProgram(g.program(Program::Flat));
             glUniformMatrix4fv(g.loc.flat_view_proj, 1, GL_FALSE, vp.m);
             glBindVertexArray(g.flat_vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.flat_vbo);
@@ -881,7 +968,7 @@ void Renderer::draw(int width, int height) {
                      p.color.g * tint.g, p.color.b * tint.b, p.color.a * tint.a});
         }
         if (!g.particles.empty()) {
-            glUseProgram(g.particle_prog);
+            glUseProgram(g.program(Program::Particle));
             glUniformMatrix4fv(g.loc.particle_view_proj, 1, GL_FALSE, vp.m);
             Vector3 right = rot * Vector3{1, 0, 0}, up = rot * Vector3{0, 1, 0};
             glUniform3f(g.loc.particle_right, right.x, right.y, right.z);
@@ -972,7 +1059,7 @@ void Renderer::draw(int width, int height) {
         Matrix4 proj = Matrix4::ortho(full.min.x, full.max.x, full.min.y, full.max.y);
         if (g.ui.empty()) continue;
         if (g.runs.empty()) g.runs.push_back({0, 0});
-        glUseProgram(g.ui_prog);
+        glUseProgram(g.program(Program::Ui));
         glUniformMatrix4fv(g.loc.ui_proj, 1, GL_FALSE, proj.m);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g.font_tex);
