@@ -350,7 +350,13 @@ struct Renderer::Impl {
     GLuint ui_vao = 0, ui_vbo = 0, font_tex = 0, sky_vao = 0;
     std::vector<unsigned char> font_file;
     stbtt_fontinfo font{};
-    std::vector<stbtt_packedchar> glyphs;  // code points 32..255
+    // Code points 32..255, each packed and rasterised into the atlas on first use (a screen
+    // needs a few dozen of them), from a packer kept open on a copy of the atlas.
+    std::vector<stbtt_packedchar> glyphs;
+    std::vector<bool> glyph_ready;
+    std::vector<unsigned char> latin_pixels;  // kAtlas rows of kFontTex, the texture's top
+    stbtt_pack_context pack{};
+    bool packing = false;
     // The font for everything beyond Latin-1 (fonts/wqy-microhei, from its Debian package);
     // without it such text is not drawn, with one error line.
     // Read on the first character that needs it: most screens never do, and the file is
@@ -374,7 +380,12 @@ struct Renderer::Impl {
     GLint max_texture_size = 2048;
     std::unique_ptr<TextEntry> text_entry;
 
+    ~Impl() {
+        if (packing) stbtt_PackEnd(&pack);
+    }
     bool init(const Resources& res, std::string& error);
+    // A Latin-1 glyph (32..255), rasterised into the font texture the first time.
+    const stbtt_packedchar& latin_glyph(uint32_t cp);
     // The program, compiled on first use; 0 (and one error line) when it cannot be.
     GLuint program(Program p);
     // Whether the fallback font is there, reading it the first time it is asked for.
@@ -478,12 +489,15 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
         return false;
     }
     std::vector<unsigned char> atlas(kFontTex * kFontTex);
-    stbtt_pack_context pack;
+    latin_pixels.assign(static_cast<size_t>(kFontTex) * kAtlas, 0);
     glyphs.resize(224);
-    stbtt_PackBegin(&pack, atlas.data(), kAtlas, kAtlas, kFontTex, 2, nullptr);
+    glyph_ready.assign(224, false);
+    packing = stbtt_PackBegin(&pack, latin_pixels.data(), kAtlas, kAtlas, kFontTex, 2, nullptr);
+    if (!packing) {
+        error = "cannot start the font atlas";
+        return false;
+    }
     stbtt_PackSetOversampling(&pack, 2, 2);
-    stbtt_PackFontRange(&pack, font_file.data(), 0, kBakePx, 32, 224, glyphs.data());
-    stbtt_PackEnd(&pack);
     int a, d, gap;
     stbtt_GetFontVMetrics(&font, &a, &d, &gap);
     float s = stbtt_ScaleForPixelHeight(&font, kBakePx);
@@ -500,6 +514,24 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
 
     fallback_path = res.locate("fonts/wqy-microhei");
     return true;
+}
+
+const stbtt_packedchar& Renderer::Impl::latin_glyph(uint32_t cp) {
+    size_t i = cp - 32;
+    if (glyph_ready[i]) return glyphs[i];
+    glyph_ready[i] = true;
+    stbtt_PackFontRange(&pack, font_file.data(), 0, kBakePx, static_cast<int>(cp), 1, &glyphs[i]);
+    const stbtt_packedchar& g = glyphs[i];
+    if (g.x1 > g.x0 && g.y1 > g.y0) {
+        glBindTexture(GL_TEXTURE_2D, font_tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, kFontTex);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0, GL_RED,
+                        GL_UNSIGNED_BYTE, latin_pixels.data() + size_t(g.y0) * kFontTex + g.x0);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    return g;
 }
 
 GLuint Renderer::Impl::program(Program p) {
@@ -591,7 +623,7 @@ void Renderer::Impl::upload_mesh(MeshKind kind) {
 
 float Renderer::Impl::advance(uint32_t cp) {
     if (cp < 32) return 0;
-    if (cp < 256) return glyphs[cp - 32].xadvance;
+    if (cp < 256) return latin_glyph(cp).xadvance;
     if (!load_fallback()) return 0;
     if (auto it = cached.find(cp); it != cached.end()) return it->second.advance;
     int adv = 0, lsb = 0;
@@ -699,6 +731,7 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
             pen += g.advance;
             if (!g.drawn) continue;
         } else {
+            latin_glyph(cp);
             stbtt_GetPackedQuad(glyphs.data(), kFontTex, kFontTex, static_cast<int>(cp - 32), &pen,
                                 &dummy_y, &q, 0);
         }
