@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/texture.h"
 #include "platform/ui.h"
 
@@ -169,6 +170,32 @@ TEST_F(UiRenderTest, APngPictureShowsTintedAndASwapShowsTheNextFrame) {
     frames(2);
     EXPECT_EQ(log.errors(), 2);
     EXPECT_COLOR(at(shot(), {540, 960}), tint);
+}
+
+// A screen of UI only makes the UI program alone; the first frame with a camera makes the
+// programs of the world, and what they draw shows at once.
+TEST_F(UiRenderTest, ProgramsAreMadeWhenAFrameFirstDrawsWithThem) {
+    if (!window) return;
+    image("Card", {540, 1700}, {200, 200}).color = {1, 0, 0, 1};
+    frames(1);
+    EXPECT_EQ(window->renderer().program_count(), 1u);
+    EXPECT_COLOR(at(shot(), {540, 1700}), (Color{1, 0, 0, 1}));
+    EXPECT_COLOR(at(shot(), {540, 960}), kBackground);
+
+    GameObject& eye = GameObject::create("Eye");
+    eye.add_component<Camera>();
+    GameObject& box = GameObject::create("Box");
+    box.transform().set_position({0, 0, 4});
+    box.transform().local_scale = {3, 3, 3};
+    box.add_component<MeshRenderer>().material().set_color(Color{0, 0, 1, 1});
+    frames(1);
+    EXPECT_GT(window->renderer().program_count(), 1u);
+    Texture img = shot();
+    EXPECT_COLOR(at(img, {540, 1700}), (Color{1, 0, 0, 1}));  // the UI over the world
+    Color seen = at(img, {540, 960});                         // the box, lit, in the middle
+    EXPECT_LT(seen.r, 0.2f);
+    EXPECT_GT(seen.b, 0.3f);
+    EXPECT_EQ(log.errors(), 0);
 }
 
 TEST_F(UiRenderTest, PlainShapesDrawnBeforeTheFirstPictureStillShow) {

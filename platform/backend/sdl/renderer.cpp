@@ -850,6 +850,11 @@ size_t Renderer::texture_count() const {
     return impl_->textures.size();
 }
 
+size_t Renderer::program_count() const {
+    return static_cast<size_t>(
+        std::count_if(impl_->programs.begin(), impl_->programs.end(), [](GLuint p) { return p; }));
+}
+
 void Renderer::set_target_size(int w, int h) {
     width_ = std::max(1, w);
     height_ = std::max(1, h);
