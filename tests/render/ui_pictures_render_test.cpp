@@ -198,6 +198,35 @@ TEST_F(UiRenderTest, ProgramsAreMadeWhenAFrameFirstDrawsWithThem) {
     EXPECT_EQ(log.errors(), 0);
 }
 
+// Every Latin-1 character, each in a cell of its own and all on one screen: each glyph is
+// rasterised into the font texture as it is first drawn, and every one finds room.
+TEST_F(UiRenderTest, EveryLatin1CharacterShowsOnOneScreen) {
+    if (!window) return;
+    constexpr int kColumns = 16;
+    constexpr float kW = 1080.0f / kColumns, kH = 1920.0f / 14;
+    auto cell = [&](int i) {
+        Vector2 at{(i % kColumns + 0.5f) * kW, 1920 - (i / kColumns + 0.5f) * kH};
+        return Rect{at - Vector2{kW * 0.4f, kH * 0.4f}, at + Vector2{kW * 0.4f, kH * 0.4f}};
+    };
+    for (int i = 0; i < 224; ++i) {
+        uint32_t cp = 32 + i;
+        std::string utf8 = cp < 128 ? std::string(1, char(cp))
+                                    : std::string{char(0xC0 | (cp >> 6)), char(0x80 | (cp & 63))};
+        Rect r = cell(i);
+        auto& t = element("Glyph", r.center(), r.size()).add_component<Text>();
+        t.text = utf8;
+        t.font_size = 90;
+        t.color = {0, 0, 0, 1};
+    }
+    frames(1);
+    Texture img = shot();
+    std::string blank;
+    for (int i = 0; i < 224; ++i)
+        if (darkest(img, cell(i)) > 0.5f) blank += " " + std::to_string(32 + i);
+    EXPECT_EQ(blank, " 32 160");  // the space and the no-break space
+    EXPECT_EQ(log.errors(), 0);
+}
+
 TEST_F(UiRenderTest, PlainShapesDrawnBeforeTheFirstPictureStillShow) {
     ASSERT_TRUE(window);
     const Color green{0.2f, 0.8f, 0.3f, 1}, orange{0.8f, 0.6f, 0.4f, 1};

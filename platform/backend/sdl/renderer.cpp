@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -311,8 +312,8 @@ struct UiRun {
 constexpr int kMeshKinds = 5;
 constexpr float kBakePx = 64.0f;
 constexpr int kAtlas = 1024;
-// The font texture: the Latin-1 atlas in its top-left corner, glyphs of the fallback font
-// (CJK and the rest beyond Latin-1) rasterised into its lower half on first use.
+// The font texture: Latin-1 glyphs in its top half, glyphs of the fallback font
+// (CJK and the rest beyond Latin-1) in its lower half, each rasterised on first use.
 constexpr int kFontTex = 2 * kAtlas;
 
 // A glyph of the fallback font in the font texture: offsets from the pen on the baseline (y
@@ -492,7 +493,9 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     latin_pixels.assign(static_cast<size_t>(kFontTex) * kAtlas, 0);
     glyphs.resize(224);
     glyph_ready.assign(224, false);
-    packing = stbtt_PackBegin(&pack, latin_pixels.data(), kAtlas, kAtlas, kFontTex, 2, nullptr);
+    // Packed one at a time, glyphs take more room than packed all at once: the packer has
+    // the whole top half of the texture, where every Latin-1 glyph fits in any order.
+    packing = stbtt_PackBegin(&pack, latin_pixels.data(), kFontTex, kAtlas, kFontTex, 2, nullptr);
     if (!packing) {
         error = "cannot start the font atlas";
         return false;
@@ -520,7 +523,14 @@ const stbtt_packedchar& Renderer::Impl::latin_glyph(uint32_t cp) {
     size_t i = cp - 32;
     if (glyph_ready[i]) return glyphs[i];
     glyph_ready[i] = true;
-    stbtt_PackFontRange(&pack, font_file.data(), 0, kBakePx, static_cast<int>(cp), 1, &glyphs[i]);
+    if (!stbtt_PackFontRange(&pack, font_file.data(), 0, kBakePx, static_cast<int>(cp), 1,
+                             &glyphs[i])) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+        log_error(std::string("font: no room left for the glyph of ") + name + "; it is not drawn");
+        glyphs[i] = {};
+        return glyphs[i];
+    }
     const stbtt_packedchar& g = glyphs[i];
     if (g.x1 > g.x0 && g.y1 > g.y0) {
         glBindTexture(GL_TEXTURE_2D, font_tex);
