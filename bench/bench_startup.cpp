@@ -1,13 +1,15 @@
 // Start-up: exec to the first splash frame and to the first interactive menu frame of the
 // real binary (offscreen, warm shader cache), beside a bare SDL + OpenGL ES program that
-// only opens a window and presents once; and the longest frame of the splash -> GamePlay
-// switch, in which the engine builds the whole play scene in one step.
+// only opens a window and presents once; the game's own start-up work beside the bare
+// program in one run; and the longest frame of the splash -> GamePlay switch, in which the
+// engine builds the whole play scene in one step.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +36,9 @@ std::filesystem::path fresh_dir(const char* stem) {
     return d;
 }
 
-void spawn(std::vector<std::string> args) {
+// The wall time of one run of the program, in seconds.
+double spawn(std::vector<std::string> args) {
+    auto t0 = std::chrono::steady_clock::now();
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -48,6 +52,12 @@ void spawn(std::vector<std::string> args) {
     int status;
     waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&fa);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 EngineConfig config(const std::filesystem::path& data) {
@@ -118,6 +128,79 @@ static void BM_ExecBareSdlGlesFirstFrame(benchmark::State& state) {
         spawn({MOWMAZE_BARE_BINARY});
 }
 BENCHMARK(BM_ExecBareSdlGlesFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The frame at which the splash takes over from the start-up scene, counted headless on a
+// store where the consent was given.
+int64_t frames_to_splash() {
+    std::filesystem::path data = fresh_dir("mowmaze-bench-count");
+    int64_t n = 0;
+    {
+        Engine engine(config(data));
+        headless::install(engine);
+        scenes::register_all(engine);
+        engine.store().set_int("PPAccepted", 1);
+        engine.open_scene_now(0);
+        while (engine.active_scene().name != scenes::kSplash && engine.clock().frame_count() < 600)
+            engine.step(1.0f / 60);
+        n = engine.clock().frame_count();
+    }
+    std::filesystem::remove_all(data);
+    return n;
+}
+
+// What the player waits for, beside the bare program in the same run (medians, ms):
+//  first_frame: exec to the first presented frame (the start-up scene), against the bare
+//    program's single present: the time until something is on screen.
+//  menu_work: exec to the first interactive menu frame less the authored waits. The
+//    start-up scene's logo and log-in wait and the splash's half second are rules of the
+//    game, counted in game time: offscreen, each of their frames is simply drawn as fast as
+//    the machine can. Each such frame is taken off at the cost of a frame of its own scene
+//    that only waits (startup_wait_frame, splash_wait_frame: from runs that stop inside
+//    each scene's wait), leaving the game's own work: start-up, the scene builds, the
+//    first draws with each program, the play scene's build and its first frames.
+static void BM_StartUpBesideBare(benchmark::State& state) {
+    const int64_t menu = frames_to_menu(), splash = frames_to_splash();
+    std::filesystem::path data = fresh_dir("mowmaze-bench-beside");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("MESA_SHADER_CACHE_DIR", (data / "cache").c_str(), 1);
+    {
+        Engine engine(config(data / "store"));
+        engine.store().set_int("PPAccepted", 1);
+    }
+    auto game = [&](int64_t frames) {
+        return spawn({MOWMAZE_BINARY, "--frames", std::to_string(frames), "--data-dir",
+                      (data / "store").string()});
+    };
+    game(menu + 2);  // warms the shader cache with every program of the way to the menu
+    // Frames that only wait: well inside the start-up scene, and inside the splash.
+    const int64_t a0 = 3, a1 = splash - 2, b0 = splash + 3, b1 = menu - 4;
+    std::vector<double> bare, first, to_menu, wait_a, wait_b, work;
+    for (auto _ : state) {
+        bare.push_back(spawn({MOWMAZE_BARE_BINARY}));
+        first.push_back(game(1));
+        to_menu.push_back(game(menu));
+        wait_a.push_back((game(a1) - game(a0)) / double(a1 - a0));
+        wait_b.push_back((game(b1) - game(b0)) / double(b1 - b0));
+        // Frames 2 .. splash - 1 wait in the start-up scene, splash .. menu - 1 in the splash.
+        work.push_back(to_menu.back() - double(splash - 2) * wait_a.back() -
+                       double(menu - splash) * wait_b.back());
+        state.SetIterationTime(first.back());
+    }
+    unsetenv("MESA_SHADER_CACHE_DIR");
+    std::filesystem::remove_all(data);
+    double b = median(bare), f = median(first), w = median(work);
+    state.counters["bare_ms"] = b * 1000;
+    state.counters["first_frame_ms"] = f * 1000;
+    state.counters["first_frame_ratio"] = f / b;
+    state.counters["to_menu_ms"] = median(to_menu) * 1000;
+    state.counters["startup_wait_frame_ms"] = median(wait_a) * 1000;
+    state.counters["splash_wait_frame_ms"] = median(wait_b) * 1000;
+    state.counters["menu_work_ms"] = w * 1000;
+    state.counters["menu_work_ratio"] = w / b;
+    state.counters["frames_to_splash"] = static_cast<double>(splash);
+    state.counters["frames_to_menu"] = static_cast<double>(menu);
+}
+BENCHMARK(BM_StartUpBesideBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The longest frame while the splash hands over to the play scene, on the real renderer:
 // the frame in which "GamePlay" is built ends the splash. Reported as the iteration time.

@@ -19,8 +19,7 @@ Texture::Texture(int width, int height, Color fill)
     : width_(width), height_(height), rgba_(static_cast<size_t>(width) * height * 4) {
     MM_CHECK(width > 0 && height > 0, "a texture has at least one pixel");
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            set_pixel(x, y, fill);
+        fill_span(0, width, y, fill);
 }
 
 std::optional<Texture> Texture::read_png(const std::filesystem::path& file, std::string& error,
@@ -80,6 +79,16 @@ void Texture::set_pixel(int x, int y, Color c) {
     p[1] = to_byte(c.g);
     p[2] = to_byte(c.b);
     p[3] = to_byte(c.a);
+}
+
+void Texture::fill_span(int x0, int x1, int y, Color c) {
+    MM_CHECK(x0 >= 0 && x0 <= x1 && x1 <= width_ && y >= 0 && y < height_,
+             "span outside the texture");
+    // The colour is converted once: pictures drawn in code fill whole rows at a time.
+    const uint8_t px[4] = {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)};
+    uint8_t* p = rgba_.data() + offset(x0, y);
+    for (int x = x0; x < x1; ++x, p += 4)
+        std::copy(px, px + 4, p);
 }
 
 }  // namespace platform

@@ -30,6 +30,8 @@ class Texture {
     // Four floats in 0..1; (0, 0) is the bottom-left pixel.
     Color pixel(int x, int y) const;
     void set_pixel(int x, int y, Color c);
+    // Pixels x0 .. x1 - 1 of row y, all set to `c`.
+    void fill_span(int x0, int x1, int y, Color c);
     // The raw bytes, top row first, four per pixel.
     const std::vector<uint8_t>& rgba() const { return rgba_; }
 

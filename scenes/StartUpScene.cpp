@@ -30,12 +30,17 @@ constexpr Color kWall{0.16f, 0.45f, 0.27f, 1};
 
 // Fills a rounded square of `side` pixels at (x0, y0); `radius` rounds its corners.
 void fill_rounded(platform::Texture& t, int x0, int y0, int side, int radius, Color c) {
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            int dx = std::max({radius - x, x - (side - 1 - radius), 0});
-            int dy = std::max({radius - y, y - (side - 1 - radius), 0});
-            if (dx * dx + dy * dy <= radius * radius) t.set_pixel(x0 + x, y0 + y, c);
-        }
+    for (int y = 0; y < side; ++y) {
+        int dy = std::max({radius - y, y - (side - 1 - radius), 0});
+        if (dy > radius) continue;
+        // Inside where dx * dx + dy * dy <= radius * radius, dx the distance past the
+        // straight part of the edge: one span per row.
+        int dx = 0;
+        while ((dx + 1) * (dx + 1) + dy * dy <= radius * radius)
+            ++dx;
+        int first = std::max(radius - dx, 0), last = std::min(side - 1 - radius + dx, side - 1);
+        t.fill_span(x0 + first, x0 + last + 1, y0 + y, c);
+    }
 }
 
 // A 4 by 4 maze: '#' wall, '.' grass, 'c' cut grass, 'M' the mower on cut grass.

@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/texture.h"
 #include "platform/ui.h"
 
@@ -169,6 +170,61 @@ TEST_F(UiRenderTest, APngPictureShowsTintedAndASwapShowsTheNextFrame) {
     frames(2);
     EXPECT_EQ(log.errors(), 2);
     EXPECT_COLOR(at(shot(), {540, 960}), tint);
+}
+
+// A screen of UI only makes the UI program alone; the first frame with a camera makes the
+// programs of the world, and what they draw shows at once.
+TEST_F(UiRenderTest, ProgramsAreMadeWhenAFrameFirstDrawsWithThem) {
+    if (!window) return;
+    image("Card", {540, 1700}, {200, 200}).color = {1, 0, 0, 1};
+    frames(1);
+    EXPECT_EQ(window->renderer().program_count(), 1u);
+    EXPECT_COLOR(at(shot(), {540, 1700}), (Color{1, 0, 0, 1}));
+    EXPECT_COLOR(at(shot(), {540, 960}), kBackground);
+
+    GameObject& eye = GameObject::create("Eye");
+    eye.add_component<Camera>();
+    GameObject& box = GameObject::create("Box");
+    box.transform().set_position({0, 0, 4});
+    box.transform().local_scale = {3, 3, 3};
+    box.add_component<MeshRenderer>().material().set_color(Color{0, 0, 1, 1});
+    frames(1);
+    EXPECT_GT(window->renderer().program_count(), 1u);
+    Texture img = shot();
+    EXPECT_COLOR(at(img, {540, 1700}), (Color{1, 0, 0, 1}));  // the UI over the world
+    Color seen = at(img, {540, 960});                         // the box, lit, in the middle
+    EXPECT_LT(seen.r, 0.2f);
+    EXPECT_GT(seen.b, 0.3f);
+    EXPECT_EQ(log.errors(), 0);
+}
+
+// Every Latin-1 character, each in a cell of its own and all on one screen: each glyph is
+// rasterised into the font texture as it is first drawn, and every one finds room.
+TEST_F(UiRenderTest, EveryLatin1CharacterShowsOnOneScreen) {
+    if (!window) return;
+    constexpr int kColumns = 16;
+    constexpr float kW = 1080.0f / kColumns, kH = 1920.0f / 14;
+    auto cell = [&](int i) {
+        Vector2 at{(i % kColumns + 0.5f) * kW, 1920 - (i / kColumns + 0.5f) * kH};
+        return Rect{at - Vector2{kW * 0.4f, kH * 0.4f}, at + Vector2{kW * 0.4f, kH * 0.4f}};
+    };
+    for (int i = 0; i < 224; ++i) {
+        uint32_t cp = 32 + i;
+        std::string utf8 = cp < 128 ? std::string(1, char(cp))
+                                    : std::string{char(0xC0 | (cp >> 6)), char(0x80 | (cp & 63))};
+        Rect r = cell(i);
+        auto& t = element("Glyph", r.center(), r.size()).add_component<Text>();
+        t.text = utf8;
+        t.font_size = 90;
+        t.color = {0, 0, 0, 1};
+    }
+    frames(1);
+    Texture img = shot();
+    std::string blank;
+    for (int i = 0; i < 224; ++i)
+        if (darkest(img, cell(i)) > 0.5f) blank += " " + std::to_string(32 + i);
+    EXPECT_EQ(blank, " 32 160");  // the space and the no-break space
+    EXPECT_EQ(log.errors(), 0);
 }
 
 TEST_F(UiRenderTest, PlainShapesDrawnBeforeTheFirstPictureStillShow) {

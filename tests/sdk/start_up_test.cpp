@@ -12,7 +12,9 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/texture.h"
 #include "platform/ui.h"
+#include "scenes/UiKit.h"
 #include "scenes/scene_list.h"
 #include "sdk/IosNativeCallBack.h"
 #include "sdk/SDKManager.h"
@@ -76,6 +78,37 @@ TEST_F(StartUp, TheEditorSdkLogsInAndTheSplashFollows) {
     EXPECT_EQ(scene(), "Splash");
     EXPECT_TRUE(VeskSDKCallback::LoggedIn());
     EXPECT_TRUE(engine.find("FirstIn"));  // kept once it asked
+}
+
+// The logo picture, drawn in code: a green tile with rounded corners and the splash's maze
+// of rounded cells, the mower a disc. Points on both sides of each rounded edge.
+TEST_F(StartUp, TheLogoPictureIsTheTileWithItsMaze) {
+    using namespace scenes::palette;
+    launch(sdk::SdkKind::Editor);
+    auto* image = engine.find("StartUpLogo")->get_component<platform::Image>();
+    ASSERT_TRUE(image && image->texture);
+    const platform::Texture& t = *image->texture;
+    ASSERT_EQ(t.width(), 512);
+    ASSERT_EQ(t.height(), 512);
+    const platform::Color clear{0, 0, 0, 0}, wall{0.16f, 0.45f, 0.27f, 1};
+    struct Point {
+        int x, y;
+        platform::Color expected;
+    };
+    const Point points[] = {
+        {0, 0, clear},       {511, 511, clear},   {20, 20, clear},    {491, 20, clear},
+        {45, 28, kGreen},    {471, 471, kOrange}, {256, 0, kGreen},   {0, 256, kGreen},
+        {511, 256, kGreen},  {37, 385, kGreen},   {38, 386, kOrange}, {82, 430, kOrange},
+        {430, 430, kBlue},   {395, 395, kOrange}, {198, 314, wall},   {198, 198, kPaper},
+        {133, 430, kOrange}, {134, 430, kGreen},  {256, 256, kGreen}, {36, 24, clear},
+    };
+    for (const Point& p : points) {
+        platform::Color c = t.pixel(p.x, p.y);
+        EXPECT_NEAR(c.r, p.expected.r, 0.01f) << p.x << "," << p.y;
+        EXPECT_NEAR(c.g, p.expected.g, 0.01f) << p.x << "," << p.y;
+        EXPECT_NEAR(c.b, p.expected.b, 0.01f) << p.x << "," << p.y;
+        EXPECT_NEAR(c.a, p.expected.a, 0.01f) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(StartUp, TheIosSdkLogsInThroughItsNativeCallbacks) {

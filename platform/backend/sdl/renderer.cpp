@@ -8,9 +8,12 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -192,7 +195,7 @@ GLuint compile(GLenum kind, const char* src, std::string& error) {
     return s;
 }
 
-GLuint program(const char* vs, const char* fs, std::string& error) {
+GLuint build_program(const char* vs, const char* fs, std::string& error) {
     GLuint v = compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
     GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
@@ -212,6 +215,55 @@ GLuint program(const char* vs, const char* fs, std::string& error) {
         return 0;
     }
     return p;
+}
+
+// The programs, each compiled and linked the first time a frame draws with it: under a
+// software renderer a program costs milliseconds, and the first frames need only a few.
+enum class Program { Mesh, Particle, Flat, Ui, Sky };
+constexpr int kPrograms = 5;
+const std::array<std::array<const char*, 2>, kPrograms> kProgramSources{{
+    {kMeshVs, kMeshFs},
+    {kParticleVs, kParticleFs},
+    {kFlatVs, kFlatFs},
+    {kUiVs, kUiFs},
+    {kSkyVs, kSkyFs},
+}};
+
+// A whole file's bytes; empty when it cannot be read.
+std::vector<unsigned char> read_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::vector<unsigned char> bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return {};
+    return bytes;
+}
+
+// The mipmap chain of premultiplied RGBA pixels, each level the 2 by 2 mean of the one
+// above (edge pixels repeated on odd sides). Made here rather than by the driver, which
+// under a software renderer compiles a blit program for it.
+void upload_mipmaps(std::vector<uint8_t> px, int w, int h) {
+    for (int level = 0;; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        if (w == 1 && h == 1) return;
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<uint8_t> next(static_cast<size_t>(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y) {
+            int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                for (int k = 0; k < 4; ++k) {
+                    auto at = [&](int xx, int yy) { return px[(size_t(yy) * w + xx) * 4 + k]; };
+                    next[(size_t(y) * nw + x) * 4 + k] = static_cast<uint8_t>(
+                        (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                }
+            }
+        }
+        px = std::move(next);
+        w = nw;
+        h = nh;
+    }
 }
 
 struct GpuMesh {
@@ -263,8 +315,8 @@ struct UiRun {
 constexpr int kMeshKinds = kMeshKindCount;
 constexpr float kBakePx = 64.0f;
 constexpr int kAtlas = 1024;
-// The font texture: the Latin-1 atlas in its top-left corner, glyphs of the fallback font
-// (CJK and the rest beyond Latin-1) rasterised into its lower half on first use.
+// The font texture: Latin-1 glyphs in its top half, glyphs of the fallback font
+// (CJK and the rest beyond Latin-1) in its lower half, each rasterised on first use.
 constexpr int kFontTex = 2 * kAtlas;
 
 // A glyph of the fallback font in the font texture: offsets from the pen on the baseline (y
@@ -462,8 +514,9 @@ void changes(const std::vector<Drawn>& before, const std::vector<Drawn>& now,
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint mesh_prog = 0, particle_prog = 0, flat_prog = 0, ui_prog = 0, sky_prog = 0;
-    // Uniform locations, looked up once when the programs are made.
+    std::array<GLuint, kPrograms> programs{};
+    std::array<bool, kPrograms> program_failed{};
+    // Uniform locations, looked up once when each program is made.
     struct Locations {
         GLint sky_top = -1;
         GLint sky_bottom = -1;
@@ -485,12 +538,21 @@ struct Renderer::Impl {
     GLuint ui_vao = 0, ui_vbo = 0, font_tex = 0, sky_vao = 0;
     std::vector<unsigned char> font_file;
     stbtt_fontinfo font{};
-    std::vector<stbtt_packedchar> glyphs;  // code points 32..255
+    // Code points 32..255, each packed and rasterised into the atlas on first use (a screen
+    // needs a few dozen of them), from a packer kept open on a copy of the atlas.
+    std::vector<stbtt_packedchar> glyphs;
+    std::vector<bool> glyph_ready;
+    std::vector<unsigned char> latin_pixels;  // kAtlas rows of kFontTex, the texture's top
+    stbtt_pack_context pack{};
+    bool packing = false;
     // The font for everything beyond Latin-1 (fonts/wqy-microhei, from its Debian package);
     // without it such text is not drawn, with one error line.
+    // Read on the first character that needs it: most screens never do, and the file is
+    // several megabytes.
+    std::optional<std::filesystem::path> fallback_path;
     std::vector<unsigned char> fallback_file;
     stbtt_fontinfo fallback{};
-    bool has_fallback = false, told_no_fallback = false, told_full = false;
+    bool fallback_tried = false, has_fallback = false, told_no_fallback = false, told_full = false;
     float fallback_scale = 0;
     std::unordered_map<uint32_t, CachedGlyph> cached;
     int shelf_x = 0, shelf_y = kAtlas, shelf_h = 0;  // where the next cached glyph goes
@@ -555,11 +617,20 @@ struct Renderer::Impl {
     // The kept picture's framebuffer at the frame's size; false when it cannot be made.
     bool keep_target();
 
+    ~Impl() {
+        if (packing) stbtt_PackEnd(&pack);
+    }
     bool init(const Resources& res, std::string& error);
+    // A Latin-1 glyph (32..255), rasterised into the font texture the first time.
+    const stbtt_packedchar& latin_glyph(uint32_t cp);
+    // The program, compiled on first use; 0 (and one error line) when it cannot be.
+    GLuint program(Program p);
+    // Whether the fallback font is there, reading it the first time it is asked for.
+    bool load_fallback();
     void upload_mesh(MeshKind kind);
-    float text_width(std::string_view s, float scale) const;
+    float text_width(std::string_view s, float scale);
     // The advance of a code point at kBakePx, from whichever font draws it.
-    float advance(uint32_t cp) const;
+    float advance(uint32_t cp);
     // A fallback glyph, rasterised into the font texture on first use.
     const CachedGlyph& fallback_glyph(uint32_t cp);
     // One line of text in `r`; returns where the pen ends (for a caret).
@@ -589,25 +660,13 @@ uint32_t next_code_point(std::string_view s, size_t& i) {
 }  // namespace
 
 bool Renderer::Impl::init(const Resources& res, std::string& error) {
-    mesh_prog = program(kMeshVs, kMeshFs, error);
-    particle_prog = mesh_prog ? program(kParticleVs, kParticleFs, error) : 0;
-    flat_prog = particle_prog ? program(kFlatVs, kFlatFs, error) : 0;
-    ui_prog = flat_prog ? program(kUiVs, kUiFs, error) : 0;
-    sky_prog = ui_prog ? program(kSkyVs, kSkyFs, error) : 0;
-    if (!sky_prog) return false;
-    loc.sky_top = glGetUniformLocation(sky_prog, "u_top");
-    loc.sky_bottom = glGetUniformLocation(sky_prog, "u_bottom");
-    loc.mesh_view_proj = glGetUniformLocation(mesh_prog, "u_view_proj");
-    loc.mesh_light_dir = glGetUniformLocation(mesh_prog, "u_light_dir");
-    loc.mesh_eye = glGetUniformLocation(mesh_prog, "u_eye");
-    loc.mesh_lit = glGetUniformLocation(mesh_prog, "u_lit");
-    loc.flat_view_proj = glGetUniformLocation(flat_prog, "u_view_proj");
-    loc.particle_view_proj = glGetUniformLocation(particle_prog, "u_view_proj");
-    loc.particle_right = glGetUniformLocation(particle_prog, "u_right");
-    loc.particle_up = glGetUniformLocation(particle_prog, "u_up");
-    loc.ui_proj = glGetUniformLocation(ui_prog, "u_proj");
-    loc.ui_font = glGetUniformLocation(ui_prog, "u_font");
-    loc.ui_image = glGetUniformLocation(ui_prog, "u_image");
+    // Every frame draws the UI: its program is made now, so that a driver that cannot build
+    // it fails here, with the reason.
+    programs[static_cast<int>(Program::Ui)] = build_program(kUiVs, kUiFs, error);
+    if (!programs[static_cast<int>(Program::Ui)]) return false;
+    loc.ui_proj = glGetUniformLocation(programs[static_cast<int>(Program::Ui)], "u_proj");
+    loc.ui_font = glGetUniformLocation(programs[static_cast<int>(Program::Ui)], "u_font");
+    loc.ui_image = glGetUniformLocation(programs[static_cast<int>(Program::Ui)], "u_image");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     for (int k = 0; k < kMeshKinds; ++k)
         upload_mesh(static_cast<MeshKind>(k));
@@ -661,19 +720,23 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
         error = "missing font " + (res.root() / "fonts" / "Inter-Bold.otf").string();
         return false;
     }
-    std::ifstream in(*file, std::ios::binary);
-    font_file.assign(std::istreambuf_iterator<char>(in), {});
+    font_file = read_bytes(*file);
     if (font_file.empty() || !stbtt_InitFont(&font, font_file.data(), 0)) {
         error = "cannot read font " + file->string();
         return false;
     }
     std::vector<unsigned char> atlas(kFontTex * kFontTex);
-    stbtt_pack_context pack;
+    latin_pixels.assign(static_cast<size_t>(kFontTex) * kAtlas, 0);
     glyphs.resize(224);
-    stbtt_PackBegin(&pack, atlas.data(), kAtlas, kAtlas, kFontTex, 2, nullptr);
+    glyph_ready.assign(224, false);
+    // Packed one at a time, glyphs take more room than packed all at once: the packer has
+    // the whole top half of the texture, where every Latin-1 glyph fits in any order.
+    packing = stbtt_PackBegin(&pack, latin_pixels.data(), kFontTex, kAtlas, kFontTex, 2, nullptr);
+    if (!packing) {
+        error = "cannot start the font atlas";
+        return false;
+    }
     stbtt_PackSetOversampling(&pack, 2, 2);
-    stbtt_PackFontRange(&pack, font_file.data(), 0, kBakePx, 32, 224, glyphs.data());
-    stbtt_PackEnd(&pack);
     int a, d, gap;
     stbtt_GetFontVMetrics(&font, &a, &d, &gap);
     float s = stbtt_ScaleForPixelHeight(&font, kBakePx);
@@ -688,19 +751,84 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    // Scaled so that both fonts span the same height from descender to ascender.
-    if (auto extra = res.locate("fonts/wqy-microhei")) {
-        std::ifstream fin(*extra, std::ios::binary);
-        fallback_file.assign(std::istreambuf_iterator<char>(fin), {});
-        int offset =
-            fallback_file.empty() ? -1 : stbtt_GetFontOffsetForIndex(fallback_file.data(), 0);
-        has_fallback = offset >= 0 && stbtt_InitFont(&fallback, fallback_file.data(), offset);
-        if (!has_fallback)
-            log_error("cannot read font " + extra->string());
-        else
-            fallback_scale = stbtt_ScaleForPixelHeight(&fallback, kBakePx);
-    }
+    fallback_path = res.locate("fonts/wqy-microhei");
     return true;
+}
+
+const stbtt_packedchar& Renderer::Impl::latin_glyph(uint32_t cp) {
+    size_t i = cp - 32;
+    if (glyph_ready[i]) return glyphs[i];
+    glyph_ready[i] = true;
+    if (!stbtt_PackFontRange(&pack, font_file.data(), 0, kBakePx, static_cast<int>(cp), 1,
+                             &glyphs[i])) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+        log_error(std::string("font: no room left for the glyph of ") + name + "; it is not drawn");
+        glyphs[i] = {};
+        return glyphs[i];
+    }
+    const stbtt_packedchar& g = glyphs[i];
+    if (g.x1 > g.x0 && g.y1 > g.y0) {
+        glBindTexture(GL_TEXTURE_2D, font_tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, kFontTex);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0, GL_RED,
+                        GL_UNSIGNED_BYTE, latin_pixels.data() + size_t(g.y0) * kFontTex + g.x0);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    return g;
+}
+
+GLuint Renderer::Impl::program(Program p) {
+    int i = static_cast<int>(p);
+    if (programs[i] || program_failed[i]) return programs[i];
+    std::string error;
+    GLuint id = build_program(kProgramSources[i][0], kProgramSources[i][1], error);
+    if (!id) {
+        log_error("renderer: " + error + "; what it draws is not shown");
+        program_failed[i] = true;
+        return 0;
+    }
+    programs[i] = id;
+    switch (p) {
+        case Program::Mesh:
+            loc.mesh_view_proj = glGetUniformLocation(id, "u_view_proj");
+            loc.mesh_light_dir = glGetUniformLocation(id, "u_light_dir");
+            loc.mesh_eye = glGetUniformLocation(id, "u_eye");
+            loc.mesh_lit = glGetUniformLocation(id, "u_lit");
+            break;
+        case Program::Particle:
+            loc.particle_view_proj = glGetUniformLocation(id, "u_view_proj");
+            loc.particle_right = glGetUniformLocation(id, "u_right");
+            loc.particle_up = glGetUniformLocation(id, "u_up");
+            break;
+        case Program::Flat:
+            loc.flat_view_proj = glGetUniformLocation(id, "u_view_proj");
+            break;
+        case Program::Sky:
+            loc.sky_top = glGetUniformLocation(id, "u_top");
+            loc.sky_bottom = glGetUniformLocation(id, "u_bottom");
+            break;
+        case Program::Ui:
+            break;  // made with the renderer
+    }
+    return id;
+}
+
+bool Renderer::Impl::load_fallback() {
+    if (fallback_tried) return has_fallback;
+    fallback_tried = true;
+    if (!fallback_path) return false;
+    // Scaled so that both fonts span the same height from descender to ascender.
+    fallback_file = read_bytes(*fallback_path);
+    int offset = fallback_file.empty() ? -1 : stbtt_GetFontOffsetForIndex(fallback_file.data(), 0);
+    has_fallback = offset >= 0 && stbtt_InitFont(&fallback, fallback_file.data(), offset);
+    if (!has_fallback)
+        log_error("cannot read font " + fallback_path->string());
+    else
+        fallback_scale = stbtt_ScaleForPixelHeight(&fallback, kBakePx);
+    return has_fallback;
 }
 
 void Renderer::Impl::upload_mesh(MeshKind kind) {
@@ -739,17 +867,17 @@ void Renderer::Impl::upload_mesh(MeshKind kind) {
     glBindVertexArray(0);
 }
 
-float Renderer::Impl::advance(uint32_t cp) const {
+float Renderer::Impl::advance(uint32_t cp) {
     if (cp < 32) return 0;
-    if (cp < 256) return glyphs[cp - 32].xadvance;
-    if (!has_fallback) return 0;
+    if (cp < 256) return latin_glyph(cp).xadvance;
+    if (!load_fallback()) return 0;
     if (auto it = cached.find(cp); it != cached.end()) return it->second.advance;
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&fallback, static_cast<int>(cp), &adv, &lsb);
     return adv * fallback_scale;
 }
 
-float Renderer::Impl::text_width(std::string_view s, float scale) const {
+float Renderer::Impl::text_width(std::string_view s, float scale) {
     float w = 0;
     for (size_t i = 0; i < s.size();)
         w += advance(next_code_point(s, i)) * scale;
@@ -836,7 +964,7 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
         if (cp < 32) continue;
         stbtt_aligned_quad q;
         if (cp >= 256) {
-            if (!has_fallback) {
+            if (!load_fallback()) {
                 if (!told_no_fallback)
                     log_error(
                         "font: no fallback font fonts/wqy-microhei; text beyond Latin-1 "
@@ -849,6 +977,7 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
             pen += g.advance;
             if (!g.drawn) continue;
         } else {
+            latin_glyph(cp);
             stbtt_GetPackedQuad(glyphs.data(), kFontTex, kFontTex, static_cast<int>(cp - 32), &pen,
                                 &dummy_y, &q, 0);
         }
@@ -926,9 +1055,7 @@ GLuint Renderer::Impl::texture_id(const std::shared_ptr<const Texture>& t) {
             px[i + k] = static_cast<uint8_t>((px[i + k] * px[i + 3] + 127) / 255);
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 px.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    upload_mipmaps(std::move(px), t->width(), t->height());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -968,6 +1095,11 @@ std::unique_ptr<Renderer> Renderer::create(Engine& engine, std::string& error) {
 
 size_t Renderer::texture_count() const {
     return impl_->textures.size();
+}
+
+size_t Renderer::program_count() const {
+    return static_cast<size_t>(
+        std::count_if(impl_->programs.begin(), impl_->programs.end(), [](GLuint p) { return p; }));
 }
 
 void Renderer::set_target_size(int w, int h) {
@@ -1256,7 +1388,7 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
             f.effects.push_back(seen ? b.pixels(width, height) : PixelRect{0, 0, width, height});
         }
         if (!particles.empty()) ++f.stats.draw_calls;
-    } else {
+    } else if (f.top.r != f.bottom.r || f.top.g != f.bottom.g || f.top.b != f.bottom.b) {
         ++f.stats.draw_calls;  // the sky
     }
     f.view = view.h;
@@ -1394,7 +1526,7 @@ void Renderer::Impl::paint(const PixelRect* clip) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // meshes wind counter-clockwise in a left-handed world
-        glUseProgram(mesh_prog);
+        glUseProgram(program(Program::Mesh));
         glUniformMatrix4fv(loc.mesh_view_proj, 1, GL_FALSE, f.view_proj.m);
         glUniform3f(loc.mesh_light_dir, f.light.x, f.light.y, f.light.z);
         glUniform3f(loc.mesh_eye, f.eye.x, f.eye.y, f.eye.z);
@@ -1424,13 +1556,13 @@ void Renderer::Impl::paint(const PixelRect* clip) {
         glDisable(GL_CULL_FACE);
 
         if (!flat.empty()) {
-            glUseProgram(flat_prog);
+            glUseProgram(program(Program::Flat));
             glUniformMatrix4fv(loc.flat_view_proj, 1, GL_FALSE, f.view_proj.m);
             glBindVertexArray(flat_vao);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(flat.size() / 7));
         }
         if (!particles.empty()) {
-            glUseProgram(particle_prog);
+            glUseProgram(program(Program::Particle));
             glUniformMatrix4fv(loc.particle_view_proj, 1, GL_FALSE, f.view_proj.m);
             glUniform3f(loc.particle_right, f.right.x, f.right.y, f.right.z);
             glUniform3f(loc.particle_up, f.up.x, f.up.y, f.up.z);
@@ -1438,12 +1570,13 @@ void Renderer::Impl::paint(const PixelRect* clip) {
             glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particles.size() / 8));
         }
         glDepthMask(GL_TRUE);
-    } else {
-        // The sky gradient behind everything, at the far depth.
+    } else if (f.top.r != f.bottom.r || f.top.g != f.bottom.g || f.top.b != f.bottom.b) {
+        // The sky gradient behind everything, at the far depth (one of a single colour is
+        // the clear colour already).
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
-        glUseProgram(sky_prog);
+        glUseProgram(program(Program::Sky));
         glUniform4f(loc.sky_top, f.top.r, f.top.g, f.top.b, 1);
         glUniform4f(loc.sky_bottom, f.bottom.r, f.bottom.g, f.bottom.b, 1);
         glBindVertexArray(sky_vao);
@@ -1456,7 +1589,7 @@ void Renderer::Impl::paint(const PixelRect* clip) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (!f.canvases.empty()) {
-        glUseProgram(ui_prog);
+        glUseProgram(program(Program::Ui));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, font_tex);
         glUniform1i(loc.ui_font, 0);

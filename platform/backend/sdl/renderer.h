@@ -52,6 +52,8 @@ class Renderer : public System {
     const Stats& stats() const { return stats_; }
     // Pictures held on the GPU; a picture's copy is freed once nobody holds its texture.
     size_t texture_count() const;
+    // Shader programs made so far: each is compiled the first time a frame draws with it.
+    size_t program_count() const;
 
   private:
     explicit Renderer(Engine& engine);
