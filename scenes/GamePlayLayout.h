@@ -23,9 +23,12 @@ inline constexpr float kPortraitAspect = 9.0f / 16.0f;
 struct HudBox {
     float corner_x, corner_y, x, y, width, height;
 };
-inline constexpr HudBox kHudMenu{0, 1, 40, -40, 110, 110};
-inline constexpr HudBox kHudRetry{0, 1, 40, -190, 110, 110};
-inline constexpr HudBox kHudSettings{1, 1, -40, -40, 110, 110};
+// Home, restart and settings are square keys, as tall as their boxes, in the boxes' outer
+// corners; the boxes keep the room the captioned buttons had, which the field-of-view table
+// was made for.
+inline constexpr HudBox kHudMenu{0, 1, 40, -40, 210, 110};
+inline constexpr HudBox kHudRetry{0, 1, 40, -190, 210, 110};
+inline constexpr HudBox kHudSettings{1, 1, -40, -40, 210, 110};
 inline constexpr HudBox kHudLevelBadge{0.5f, 1, 0, -50, 430, 120};
 inline constexpr HudBox kHudSkip{1, 0, -40, 60, 260, 120};
 inline constexpr HudBox kHudCoins{1, 1, -40, -190, 210, 110};  // the balance, under SETUP

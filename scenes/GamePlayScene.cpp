@@ -11,6 +11,7 @@
 #include "scenes/PlayBoard.h"
 #include "scenes/PlayScreens.h"
 #include "scenes/PlayTemplates.h"
+#include "scenes/SwingGarden.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -34,6 +35,7 @@ void build_game_play() {
     ensure_ad_placeholders();
     level::LevelPaths& lp = build_board(res, levels);
     use_templates(lp, make_play_templates(res, cutters));
+    build_swing_garden();
 
     GameObject& canvas = GameObject::create("Canvas");
     canvas.add_component<platform::Canvas>();

@@ -45,11 +45,12 @@ void build_play_controls(PlayUi& ui) {
                                 offset_of(kHudLevelBadge), {400, 120}, "", 66, kPaper);
 }
 
-// A key of the HUD, drawn from its picture in icons/, hidden until play shows it.
+// A key of the HUD, drawn from its picture in icons/ in the outer corner of its box, hidden
+// until play shows it.
 platform::Button& hud_key(PlayUi& ui, const std::string& name, GameObject& hud, HudBox box,
                           const std::string& icon) {
-    platform::Button& b = icon_button(name, hud, anchor_of(box), offset_of(box), size_of(box),
-                                      ui.res.texture("icons/" + icon));
+    platform::Button& b = icon_button(name, hud, anchor_of(box), offset_of(box),
+                                      {box.height, box.height}, ui.res.texture("icons/" + icon));
     b.disabled_tint = kKeyOff;
     b.game_object().set_active(false);
     return b;

@@ -1,0 +1,153 @@
+// The real renderer, offscreen, through the change from one level to the next: every frame
+// shows the board or the garden beside it, never a screen of empty sky; the board is out of
+// sight when the level is rebuilt; and the label shows the new number from the frame the new
+// level is there.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "level/LevelPaths.h"
+#include "platform/backend/sdl/renderer.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "scenes/GamePlayScene.h"
+#include "scenes/scene_list.h"
+#include "tests/support/temp_dir.h"
+
+using namespace platform;
+
+namespace {
+
+class LevelChangeRender : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        static test::TempDir cache("mowmaze-shaders");
+        setenv("MESA_SHADER_CACHE_DIR", cache.str().c_str(), 1);
+    }
+    LevelChangeRender() {
+        EngineConfig c;
+        std::string error;
+        c.store = Store::open(data.path(), error);
+        EXPECT_TRUE(c.store) << error;
+        c.assets = MOWMAZE_BUILD_DIR "/assets";
+        engine = std::make_unique<Engine>(std::move(c));
+        window = sdl::Backend::open(*engine, {216, 384, "test"}, error);
+        if (!window) ADD_FAILURE() << error;
+        scenes::register_all(*engine);
+        engine->open_scene_now(*engine->scene_index(scenes::kGamePlay));
+        frames(2);
+    }
+    ~LevelChangeRender() override {
+        window.reset();
+        engine.reset();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n && window; ++i)
+            platform::run_frame(*engine, *window);
+    }
+    void tap(const std::string& name) {
+        GameObject* o = engine->find(name);
+        ASSERT_TRUE(o) << name;
+        Input::of(*engine).tap(screen_center(*o));
+        frames(2);
+    }
+    // The share of a capture that is the camera's empty background: the gradient between its
+    // two colours.
+    static float sky_share(const Texture& img, const Camera& cam) {
+        Color top = cam.background, bottom = cam.background_bottom;
+        int sky = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                Color c = img.pixel(x, y);
+                float best = 1e9f;
+                for (int k = 0; k <= 16; ++k) {
+                    float t = k / 16.0f;
+                    float dr = c.r - (top.r + (bottom.r - top.r) * t),
+                          dg = c.g - (top.g + (bottom.g - top.g) * t),
+                          db = c.b - (top.b + (bottom.b - top.b) * t);
+                    best = std::min(best, dr * dr + dg * dg + db * db);
+                }
+                sky += best < 0.03f * 0.03f;
+            }
+        return float(sky) / float(img.width() * img.height());
+    }
+    // Whether any part of the board (cells and frame, x -2..20, z -2..30) is on the screen.
+    bool board_in_view() {
+        Camera* cam = Camera::main();
+        float aspect = float(engine->display().width()) / float(engine->display().height());
+        Matrix4 vp =
+            Matrix4::perspective(cam->field_of_view, aspect, cam->near_plane, cam->far_plane) *
+            Matrix4::view(cam->transform().position(), cam->transform().rotation());
+        float lo = 1e9f, hi = -1e9f;
+        for (float x : {-2.0f, 20.0f})
+            for (float z : {-2.0f, 30.0f})
+                for (float y : {0.0f, 1.0f}) {
+                    float nx = vp.project({x, y, z}).x;
+                    lo = std::min(lo, nx), hi = std::max(hi, nx);
+                }
+        return hi > -1 && lo < 1;
+    }
+    int grass_count() {
+        GameObject* g = engine->find("GrassParent");
+        return g ? static_cast<int>(g->child_count()) : 0;
+    }
+    std::string label() { return engine->find("LevelLabel")->get_component<Text>()->text; }
+
+    LogCapture log;
+    test::TempDir data{"mowmaze-level-change"};
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<sdl::Backend> window;
+};
+
+}  // namespace
+
+TEST_F(LevelChangeRender, TheScreenIsNeverEmptyAndTheNewNumberComesWithTheNewLevel) {
+    ASSERT_TRUE(window);
+    tap("PlayButton");
+    frames(150);
+    // The first level is a column of three with the mower at the bottom: up wins it.
+    ASSERT_EQ(grass_count(), 3);
+    Input::of(*engine).press(Key::Up);
+    frames(3);
+    Input::of(*engine).release(Key::Up);
+    frames(60);  // the win card comes to rest
+    ASSERT_TRUE(engine->find("WinPanel"));
+    tap("ContinueButton");
+
+    level::LevelPaths& lp = *level::LevelPaths::instance;
+    for (int i = 0; i < 10 && !lp.cameraInTransition; ++i)
+        frames(1);
+    ASSERT_TRUE(lp.cameraInTransition);
+    int shown = 0, with_board = 0;
+    bool rebuilt = false;
+    std::string error;
+    for (int guard = 0; lp.cameraInTransition && guard < 600; ++guard) {
+        frames(1);
+        bool now_rebuilt = grass_count() == 5;  // the second level has five cells
+        if (now_rebuilt && !rebuilt) {
+            SCOPED_TRACE("the frame of the rebuild");
+            EXPECT_FALSE(board_in_view());
+        }
+        rebuilt = now_rebuilt;
+        EXPECT_EQ(label(), rebuilt ? "Level : 2" : "Level : 1") << "frame " << shown;
+        with_board += board_in_view();
+        auto img = window->capture(1, error);
+        ASSERT_TRUE(img) << error;
+        EXPECT_LT(sky_share(*img, *Camera::main()), 0.05f) << "frame " << shown;
+        ++shown;
+    }
+    EXPECT_TRUE(rebuilt);
+    EXPECT_FALSE(lp.cameraInTransition);
+    // The board is out of sight for a part of the change only.
+    EXPECT_GT(with_board, shown / 2);
+    EXPECT_LT(with_board, shown);
+    EXPECT_EQ(log.errors(), 0);
+}
