@@ -53,6 +53,7 @@ void build_swing_garden() {
     auto hedge = paint("GardenHedge", {0.16f, 0.42f, 0.2f, 1}, 0.2f);
     auto bush_a = paint("GardenBushA", {0.2f, 0.52f, 0.24f, 1}, 0.25f);
     auto bush_b = paint("GardenBushB", {0.27f, 0.6f, 0.25f, 1}, 0.25f);
+    auto bush_top = paint("GardenBushTop", {0.4f, 0.72f, 0.33f, 1}, 0.3f);
     auto stone = paint("GardenStone", {0.86f, 0.83f, 0.76f, 1}, 0.3f);
     const std::shared_ptr<Material> petals[] = {
         paint("GardenPink", {0.98f, 0.55f, 0.7f, 1}, 0.3f),
@@ -92,6 +93,10 @@ void build_swing_garden() {
             mesh(garden, "Bush", MeshKind::Sphere, {rest_x + across, size * 0.35f, z},
                  {size, size * 0.8f, size}, k % 3 ? bush_a : bush_b)
                 .casts_shadow = true;
+            // A lighter crown towards the top left, where the light comes from.
+            mesh(garden, "BushTop", MeshKind::Sphere,
+                 {rest_x + across - size * 0.14f, size * 0.62f, z + size * 0.14f},
+                 {size * 0.58f, size * 0.4f, size * 0.58f}, bush_top);
         }
         for (int k = 0; k < 10; ++k) {
             float across = rng.next(2.0f, 12.0f) * (k % 2 ? -1.0f : 1.0f);
