@@ -1,7 +1,7 @@
-// The real renderer, offscreen, through the change from one level to the next: every frame
-// shows the board or the garden beside it, never a screen of empty sky; the board is out of
-// sight when the level is rebuilt; and the label shows the new number from the frame the new
-// level is there.
+// The real renderer, offscreen, on the play screen: the HUD's keys drawn from their icon
+// pictures, and the change from one level to the next, where every frame shows the board or
+// the garden beside it, never a screen of empty sky, the board is out of sight when the
+// level is rebuilt, and the label shows the new number from the frame the new level is there.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -99,6 +99,21 @@ class LevelChangeRender : public ::testing::Test {
         GameObject* g = engine->find("GrassParent");
         return g ? static_cast<int>(g->child_count()) : 0;
     }
+    // The shares of a capture's pixels inside `o`'s rectangle that are the keys' blue and
+    // (near) white.
+    std::pair<float, float> blue_and_white(const Texture& img, const GameObject& o) {
+        float s = o.get_component_in_parent<Canvas>()->scale();
+        Rect r = ui_rect(o);
+        int blue = 0, white = 0, all = 0;
+        for (int y = int(r.min.y * s) + 1; y < int(r.max.y * s) - 1; ++y)
+            for (int x = int(r.min.x * s) + 1; x < int(r.max.x * s) - 1; ++x) {
+                Color c = img.pixel(x, y);
+                ++all;
+                white += c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
+                blue += c.b > 0.7f && c.r < 0.45f && c.g > 0.4f && c.g < 0.7f;
+            }
+        return {float(blue) / float(all), float(white) / float(all)};
+    }
     std::string label() { return engine->find("LevelLabel")->get_component<Text>()->text; }
 
     LogCapture log;
@@ -108,6 +123,26 @@ class LevelChangeRender : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(LevelChangeRender, TheHudKeysShowTheirIconPictures) {
+    ASSERT_TRUE(window);
+    tap("PlayButton");
+    frames(150);
+    std::string error;
+    auto img = window->capture(1, error);
+    ASSERT_TRUE(img) << error;
+    for (const char* key : {"HomeButton", "RestartButton", "SettingsButton"}) {
+        SCOPED_TRACE(key);
+        GameObject* o = engine->find(key);
+        ASSERT_TRUE(o);
+        ASSERT_TRUE(o->get_component<Image>()->texture);
+        // A blue key with a white glyph on it.
+        auto [blue, white] = blue_and_white(*img, *o);
+        EXPECT_GT(blue, 0.35f);
+        EXPECT_GT(white, 0.04f);
+    }
+    EXPECT_EQ(log.errors(), 0);
+}
 
 TEST_F(LevelChangeRender, TheScreenIsNeverEmptyAndTheNewNumberComesWithTheNewLevel) {
     ASSERT_TRUE(window);
