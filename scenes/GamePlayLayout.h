@@ -16,6 +16,9 @@ inline constexpr float kCameraHeight = 34.0f;
 inline constexpr float kCameraBackZ = 6.0f;   // behind the middle, towards -z
 inline constexpr float kCameraPitch = 80.0f;  // degrees below the horizon
 inline constexpr float kPortraitAspect = 9.0f / 16.0f;
+// How far the camera swing between levels moves the view to each side (LevelPaths.endingX):
+// clear of the board at every level's field of view, over the garden beside it.
+inline constexpr float kSwingOffset = 28;
 
 // The HUD's controls during play, which every level's framing keeps grass clear of: the
 // canvas corner each hangs from (x and y each 0, 0.5 or 1; also its pivot), its offset from

@@ -81,7 +81,7 @@ level::LevelPaths& build_board(const platform::Resources& res, const LevelList& 
     // when the level changes, the old level goes out and the new one comes in with its number.
     lp.timee = 0.56f;
     lp.startingX = kBoardMiddleX;
-    lp.endingX = 28;
+    lp.endingX = kSwingOffset;
     // Out: gathers speed smoothly all the way (each frame moves by its fraction of what is
     // left, so the values stay small until the end); in: arrives fast and settles.
     lp.CurveCamEnd = Curve(

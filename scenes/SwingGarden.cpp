@@ -36,9 +36,6 @@ struct Scatter {
     }
 };
 
-// Where the swing's view comes to rest on each side: the board's middle moved out by the
-// swing's offset (lp.endingX, authored in PlayBoard.cpp).
-constexpr float kSideOffset = 28;
 // The garden reaches this far beyond the board on each side, and this far along z, enough
 // for the widest view a level is framed with.
 constexpr float kDepth = 48;
@@ -68,7 +65,8 @@ void build_swing_garden() {
     for (int side = 0; side < 2; ++side) {
         const float edge = side == 0 ? board_left : board_right;
         const float out = side == 0 ? -1.0f : 1.0f;  // away from the board
-        const float rest_x = kBoardMiddleX + out * kSideOffset;
+        // Where the swing's view comes to rest on this side.
+        const float rest_x = kBoardMiddleX + out * kSwingOffset;
 
         // Mown stripes along z, three units wide, alternating two greens.
         constexpr float kStripe = 3;
