@@ -1,7 +1,8 @@
 // The real renderer, offscreen, on the play screen: the HUD's keys drawn from their icon
-// pictures, and the change from one level to the next, where every frame shows the board or
-// the garden beside it, never a screen of empty sky, the board is out of sight when the
-// level is rebuilt, and the label shows the new number from the frame the new level is there.
+// pictures, no joystick knob over the win panel's dim, and the change from one level to the next,
+// where every frame shows the board or the garden beside it, never a screen of empty sky, the board
+// is out of sight when the level is rebuilt, and the label shows the new number from the frame the
+// new level is there.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -25,14 +26,14 @@ using namespace platform;
 
 namespace {
 
-class LevelChangeRender : public ::testing::Test {
+class PlayScreenRender : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         static test::TempDir cache("mowmaze-shaders");
         setenv("MESA_SHADER_CACHE_DIR", cache.str().c_str(), 1);
     }
-    LevelChangeRender() {
+    PlayScreenRender() {
         EngineConfig c;
         std::string error;
         c.store = Store::open(data.path(), error);
@@ -45,7 +46,7 @@ class LevelChangeRender : public ::testing::Test {
         engine->open_scene_now(*engine->scene_index(scenes::kGamePlay));
         frames(2);
     }
-    ~LevelChangeRender() override {
+    ~PlayScreenRender() override {
         window.reset();
         engine.reset();
     }
@@ -117,14 +118,14 @@ class LevelChangeRender : public ::testing::Test {
     std::string label() { return engine->find("LevelLabel")->get_component<Text>()->text; }
 
     LogCapture log;
-    test::TempDir data{"mowmaze-level-change"};
+    test::TempDir data{"mowmaze-play-screen"};
     std::unique_ptr<Engine> engine;
     std::unique_ptr<sdl::Backend> window;
 };
 
 }  // namespace
 
-TEST_F(LevelChangeRender, TheHudKeysShowTheirIconPictures) {
+TEST_F(PlayScreenRender, TheHudKeysShowTheirIconPictures) {
     ASSERT_TRUE(window);
     tap("PlayButton");
     frames(150);
@@ -144,7 +145,53 @@ TEST_F(LevelChangeRender, TheHudKeysShowTheirIconPictures) {
     EXPECT_EQ(log.errors(), 0);
 }
 
-TEST_F(LevelChangeRender, TheScreenIsNeverEmptyAndTheNewNumberComesWithTheNewLevel) {
+TEST_F(PlayScreenRender, AKnobHeldWhenTheWinPanelComesIsNotDrawnOverItsDim) {
+    ASSERT_TRUE(window);
+    // A one-push level: the mower slides right along a row of three.
+    auto row = std::make_shared<Texture>(20, 30, Color{0.2f, 0.2f, 0.2f, 1});
+    for (int x = 7; x <= 9; ++x)
+        row->set_pixel(x, 14, Color::white());
+    row->set_pixel(7, 14, Color::red());
+    level::LevelPaths::instance->lvls[0] = row;
+    tap("PlayButton");
+    frames(150);
+    ASSERT_EQ(grass_count(), 3);
+
+    // A finger down in the upper half, clear of the HUD and of the win card, dragged right.
+    const Canvas& canvas = *engine->find("Canvas")->get_component<Canvas>();
+    const float s = canvas.scale(), h = float(engine->display().height());
+    const Vector2 base{300, 1500};
+    const Joystick& stick = *engine->find("Joystick")->get_component<Joystick>();
+    const Vector2 knob = base + Vector2{stick.radius, 0};
+    auto screen = [&](Vector2 p) { return Vector2{p.x * s, h - p.y * s}; };
+    Input& in = Input::of(*engine);
+    in.pointer({PointerEvent::Type::Down, 4, screen(base)});
+    in.pointer({PointerEvent::Type::Move, 4, screen(knob)});
+    frames(1);
+    std::string error;
+    auto brightness = [&](Vector2 p) {
+        auto img = window->capture(1, error);
+        EXPECT_TRUE(img) << error;
+        if (!img) return 0.0f;
+        Color c = img->pixel(int(p.x * s), int(p.y * s));  // captures are bottom row first
+        return (c.r + c.g + c.b) / 3;
+    };
+    // While play goes on, the knob shows light over the dark walls.
+    EXPECT_GT(brightness(knob), 0.7f);
+    for (int i = 0; i < 120 && !engine->find("WinPanel"); ++i)
+        frames(1);
+    ASSERT_TRUE(engine->find("WinPanel"));
+    frames(30);
+    // The finger is still down, and the knob's place shows the dimmed board like the
+    // same place on the other side of the screen.
+    float at_knob = brightness(knob), across = brightness({1080 - knob.x, knob.y});
+    EXPECT_LT(at_knob, 0.45f);
+    EXPECT_NEAR(at_knob, across, 0.12f);
+    in.pointer({PointerEvent::Type::Up, 4, screen(knob)});
+    frames(1);
+}
+
+TEST_F(PlayScreenRender, TheScreenIsNeverEmptyAndTheNewNumberComesWithTheNewLevel) {
     ASSERT_TRUE(window);
     tap("PlayButton");
     frames(150);
