@@ -151,6 +151,7 @@ void UI_Manager::awake() {
 }
 
 void UI_Manager::update() {
+    apply_layers();
     for (const auto& label : balanceLabels)
         if (label) label->text = std::to_string(store().get_int("levelreward"));
 
@@ -394,12 +395,29 @@ void UI_Manager::back() {
     if (lp && lp->gamestarted && panel_shown(Hud) && !won) exitgameplay_btn();
 }
 
+bool UI_Manager::modal_shown() const {
+    return std::any_of(modalPanels.begin(), modalPanels.end(),
+                       [](const auto& p) { return p && p->active_in_hierarchy(); });
+}
+
+void UI_Manager::apply_layers() {
+    bool covered = modal_shown();
+    if (hudGroup) {
+        hudGroup->interactable = !covered;
+        hudGroup->alpha = covered ? hudCoveredAlpha : 1;
+    }
+    // Turning the joystick off also lets go of a touch it holds, so no knob is left drawn.
+    bool stick = !covered && panel_shown(Hud);
+    if (joystick && joystick->enabled() != stick) joystick->set_enabled(stick);
+}
+
 void UI_Manager::show_panel(int k) {
     if (k < 0 || k >= static_cast<int>(Game_panels.size()) || !Game_panels[k]) {
         platform::log_error("UI_Manager: no " + panel_label(k));
         return;
     }
     Game_panels[k]->set_active(true);
+    apply_layers();
 }
 
 void UI_Manager::hide_panel(int k) {
@@ -408,6 +426,7 @@ void UI_Manager::hide_panel(int k) {
         return;
     }
     Game_panels[k]->set_active(false);
+    apply_layers();
 }
 
 bool UI_Manager::panel_shown(int k) const {

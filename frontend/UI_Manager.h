@@ -73,6 +73,20 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
     // Labels that always show the balance (the menu's), refreshed every frame.
     std::vector<platform::Ref<platform::Text>> balanceLabels;
 
+    // The one rule for the panels that cover play (each carries a ModalPanel): while one is
+    // shown, everything under it is out of use and looks it. The HUD's buttons (SKIP with
+    // them) are shaded as one through `hudGroup` and take no touches; the joystick is off
+    // (not drawn, no touches) there and on the menu, i.e. whenever the HUD is not up.
+    std::vector<platform::Ref<platform::GameObject>> modalPanels;
+    platform::Ref<platform::CanvasGroup> hudGroup;  // on the HUD panel
+    float hudCoveredAlpha = 1;                      // the HUD's opacity under such a panel
+    platform::Ref<platform::Joystick> joystick;
+    // Whether a panel of `modalPanels` is shown now.
+    bool modal_shown() const;
+    // Puts the HUD and the joystick in the state the rule above asks for; run whenever a
+    // panel comes or goes, and every frame.
+    void apply_layers();
+
     static void bind(platform::BindTable& t);
 
     // The creation step: class-wide references, stored values checked, first-run audio

@@ -16,6 +16,9 @@ inline constexpr float kCameraHeight = 34.0f;
 inline constexpr float kCameraBackZ = 6.0f;   // behind the middle, towards -z
 inline constexpr float kCameraPitch = 80.0f;  // degrees below the horizon
 inline constexpr float kPortraitAspect = 9.0f / 16.0f;
+// How far the camera swing between levels moves the view to each side (LevelPaths.endingX):
+// clear of the board at every level's field of view, over the garden beside it.
+inline constexpr float kSwingOffset = 28;
 
 // The HUD's controls during play, which every level's framing keeps grass clear of: the
 // canvas corner each hangs from (x and y each 0, 0.5 or 1; also its pivot), its offset from
@@ -23,6 +26,9 @@ inline constexpr float kPortraitAspect = 9.0f / 16.0f;
 struct HudBox {
     float corner_x, corner_y, x, y, width, height;
 };
+// Home, restart and settings are square keys, as tall as their boxes, in the boxes' outer
+// corners; the boxes keep the room the captioned buttons had, which the field-of-view table
+// was made for.
 inline constexpr HudBox kHudMenu{0, 1, 40, -40, 210, 110};
 inline constexpr HudBox kHudRetry{0, 1, 40, -190, 210, 110};
 inline constexpr HudBox kHudSettings{1, 1, -40, -40, 210, 110};

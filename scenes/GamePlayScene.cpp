@@ -11,6 +11,7 @@
 #include "scenes/PlayBoard.h"
 #include "scenes/PlayScreens.h"
 #include "scenes/PlayTemplates.h"
+#include "scenes/SwingGarden.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -34,6 +35,7 @@ void build_game_play() {
     ensure_ad_placeholders();
     level::LevelPaths& lp = build_board(res, levels);
     use_templates(lp, make_play_templates(res, cutters));
+    build_swing_garden();
 
     GameObject& canvas = GameObject::create("Canvas");
     canvas.add_component<platform::Canvas>();
@@ -55,6 +57,11 @@ void build_game_play() {
     build_loading(ui);
     build_all_levels_complete(ui);
     build_win_panel(ui);
+    // The panels that cover play; the menu and the HUD do not.
+    for (UI_Manager::Panel k : {UI_Manager::CoinStore, UI_Manager::Settings, UI_Manager::CutterShop,
+                                UI_Manager::Loading, UI_Manager::AllComplete})
+        cover_play(ui, *ui.panels[k]);
+    cover_play(ui, *lp.winPanel);
     add_click_sounds(canvas, click);
 
     // The order LevelPaths addresses them in: 0-2 appear when play starts; 0, 2, 3 and 4

@@ -1,5 +1,7 @@
 // The in-play layer: joystick and level label under every panel, the HUD panel with the
-// restart, menu and settings buttons, and the skip-level button.
+// home, restart and settings keys, and the skip-level button; and the rule that shades what
+// lies under a panel covering play.
+#include "frontend/ModalPanel.h"
 #include "frontend/SwipeHint.h"
 #include "platform/wiring.h"
 #include "scenes/GamePlayLayout.h"
@@ -13,6 +15,9 @@ using frontend::UI_Manager;
 using platform::GameObject;
 
 namespace {
+
+// How a key of the HUD looks while it is out of use: greyed, still whole.
+constexpr platform::Color kKeyOff{0.62f, 0.66f, 0.72f, 1};
 
 Anchor anchor_of(HudBox b) {
     return {{b.corner_x, b.corner_y}, {b.corner_x, b.corner_y}, {b.corner_x, b.corner_y}};
@@ -29,27 +34,40 @@ platform::Vector2 size_of(HudBox b) {
 void build_play_controls(PlayUi& ui) {
     // Lowest first: the joystick takes touches that no control above it takes.
     GameObject& stick = ui_fill("Joystick", ui.canvas);
-    stick.add_component<platform::Joystick>().radius = 140;
+    auto& joystick = stick.add_component<platform::Joystick>();
+    joystick.radius = 140;
+    ui.manager.joystick = joystick;
 
+    // Dark enough for the white digits over the pale sky of a swing as over the walls.
     ui_card("LevelBadge", ui.canvas, anchor_of(kHudLevelBadge), offset_of(kHudLevelBadge),
-            size_of(kHudLevelBadge), {0.08f, 0.1f, 0.14f, 0.45f});
+            size_of(kHudLevelBadge), {0.06f, 0.08f, 0.12f, 0.62f});
     ui.level.lvltext = ui_label("LevelLabel", ui.canvas, anchor_of(kHudLevelBadge),
                                 offset_of(kHudLevelBadge), {400, 120}, "", 66, kPaper);
 }
 
+// A key of the HUD, drawn from its picture in icons/ in the outer corner of its box, hidden
+// until play shows it.
+platform::Button& hud_key(PlayUi& ui, const std::string& name, GameObject& hud, HudBox box,
+                          const std::string& icon) {
+    platform::Button& b = icon_button(name, hud, anchor_of(box), offset_of(box),
+                                      {box.height, box.height}, ui.res.texture("icons/" + icon));
+    b.disabled_tint = kKeyOff;
+    b.game_object().set_active(false);
+    return b;
+}
+
 void build_hud(PlayUi& ui) {
     GameObject& hud = ui.panel(UI_Manager::Hud);
+    ui.manager.hudGroup = hud.add_component<platform::CanvasGroup>();
+    ui.manager.hudCoveredAlpha = 0.55f;
     // All three appear when play starts.
-    platform::Button& restart =
-        hud_button("RestartButton", hud, anchor_of(kHudRetry), offset_of(kHudRetry), "RETRY");
+    platform::Button& restart = hud_key(ui, "RestartButton", hud, kHudRetry, "restart");
     platform::wire_click(restart, ui.manager, "Restart_btn");
     ui.restart = restart.game_object();
-    platform::Button& home =
-        hud_button("HomeButton", hud, anchor_of(kHudMenu), offset_of(kHudMenu), "MENU");
+    platform::Button& home = hud_key(ui, "HomeButton", hud, kHudMenu, "home");
     platform::wire_click(home, ui.manager, "exitgameplay_btn");
     ui.home = home.game_object();
-    platform::Button& settings = hud_button("SettingsButton", hud, anchor_of(kHudSettings),
-                                            offset_of(kHudSettings), "SETUP");
+    platform::Button& settings = hud_key(ui, "SettingsButton", hud, kHudSettings, "settings");
     platform::wire_click(settings, ui.manager, "settingbtn");
     ui.settings = settings.game_object();
 
@@ -90,10 +108,16 @@ void balance_chip(PlayUi& ui, const std::string& name, GameObject& parent, Ancho
     ui.manager.balanceLabels.push_back(balance);
 }
 
+void cover_play(PlayUi& ui, GameObject& panel) {
+    panel.add_component<frontend::ModalPanel>();
+    ui.manager.modalPanels.emplace_back(panel);
+}
+
 void build_skip_button(PlayUi& ui) {
     GameObject& hud = *ui.panels[UI_Manager::Hud];
     platform::Button& skip = ui_button("SkipButton", hud, anchor_of(kHudSkip), offset_of(kHudSkip),
                                        size_of(kHudSkip), "SKIP", kOrange);
+    skip.disabled_tint = kKeyOff;
     platform::wire_click(skip, ui.level, "showrewardedvideoforskipbtn");
     skip.game_object().set_active(false);
     ui.level.skipbtnn = skip.game_object();

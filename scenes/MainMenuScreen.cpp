@@ -34,9 +34,9 @@ void build_main_menu(PlayUi& ui) {
     platform::wire_click(coins, ui.manager, "coinbtn");
     ui.coins = coins.game_object();
 
-    platform::Button& settings =
-        hud_button("MenuSettingsButton", menu, kTopRight, {-40, -40}, "SETUP");
-    settings.game_object().set_active(true);
+    // The same gear key as the HUD's, in the same corner.
+    platform::Button& settings = icon_button("MenuSettingsButton", menu, kTopRight, {-40, -40},
+                                             {110, 110}, ui.res.texture("icons/settings"));
     platform::wire_click(settings, ui.manager, "menusettingbtn");
 
     // Clear of the banner strip and of the shop's button under it.

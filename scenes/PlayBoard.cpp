@@ -76,11 +76,16 @@ level::LevelPaths& build_board(const platform::Resources& res, const LevelList& 
     lp.FlowerChildOf = GameObject::create("FlowerParent");
     lp.cam = cam;
     lp.camTransitionClip = swoosh;
-    lp.timee = 0.4f;
+    // Each phase a little over the build's 0.65 s less the pause, so the jump to the far side
+    // comes with the build: the view is over the garden beside the board (SwingGarden.cpp)
+    // when the level changes, the old level goes out and the new one comes in with its number.
+    lp.timee = 0.56f;
     lp.startingX = kBoardMiddleX;
-    lp.endingX = 32;
-    // Out: gathers speed and leaves; in: arrives fast and settles.
-    lp.CurveCamEnd = Curve({{0, 0, 0, 0}, {1, 1, 2.5f, 2.5f}});
+    lp.endingX = kSwingOffset;
+    // Out: gathers speed smoothly all the way (each frame moves by its fraction of what is
+    // left, so the values stay small until the end); in: arrives fast and settles.
+    lp.CurveCamEnd = Curve(
+        {{0, 0, 0, 0.04f}, {0.6f, 0.035f, 0.12f, 0.12f}, {0.88f, 0.12f, 1, 1}, {1, 1, 12, 12}});
     lp.CurveCamStart = Curve({{0, 0.08f, 0.6f, 0.6f}, {1, 1, 1, 1}});
     lp.materialController = mc;
     return lp;

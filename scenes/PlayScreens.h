@@ -59,6 +59,9 @@ void build_all_levels_complete(PlayUi& ui);
 void build_win_panel(PlayUi& ui);
 // HudScreen.cpp: the skip-level button, in the HUD under every later panel.
 void build_skip_button(PlayUi& ui);
+// HudScreen.cpp: makes `panel` one of the panels that cover play: while it is shown, the HUD
+// under it is shaded and out of use and the joystick is off (UI_Manager::apply_layers).
+void cover_play(PlayUi& ui, platform::GameObject& panel);
 // HudScreen.cpp: a dark chip with a coin and the balance (NAMEChip, NAMEIcon, NAME), one of
 // the labels the HUD manager keeps up to date; `icon` is the coin's side, `font` the digits'.
 void balance_chip(PlayUi& ui, const std::string& name, platform::GameObject& parent, Anchor a,

@@ -117,6 +117,22 @@ platform::Button& hud_button(const std::string& name, GameObject& parent, Anchor
     return b;
 }
 
+platform::Button& icon_button(const std::string& name, GameObject& parent, Anchor a,
+                              platform::Vector2 pos, platform::Vector2 size,
+                              std::shared_ptr<const platform::Texture> picture) {
+    GameObject& o = ui_rect(name, parent, a, pos, size);
+    auto& img = o.add_component<platform::Image>();
+    if (picture) {
+        img.texture = std::move(picture);
+        img.preserve_aspect = true;
+    } else {
+        img.color = palette::kBlue;
+        img.shape = platform::Shape::RoundedRectangle;
+        img.corner_radius = size.y * 0.3f;
+    }
+    return o.add_component<platform::Button>();
+}
+
 void add_click_sounds(GameObject& canvas, platform::AudioSource& click) {
     platform::Ref<platform::AudioSource> source = click;
     for (platform::Button* b : canvas.get_components_in_children<platform::Button>(true))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/audio.h"
@@ -56,6 +57,13 @@ platform::Slider& ui_slider(const std::string& name, platform::GameObject& paren
 // A small blue button of the in-play set (HUD and menu corners), hidden until play shows it.
 platform::Button& hud_button(const std::string& name, platform::GameObject& parent, Anchor a,
                              platform::Vector2 pos, const std::string& caption);
+
+// A button drawn as one picture, the whole key with its glyph, so the button's pressed and
+// out-of-use tints shade all of it. Without the picture (an error line has said why) it is a
+// plain blue key, still in place and still usable.
+platform::Button& icon_button(const std::string& name, platform::GameObject& parent, Anchor a,
+                              platform::Vector2 pos, platform::Vector2 size,
+                              std::shared_ptr<const platform::Texture> picture);
 
 // Every button under `canvas` plays `click` before its own handlers run.
 void add_click_sounds(platform::GameObject& canvas, platform::AudioSource& click);

@@ -171,7 +171,7 @@ TEST_F(QaRun, ALevelsFolderReplacesTheShippedLevels) {
                         "push right\n"
                         "frames 2\n"
                         "press ContinueButton\n"
-                        "wait 1\n"
+                        "wait 1.5\n"  // the swing to the next level is over
                         "expect count Grass 2\n"
                         "push up\n"
                         "frames 2\n"

@@ -156,8 +156,9 @@ TEST_F(ScriptRun, MessagesKeysStoreAndDump) {
 TEST_F(ScriptRun, PressesAPlayerCouldNotMakeFailAndChangeNothing) {
     auto r = script(kScripts + "refused_presses.script");
     EXPECT_EQ(r.code, 1) << r.output;
-    // Home lies under the win panel; Restart is locked from the win until the next build.
-    EXPECT_TRUE(says(r, "FAIL line 8: press HomeButton" + kDash + "the button is covered"))
+    // Home lies under the win panel, out of use there with the whole HUD; Restart is locked
+    // from the win until the next build.
+    EXPECT_TRUE(says(r, "FAIL line 8: press HomeButton" + kDash + "the button is not interactable"))
         << r.output;
     EXPECT_TRUE(
         says(r, "FAIL line 11: press RestartButton" + kDash + "the button is not interactable"))
