@@ -65,7 +65,8 @@ static void BM_BuildLargestLevel(benchmark::State& state) {
         g.engine.step(1.0f / 60);
         g.engine.step(1.0f / 60);
     }
-    state.counters["grass"] = static_cast<double>(lp.GrassChildOf->child_count());
+    state.counters["grass"] =
+        static_cast<double>(lp.GrassChildOf->get_components_in_children<level::BubblePop>().size());
 }
 BENCHMARK(BM_BuildLargestLevel)->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,13 @@ void BubblePop::start() {
         particleMaterial->set_color(platform::Material::kTintColor, mc->BubbleColor());
 }
 
+void BubblePop::on_rearm() {
+    popped = false;
+    if (bubble) bubble->set_active(true);
+    for (auto& r : meshRenderers)
+        if (r && r->has_own_material()) r->material() = *r->shared_material;
+}
+
 void BubblePop::paint(platform::Color c) {
     for (auto& r : meshRenderers)
         if (r) r->material().set_color(c);

@@ -120,9 +120,11 @@ void LevelPaths::build_level() {
     set_label();
     engine().store().set_int("savelevel", count);
 
-    if (GrassChildOf) engine().destroy(*GrassChildOf);
+    // The old level's cells are taken up again for the new one rather than freed and
+    // cloned anew: each holds a dozen objects and components.
     bubblePops.reset();
-    GrassChildOf = GameObject::create("GrassParent");
+    if (!GrassChildOf) GrassChildOf = GameObject::create("GrassParent");
+    grassNext = 0;
     if (FlowerChildOf) engine().destroy(*FlowerChildOf);
     FlowerChildOf = GameObject::create("FlowerParent");
     checkFlower = false;
@@ -132,6 +134,7 @@ void LevelPaths::build_level() {
     if (!lvl) {
         // The grid stays whole: nothing to play, but nothing breaks either.
         makeTrue();
+        hideUnusedGrass();
         platform::log_error("level " + std::to_string(index) + ": no readable level image");
         return;
     }
@@ -158,6 +161,7 @@ void LevelPaths::build_level() {
             }
         }
     }
+    hideUnusedGrass();
 }
 
 std::shared_ptr<const platform::Texture> LevelPaths::level_image(int index) const {
@@ -176,8 +180,21 @@ std::shared_ptr<const platform::Texture> LevelPaths::level_image(int index) cons
 
 void LevelPaths::createGrass(int x, int y) {
     if (!Grass || !Matrix[x][y]) return;
-    engine().instantiate(Grass, Matrix[x][y]->transform().position(), platform::Quaternion{},
-                         GrassChildOf.get());
+    GameObject& parent = *GrassChildOf;
+    while (grassNext < parent.child_count() && parent.child(grassNext).destroyed())
+        ++grassNext;
+    const Vector3 at = Matrix[x][y]->transform().position();
+    if (grassNext < parent.child_count())
+        engine().rearm(parent.child(grassNext), at, platform::Quaternion{});
+    else
+        engine().instantiate(Grass, at, platform::Quaternion{}, &parent);
+    ++grassNext;
+}
+
+void LevelPaths::hideUnusedGrass() {
+    if (!GrassChildOf) return;
+    for (size_t i = grassNext; i < GrassChildOf->child_count(); ++i)
+        GrassChildOf->child(i).set_active(false);
 }
 
 void LevelPaths::createPlayer(int x, int y) {

@@ -43,6 +43,10 @@ class Component : public Object {
     virtual void on_destroy() {}
     // A trigger contact began between this object and `other`.
     virtual void on_trigger_enter(GameObject& /*other*/) {}
+    // The object is taken up again as a fresh clone (Engine::rearm): put back what frames of
+    // use changed since the template built it. Routines and pending calls are already gone,
+    // the object is not yet moved, and start() runs again before the next frame update.
+    virtual void on_rearm() {}
 
     // --- Calls by name (the names are those of the class's bind table) ---------------
     // Calls `name` after `delay` seconds of scaled game time.

@@ -86,6 +86,13 @@ void BoxCollider::on_enable() {
 void BoxCollider::on_disable() {
     PhysicsWorld::of(engine()).remove(*this);
 }
+void BoxCollider::on_rearm() {
+    if (index_ < 0 || on_body_) return;
+    // Read when the grid is next needed: the object is placed after its components rearm.
+    moved_ = true;
+    PhysicsWorld& w = PhysicsWorld::of(engine());
+    w.any_moved_ = w.grid_dirty_ = true;
+}
 void BoxCollider::refresh() {
     if (index_ >= 0) PhysicsWorld::of(engine()).refresh(*this);
 }
@@ -131,6 +138,7 @@ void PhysicsWorld::add(BoxCollider& c) {
         return;
     }
     c.index_ = static_cast<int>(colliders_.size());
+    c.moved_ = false;
     colliders_.push_back({&c, c.world_bounds()});
     grid_dirty_ = true;
 }
@@ -199,6 +207,14 @@ void PhysicsWorld::for_cells(const Bounds& b, bool open_max, F&& f) const {
 
 void PhysicsWorld::rebuild_grid() const {
     grid_dirty_ = false;
+    if (any_moved_) {
+        any_moved_ = false;
+        for (Entry& e : const_cast<std::vector<Entry>&>(colliders_))
+            if (e.collider->moved_) {
+                e.collider->moved_ = false;
+                e.bounds = e.collider->world_bounds();
+            }
+    }
     seen_.assign(colliders_.size(), 0);
     stamp_ = 0;
     Bounds all{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}};
