@@ -384,6 +384,7 @@ struct OverACutLevel {
     const char* name;
     std::vector<std::string> rows;              // empty: an unreadable image
     std::vector<std::pair<Stick, int>> pushes;  // and the grass left after each
+    friend void PrintTo(const OverACutLevel& c, std::ostream* os) { *os << c.name; }
 };
 
 class LevelOverACutOne : public LevelPlay, public ::testing::WithParamInterface<OverACutLevel> {

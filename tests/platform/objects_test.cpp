@@ -215,16 +215,13 @@ TEST_F(EngineTest, RearmedObjectStartsOverAsAFreshClone) {
     p.start_routine("Count");
     p.invoke("Ping", 0.1f);
     tuft.set_active(false);
-    cell.set_active(false);  // kept hidden between uses
     take_journal();
     Ref<Probe> kept = p;
 
     engine.rearm(cell, {4, 0, 0}, platform::Quaternion{});
-    // The hooks see the object where it was; the inactive tuft is rearmed too. The object
-    // is shown again, its routine and its pending call gone.
-    EXPECT_EQ(take_journal(), (Journal{"p on_rearm at 0", "t on_rearm at 0", "p on_enable"}));
+    // The hooks see the object where it was; the inactive tuft is rearmed too.
+    EXPECT_EQ(take_journal(), (Journal{"p on_rearm at 0", "t on_rearm at 0"}));
     EXPECT_EQ(cell.transform().position().x, 4.0f);
-    EXPECT_TRUE(cell.active_self());
     EXPECT_FALSE(tuft.active_self());  // what a hook does not change stays as it was
     EXPECT_TRUE(kept);                 // the same object, not a new one
     EXPECT_FALSE(p.is_invoking("Ping"));
@@ -234,7 +231,9 @@ TEST_F(EngineTest, RearmedObjectStartsOverAsAFreshClone) {
     frames(10);  // neither the routine nor the call come back
     EXPECT_EQ(take_journal(), Journal(10, "p update"));
 
-    // Rearmed in the middle of a frame, it starts in the next one, as a clone made then.
+    // Kept hidden between uses and rearmed in the middle of a frame: shown again, and
+    // started in the next frame, as a clone made then.
+    cell.set_active(false);
     take_journal();
     struct Rearmer : platform::Component {
         Ref<GameObject> target;
@@ -245,12 +244,10 @@ TEST_F(EngineTest, RearmedObjectStartsOverAsAFreshClone) {
     };
     GameObject::create("rearmer").add_component<Rearmer>().target = cell;
     frames(1);
-    Journal mid = take_journal();
-    EXPECT_EQ(std::count(mid.begin(), mid.end(), "p start"), 0);
+    EXPECT_EQ(take_journal(), (Journal{"p on_rearm at 4", "t on_rearm at 4", "p on_enable"}));
+    EXPECT_TRUE(cell.active_self());
     frames(1);
-    Journal next = take_journal();
-    ASSERT_FALSE(next.empty());
-    EXPECT_EQ(next.front(), "p start");
+    EXPECT_EQ(take_journal(), (Journal{"p start", "p update"}));
 }
 
 TEST_F(EngineTest, RearmPutsEffectsAndSoundBackAtRest) {
