@@ -160,7 +160,11 @@ class PhysicsWorld : public System {
     mutable std::vector<uint32_t>
         seen_;  // per-collider stamp, so a box in many cells is tested once
     mutable uint32_t stamp_ = 0;
-    mutable std::vector<Span> spans_;     // rebuild scratch: each collider's cells
+    // Each static collider's cells (parallel to colliders_), worked out again only when its
+    // bounds or the grid's size and place changed: span_serial_[i] == grid_serial_.
+    mutable std::vector<Span> spans_;
+    mutable std::vector<uint32_t> span_serial_;
+    mutable uint32_t grid_serial_ = 1;
     mutable std::vector<uint32_t> fill_;  // rebuild scratch: next free item per cell
 };
 
