@@ -168,3 +168,29 @@ TEST_F(PhysicsTest, RearmedCollidersAnswerWhereTheyArePlaced) {
     frames(1);
     EXPECT_EQ(contacts, (std::vector<std::string>{"g2<mower", "g1<mower"}));
 }
+
+TEST_F(PhysicsTest, AGridOfTheSameSizeFindsEveryBoxWhereItIsNow) {
+    wall(0, 0);
+    wall(10, 0);  // the two ends keep the grid's size and place
+    GameObject& three = wall(3, 0);
+    GameObject& five = wall(5, 0);
+    GameObject& g = cell(7, 0);  // the last one in: it takes the place of the next removed
+    LayerMask walls_only = layer_bit(kWallLayer);
+    ASSERT_FLOAT_EQ(world().raycast({8.5f, 0, 0}, {-1, 0, 0}, 20)->distance, 1.0f);
+    ASSERT_FLOAT_EQ(world().raycast({1, 0, 0}, {1, 0, 0}, 20, walls_only)->distance, 1.5f);
+
+    three.set_active(false);
+    auto back = world().raycast({8.5f, 0, 0}, {-1, 0, 0}, 20);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(&back->collider->game_object(), &g);
+    EXPECT_FLOAT_EQ(world().raycast({1, 0, 0}, {1, 0, 0}, 20, walls_only)->distance, 3.5f);
+
+    engine.rearm(five, {4, 0, 0}, Quaternion{});
+    engine.rearm(g, {2, 0, 0}, Quaternion{});
+    EXPECT_FLOAT_EQ(world().raycast({9, 0, 0}, {-1, 0, 0}, 20, walls_only)->distance, 4.5f);
+    EXPECT_FLOAT_EQ(world().raycast({1, 0, 0}, {1, 0, 0}, 20, walls_only)->distance, 2.5f);
+    auto near = world().raycast({1, 0, 0}, {1, 0, 0}, 20);
+    ASSERT_TRUE(near);
+    EXPECT_EQ(&near->collider->game_object(), &g);
+    EXPECT_FLOAT_EQ(near->distance, 0.5f);
+}
