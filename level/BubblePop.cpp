@@ -20,8 +20,10 @@ void BubblePop::start() {
 void BubblePop::on_rearm() {
     popped = false;
     if (bubble) bubble->set_active(true);
-    for (auto& r : meshRenderers)
-        if (r && r->has_own_material()) r->material() = *r->shared_material;
+    // paint() changes only the main colour of each renderer's own copy.
+    for (auto& ref : meshRenderers)
+        if (platform::MeshRenderer* r = ref.get(); r && r->has_own_material())
+            r->material().set_color(r->shared_material->color());
 }
 
 void BubblePop::paint(platform::Color c) {

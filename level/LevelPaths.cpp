@@ -1,5 +1,7 @@
 #include "level/LevelPaths.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "frontend/UI_Manager.h"
@@ -142,23 +144,24 @@ void LevelPaths::build_level() {
     // and the grass cells then hidden would end), so a cube that stays hidden is not
     // shown and hidden again, with its collider and renderer in and out of their lists.
     const platform::Color white = platform::Color::white(), red = platform::Color::red();
-    auto grass_at = [&](int x, int y) {
-        if (x >= lvl->width() || y >= lvl->height()) return false;
-        platform::Color c = lvl->pixel(x, y);
-        return c == white || c == red;
-    };
-    makeTrue([&](int c, int r) { return !grass_at(c, r); });
-    int w = std::min(lvl->width(), static_cast<int>(Matrix.size()));
-    for (int x = 0; x < w; ++x) {
-        int h = std::min(lvl->height(), static_cast<int>(Matrix[x].size()));
-        for (int y = 0; y < h; ++y) {
+    // What the image holds at each cell of the grid, read once: a wall, grass or the start.
+    enum Held : uint8_t { kWall, kGrass, kStart };
+    const int cols = std::max(0, static_cast<int>(MatrixSize.x));
+    const int rows = std::max(0, static_cast<int>(MatrixSize.y));
+    std::vector<uint8_t> held(static_cast<size_t>(cols) * rows, kWall);
+    for (int x = 0; x < std::min(cols, lvl->width()); ++x)
+        for (int y = 0; y < std::min(rows, lvl->height()); ++y) {
             platform::Color c = lvl->pixel(x, y);
-            if (c == white) {
-                createGrass(x, y);
-            } else if (c == red) {
-                createGrass(x, y);
-                createPlayer(x, y);
-            }
+            held[x * rows + y] = c == white ? kGrass : (c == red ? kStart : kWall);
+        }
+    makeTrue([&](int c, int r) { return held[c * rows + r] == kWall; });
+    int w = std::min({lvl->width(), cols, static_cast<int>(Matrix.size())});
+    for (int x = 0; x < w; ++x) {
+        int h = std::min({lvl->height(), rows, static_cast<int>(Matrix[x].size())});
+        for (int y = 0; y < h; ++y) {
+            if (held[x * rows + y] == kWall) continue;
+            createGrass(x, y);
+            if (held[x * rows + y] == kStart) createPlayer(x, y);
         }
     }
     hideUnusedGrass();

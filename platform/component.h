@@ -88,6 +88,9 @@ class Component : public Object {
     bool started_ = false;
     bool destroying_ = false;
     bool queued_ = false;  // built inside a construction batch, awake still to come
+    // A routine or a delayed call was ever started for it (since its last rearm): a rearm
+    // of the many components that never had one does not search the scheduler.
+    bool scheduled_ = false;
     int64_t created_frame_ = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/bindings.h"
 #include "platform/java_bridge.h"
@@ -161,8 +162,10 @@ void Engine::rearm_tree(GameObject& o, int64_t frame) {
     for (auto& owned : o.components_) {
         Component& c = *owned;
         if (c.destroying_) continue;
-        scheduler_.stop(c, {});
-        scheduler_.cancel(c, {});
+        if (std::exchange(c.scheduled_, false)) {
+            scheduler_.stop(c, {});
+            scheduler_.cancel(c, {});
+        }
         c.on_rearm();
         c.created_frame_ = frame;  // like a clone of this frame: starts in the next one
         if (c.started_) {

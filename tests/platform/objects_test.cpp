@@ -210,11 +210,11 @@ TEST_F(EngineTest, RearmedObjectStartsOverAsAFreshClone) {
     GameObject& cell = GameObject::create("cell");
     Probe& p = cell.add_component<Probe>("p");
     GameObject& tuft = GameObject::create("tuft", &cell);
-    tuft.add_component<Probe>("t");
+    Probe& t = tuft.add_component<Probe>("t");
     frames(1);
     p.start_routine("Count");
-    p.invoke("Ping", 0.1f);
     tuft.set_active(false);
+    t.invoke("Ping", 0.1f);  // calls are kept for inactive objects
     take_journal();
     Ref<Probe> kept = p;
 
@@ -224,7 +224,7 @@ TEST_F(EngineTest, RearmedObjectStartsOverAsAFreshClone) {
     EXPECT_EQ(cell.transform().position().x, 4.0f);
     EXPECT_FALSE(tuft.active_self());  // what a hook does not change stays as it was
     EXPECT_TRUE(kept);                 // the same object, not a new one
-    EXPECT_FALSE(p.is_invoking("Ping"));
+    EXPECT_FALSE(t.is_invoking("Ping"));
 
     frames(1);
     EXPECT_EQ(take_journal(), (Journal{"p start", "p update"}));
