@@ -65,7 +65,8 @@ static void BM_BuildLargestLevel(benchmark::State& state) {
         g.engine.step(1.0f / 60);
         g.engine.step(1.0f / 60);
     }
-    state.counters["grass"] = static_cast<double>(lp.GrassChildOf->child_count());
+    state.counters["grass"] =
+        static_cast<double>(lp.GrassChildOf->get_components_in_children<level::BubblePop>().size());
 }
 BENCHMARK(BM_BuildLargestLevel)->Unit(benchmark::kMicrosecond);
 
@@ -81,6 +82,23 @@ static void BM_BuildLargestLevelOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildLargestLevelOnly)->Unit(benchmark::kMicrosecond);
+
+// As the game goes: each build is of another level than the one before, so walls change and
+// the kept cells move. Here the largest level and the one before it in the list take turns.
+static void BM_BuildLargestAndPreviousInTurn(benchmark::State& state) {
+    Game g;
+    level::LevelPaths& lp = *level::LevelPaths::instance;
+    const int levels[2] = {g.largest, g.largest > 0 ? g.largest - 1 : g.largest + 1};
+    int k = 0;
+    for (auto _ : state) {
+        lp.count = lp.storeLvlNumber = levels[k];
+        k ^= 1;
+        lp.build_level();
+        g.engine.step(1.0f / 60);
+        g.engine.step(1.0f / 60);
+    }
+}
+BENCHMARK(BM_BuildLargestAndPreviousInTurn)->Unit(benchmark::kMicrosecond);
 
 // One frame of play on the largest level, game logic and physics: the mower slides back and
 // forth, cutting, with the completion check running every frame.

@@ -17,6 +17,15 @@ void BubblePop::start() {
         particleMaterial->set_color(platform::Material::kTintColor, mc->BubbleColor());
 }
 
+void BubblePop::on_rearm() {
+    popped = false;
+    if (bubble) bubble->set_active(true);
+    // paint() changes only the main colour of each renderer's own copy.
+    for (auto& ref : meshRenderers)
+        if (platform::MeshRenderer* r = ref.get(); r && r->has_own_material())
+            r->material().set_color(r->shared_material->color());
+}
+
 void BubblePop::paint(platform::Color c) {
     for (auto& r : meshRenderers)
         if (r) r->material().set_color(c);

@@ -27,6 +27,9 @@ class BubblePop : public platform::Component {
 
     void start() override;
     void on_trigger_enter(platform::GameObject& other) override;
+    // A cell taken up for another level: uncut, its tuft standing, drawn as built until
+    // start() paints it in that level's colour.
+    void on_rearm() override;
     platform::Routine ColorChanger();
 
   private:

@@ -1,5 +1,7 @@
 #include "level/LevelPaths.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "frontend/UI_Manager.h"
@@ -120,9 +122,11 @@ void LevelPaths::build_level() {
     set_label();
     engine().store().set_int("savelevel", count);
 
-    if (GrassChildOf) engine().destroy(*GrassChildOf);
+    // The old level's cells are taken up again for the new one rather than freed and
+    // cloned anew: each holds a dozen objects and components.
     bubblePops.reset();
-    GrassChildOf = GameObject::create("GrassParent");
+    if (!GrassChildOf) GrassChildOf = GameObject::create("GrassParent");
+    grassNext = 0;
     if (FlowerChildOf) engine().destroy(*FlowerChildOf);
     FlowerChildOf = GameObject::create("FlowerParent");
     checkFlower = false;
@@ -132,6 +136,7 @@ void LevelPaths::build_level() {
     if (!lvl) {
         // The grid stays whole: nothing to play, but nothing breaks either.
         makeTrue();
+        hideUnusedGrass();
         platform::log_error("level " + std::to_string(index) + ": no readable level image");
         return;
     }
@@ -139,25 +144,27 @@ void LevelPaths::build_level() {
     // and the grass cells then hidden would end), so a cube that stays hidden is not
     // shown and hidden again, with its collider and renderer in and out of their lists.
     const platform::Color white = platform::Color::white(), red = platform::Color::red();
-    auto grass_at = [&](int x, int y) {
-        if (x >= lvl->width() || y >= lvl->height()) return false;
-        platform::Color c = lvl->pixel(x, y);
-        return c == white || c == red;
-    };
-    makeTrue([&](int c, int r) { return !grass_at(c, r); });
-    int w = std::min(lvl->width(), static_cast<int>(Matrix.size()));
-    for (int x = 0; x < w; ++x) {
-        int h = std::min(lvl->height(), static_cast<int>(Matrix[x].size()));
-        for (int y = 0; y < h; ++y) {
+    // What the image holds at each cell of the grid, read once: a wall, grass or the start.
+    enum Held : uint8_t { kWall, kGrass, kStart };
+    const int cols = std::max(0, static_cast<int>(MatrixSize.x));
+    const int rows = std::max(0, static_cast<int>(MatrixSize.y));
+    std::vector<uint8_t> held(static_cast<size_t>(cols) * rows, kWall);
+    for (int x = 0; x < std::min(cols, lvl->width()); ++x)
+        for (int y = 0; y < std::min(rows, lvl->height()); ++y) {
             platform::Color c = lvl->pixel(x, y);
-            if (c == white) {
-                createGrass(x, y);
-            } else if (c == red) {
-                createGrass(x, y);
-                createPlayer(x, y);
-            }
+            held[x * rows + y] = c == white ? kGrass : (c == red ? kStart : kWall);
+        }
+    makeTrue([&](int c, int r) { return held[c * rows + r] == kWall; });
+    int w = std::min({lvl->width(), cols, static_cast<int>(Matrix.size())});
+    for (int x = 0; x < w; ++x) {
+        int h = std::min({lvl->height(), rows, static_cast<int>(Matrix[x].size())});
+        for (int y = 0; y < h; ++y) {
+            if (held[x * rows + y] == kWall) continue;
+            createGrass(x, y);
+            if (held[x * rows + y] == kStart) createPlayer(x, y);
         }
     }
+    hideUnusedGrass();
 }
 
 std::shared_ptr<const platform::Texture> LevelPaths::level_image(int index) const {
@@ -176,8 +183,21 @@ std::shared_ptr<const platform::Texture> LevelPaths::level_image(int index) cons
 
 void LevelPaths::createGrass(int x, int y) {
     if (!Grass || !Matrix[x][y]) return;
-    engine().instantiate(Grass, Matrix[x][y]->transform().position(), platform::Quaternion{},
-                         GrassChildOf.get());
+    GameObject& parent = *GrassChildOf;
+    while (grassNext < parent.child_count() && parent.child(grassNext).destroyed())
+        ++grassNext;
+    const Vector3 at = Matrix[x][y]->transform().position();
+    if (grassNext < parent.child_count())
+        engine().rearm(parent.child(grassNext), at, platform::Quaternion{});
+    else
+        engine().instantiate(Grass, at, platform::Quaternion{}, &parent);
+    ++grassNext;
+}
+
+void LevelPaths::hideUnusedGrass() {
+    if (!GrassChildOf) return;
+    for (size_t i = grassNext; i < GrassChildOf->child_count(); ++i)
+        GrassChildOf->child(i).set_active(false);
 }
 
 void LevelPaths::createPlayer(int x, int y) {

@@ -52,6 +52,9 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     platform::Prefab CubePrefab, Grass, Confetti_Prefab;
     platform::Prefab Butterflies_Prefab, Butterflies_Prefab2, Butterflies_Prefab3;
     platform::Ref<platform::GameObject> GrassChildOf, FlowerChildOf;
+    // The cells are kept from level to level: children of GrassChildOf before this index
+    // make the level on show, those after it wait hidden for a level with more grass.
+    size_t grassNext = 0;
     platform::Ref<platform::GameObject> butterfliesParticles, butterfliesParticles2,
         butterfliesParticles3, confettiParticles;
     int count = 0;
@@ -86,6 +89,8 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     // The build itself (everything after the routine's wait), all within one frame.
     void build_level();
     void createGrass(int x, int y);
+    // Hides the kept cells the level on show does not use.
+    void hideUnusedGrass();
     void createPlayer(int x, int y);
     void makeTrue();
     // Shows the wall cubes for which `wall(column, row)` holds and hides the others.

@@ -7,10 +7,21 @@
 namespace level {
 
 void scaleAnimOnSapwn::start() {
+    if (!built_) {
+        built_ = true;
+        builtTime_ = TimeNeeded;
+        builtScale_ = transform().local_scale;
+    }
     float t = TimeNeeded;
     TimeNeeded = platform::random::range(t - t / 1.5f, t + t / 1.5f);
     curve = Curve_[platform::random::range(1, static_cast<int>(Curve_.size()))];
     start_routine(_scaleAnim());
+}
+
+void scaleAnimOnSapwn::on_rearm() {
+    if (!built_) return;  // never started: still as built
+    TimeNeeded = builtTime_;
+    transform().local_scale = builtScale_;
 }
 
 platform::Routine scaleAnimOnSapwn::_scaleAnim() {

@@ -19,7 +19,15 @@ class scaleAnimOnSapwn : public platform::Component {
     platform::Curve curve;
 
     void start() override;
+    // Taken up again (Engine::rearm): grows once more from the size it was built at, with a
+    // duration drawn afresh around the authored one.
+    void on_rearm() override;
     platform::Routine _scaleAnim();
+
+  private:
+    bool built_ = false;  // the two below hold what the template set
+    float builtTime_ = 0;
+    platform::Vector3 builtScale_{};
 };
 
 }  // namespace level

@@ -54,6 +54,7 @@ class AudioSource : public Component {
         if (play_on_enable) play();
     }
     void on_disable() override { stop(); }
+    void on_rearm() override { stop(); }
 
   private:
     float volume_ = 1;

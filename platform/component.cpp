@@ -48,6 +48,7 @@ const BindTable::Entry& bound(const Component& c, std::string_view name, BindTab
 void Component::invoke(std::string_view name, float delay) {
     const auto& e = bound(*this, name, BindTable::Kind::Call);
     Engine& en = *object_->engine_;
+    scheduled_ = true;
     en.scheduler().schedule(*this, e, en.clock().time() + delay, -1.0f);
 }
 
@@ -55,6 +56,7 @@ void Component::invoke_repeating(std::string_view name, float first, float every
     MM_CHECK(every > 0.0f, "a repeating call needs a positive interval");
     const auto& e = bound(*this, name, BindTable::Kind::Call);
     Engine& en = *object_->engine_;
+    scheduled_ = true;
     en.scheduler().schedule(*this, e, en.clock().time() + first, every);
 }
 
@@ -118,6 +120,7 @@ void Component::start_routine_named(Routine routine, std::string_view name) {
         return;
     }
     Engine& en = *object_->engine_;
+    scheduled_ = true;
     en.scheduler().start(*this, std::move(routine), name, en.clock().time(),
                          en.clock().frame_count());
 }

@@ -43,6 +43,10 @@ class Component : public Object {
     virtual void on_destroy() {}
     // A trigger contact began between this object and `other`.
     virtual void on_trigger_enter(GameObject& /*other*/) {}
+    // The object is taken up again as a fresh clone (Engine::rearm): put back what frames of
+    // use changed since the template built it. Routines and pending calls are already gone,
+    // the object is not yet moved, and start() runs again before the next frame update.
+    virtual void on_rearm() {}
 
     // --- Calls by name (the names are those of the class's bind table) ---------------
     // Calls `name` after `delay` seconds of scaled game time.
@@ -84,6 +88,9 @@ class Component : public Object {
     bool started_ = false;
     bool destroying_ = false;
     bool queued_ = false;  // built inside a construction batch, awake still to come
+    // A routine or a delayed call was ever started for it (since its last rearm): a rearm
+    // of the many components that never had one does not search the scheduler.
+    bool scheduled_ = false;
     int64_t created_frame_ = 0;
 };
 

@@ -22,6 +22,11 @@ void ParticleSystem::on_disable() {
     RenderList::remove(RenderList::of(engine()).particles, this);
 }
 
+void ParticleSystem::on_rearm() {
+    stop();
+    clear();
+}
+
 void ParticleSystem::play() {
     playing_ = true;
     elapsed_ = 0;

@@ -53,6 +53,7 @@ class ParticleSystem : public Component, public RenderListed {
     void update() override;
     void on_enable() override;
     void on_disable() override;
+    void on_rearm() override;  // no emission, no particles, as built
 
     // Advances the simulation by `dt` seconds (update does this with the frame time).
     void simulate(float dt);
@@ -84,6 +85,7 @@ class TrailRenderer : public Component, public RenderListed {
     void update() override;
     void on_enable() override;
     void on_disable() override;
+    void on_rearm() override { clear(); }
 
   private:
     std::deque<Point> points_;  // oldest first
@@ -108,6 +110,7 @@ class Tween : public Component {
 
     void update() override;
     void on_disable() override;
+    void on_rearm() override { on_disable(); }  // a running punch ends at rest
 
   private:
     void apply(float weight);

@@ -2,6 +2,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/bindings.h"
 #include "platform/java_bridge.h"
@@ -147,6 +148,33 @@ void Engine::deactivate(Component& c) {
     c.enable_called_ = false;
     scheduler_.stop(c, {});
     c.on_disable();
+}
+
+void Engine::rearm(GameObject& o, Vector3 position, Quaternion rotation) {
+    MM_CHECK(!o.destroying_, "rearm of a destroyed object");
+    rearm_tree(o, clock_.frame_count());
+    o.transform().set_position(position);
+    o.transform().set_rotation(rotation);
+    o.set_active(true);
+}
+
+void Engine::rearm_tree(GameObject& o, int64_t frame) {
+    for (auto& owned : o.components_) {
+        Component& c = *owned;
+        if (c.destroying_) continue;
+        if (std::exchange(c.scheduled_, false)) {
+            scheduler_.stop(c, {});
+            scheduler_.cancel(c, {});
+        }
+        c.on_rearm();
+        c.created_frame_ = frame;  // like a clone of this frame: starts in the next one
+        if (c.started_) {
+            c.started_ = false;
+            pending_start_.push_back(&c);
+        }
+    }
+    for (auto& child : o.children_)
+        if (!child->destroying_) rearm_tree(*child, frame);
 }
 
 void Engine::destroy(GameObject& o) {

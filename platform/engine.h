@@ -85,6 +85,13 @@ class Engine {
     GameObject& instantiate(const Prefab& prefab, GameObject* parent = nullptr);
     GameObject& instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
                             GameObject* parent = nullptr);
+    // Takes up an object built earlier as if cloned afresh at `position`/`rotation`, so a
+    // game that builds the same kind of object again and again can keep the ones it no
+    // longer shows instead of freeing and rebuilding them. Across the subtree, inactive
+    // parts included: routines end and pending calls drop (as on a destroy), each
+    // component's on_rearm runs, and start() is owed again, run in the next frame's start
+    // phase as for a new clone. The object is then made active.
+    void rearm(GameObject& object, Vector3 position, Quaternion rotation);
     // Deferred to the end of the frame; the object (and subtree) gets no further calls.
     void destroy(GameObject& object);
     void destroy(Component& component);
@@ -150,6 +157,7 @@ class Engine {
     void deactivate(Component& c);  // on_disable and stop routines, when owed
     // Releases the object, its components and its subtree: their Refs read empty.
     void mark_destroying(GameObject& o);
+    void rearm_tree(GameObject& o, int64_t frame);
     void deliver_messages();
     void run_starts();
     void run_updates();

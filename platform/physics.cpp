@@ -86,6 +86,14 @@ void BoxCollider::on_enable() {
 void BoxCollider::on_disable() {
     PhysicsWorld::of(engine()).remove(*this);
 }
+void BoxCollider::on_rearm() {
+    if (index_ < 0 || on_body_) return;
+    // Read when the grid is next needed: the object is placed after its components rearm.
+    moved_ = true;
+    PhysicsWorld& w = PhysicsWorld::of(engine());
+    w.span_serial_[index_] = 0;
+    w.any_moved_ = w.grid_dirty_ = true;
+}
 void BoxCollider::refresh() {
     if (index_ >= 0) PhysicsWorld::of(engine()).refresh(*this);
 }
@@ -131,7 +139,10 @@ void PhysicsWorld::add(BoxCollider& c) {
         return;
     }
     c.index_ = static_cast<int>(colliders_.size());
+    c.moved_ = false;
     colliders_.push_back({&c, c.world_bounds()});
+    spans_.push_back({});
+    span_serial_.push_back(0);
     grid_dirty_ = true;
 }
 
@@ -146,6 +157,10 @@ void PhysicsWorld::remove(BoxCollider& c) {
         colliders_[i] = colliders_.back();
         colliders_[i].collider->index_ = static_cast<int>(i);
         colliders_.pop_back();
+        spans_[i] = spans_.back();
+        spans_.pop_back();
+        span_serial_[i] = span_serial_.back();
+        span_serial_.pop_back();
         grid_dirty_ = true;
     }
     c.index_ = -1;
@@ -199,6 +214,14 @@ void PhysicsWorld::for_cells(const Bounds& b, bool open_max, F&& f) const {
 
 void PhysicsWorld::rebuild_grid() const {
     grid_dirty_ = false;
+    if (any_moved_) {
+        any_moved_ = false;
+        for (Entry& e : const_cast<std::vector<Entry>&>(colliders_))
+            if (e.collider->moved_) {
+                e.collider->moved_ = false;
+                e.bounds = e.collider->world_bounds();
+            }
+    }
     seen_.assign(colliders_.size(), 0);
     stamp_ = 0;
     Bounds all{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}};
@@ -224,16 +247,27 @@ void PhysicsWorld::rebuild_grid() const {
         z = std::max(1, static_cast<int>(std::ceil((all.max.z - all.min.z) / cs)));
         return static_cast<double>(x) * y * z;
     };
+    const int was[3] = {nx_, ny_, nz_};
+    const float was_size = cell_size_;
     while (dims(cell_size_, nx_, ny_, nz_) > max_cells)
         const_cast<float&>(cell_size_) *= 2.0f;
+    // The same grid as last time: the boxes that did not change keep their cells.
+    if (!(grid_min_ == all.min) || was[0] != nx_ || was[1] != ny_ || was[2] != nz_ ||
+        was_size != cell_size_) {
+        if (++grid_serial_ == 0) {  // wrapped: 0 marks a span never worked out
+            std::fill(span_serial_.begin(), span_serial_.end(), 0);
+            grid_serial_ = 1;
+        }
+    }
     grid_min_ = all.min;
 
     size_t ncells = static_cast<size_t>(nx_) * ny_ * nz_;
     cell_start_.assign(ncells + 1, 0);
-    // Each box's cells are worked out once, for the count and the fill.
-    spans_.resize(colliders_.size());
     for (size_t i = 0; i < colliders_.size(); ++i) {
-        spans_[i] = cell_span(colliders_[i].bounds, true);
+        if (span_serial_[i] != grid_serial_) {
+            spans_[i] = cell_span(colliders_[i].bounds, true);
+            span_serial_[i] = grid_serial_;
+        }
         for_span(spans_[i], [&](int c) { ++cell_start_[c + 1]; });
     }
     for (size_t c = 0; c < ncells; ++c)

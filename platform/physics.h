@@ -53,11 +53,14 @@ class BoxCollider : public Component {
 
     void on_enable() override;
     void on_disable() override;
+    // A static one reads its bounds again before the next query, once it has been placed.
+    void on_rearm() override;
 
   private:
     friend class PhysicsWorld;
     int index_ = -1;  // position in the world's list while enabled
     bool on_body_ = false;
+    bool moved_ = false;  // its cached bounds are to be read again
 };
 
 // Marks an object as one that moves and raises trigger contacts.
@@ -65,6 +68,7 @@ class PhysicsBody : public Component {
   public:
     void on_enable() override;
     void on_disable() override;
+    void on_rearm() override { has_previous_ = false; }  // no sweep from where it was
 
   private:
     friend class PhysicsWorld;
@@ -148,6 +152,7 @@ class PhysicsWorld : public System {
     // Grid of static colliders, in compressed rows: cell c holds
     // cell_items_[cell_start_[c] .. cell_start_[c + 1]).
     mutable bool grid_dirty_ = true;
+    mutable bool any_moved_ = false;  // some static collider's bounds are to be read again
     mutable Vector3 grid_min_{};
     mutable int nx_ = 0, ny_ = 0, nz_ = 0;
     mutable std::vector<uint32_t> cell_start_;
@@ -155,7 +160,11 @@ class PhysicsWorld : public System {
     mutable std::vector<uint32_t>
         seen_;  // per-collider stamp, so a box in many cells is tested once
     mutable uint32_t stamp_ = 0;
-    mutable std::vector<Span> spans_;     // rebuild scratch: each collider's cells
+    // Each static collider's cells (parallel to colliders_), worked out again only when its
+    // bounds or the grid's size and place changed: span_serial_[i] == grid_serial_.
+    mutable std::vector<Span> spans_;
+    mutable std::vector<uint32_t> span_serial_;
+    mutable uint32_t grid_serial_ = 1;
     mutable std::vector<uint32_t> fill_;  // rebuild scratch: next free item per cell
 };
 

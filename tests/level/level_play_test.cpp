@@ -377,6 +377,109 @@ TEST_F(LevelPlay, AnUnreadableLevelImageLeavesTheWallGrid) {
     EXPECT_EQ(cubes, 20u * 30u);
 }
 
+// A level built over one that was partly cut: its board as its image draws it, every cell
+// uncut grass in the new level's colours, cut one by one and won on the last cell, whether
+// it has fewer or more grass cells than the old one (or none at all).
+struct OverACutLevel {
+    const char* name;
+    std::vector<std::string> rows;              // empty: an unreadable image
+    std::vector<std::pair<Stick, int>> pushes;  // and the grass left after each
+    friend void PrintTo(const OverACutLevel& c, std::ostream* os) { *os << c.name; }
+};
+
+class LevelOverACutOne : public LevelPlay, public ::testing::WithParamInterface<OverACutLevel> {
+  protected:
+    using Cell = std::pair<int, int>;
+    static Cell grid_cell(const platform::GameObject& g) {
+        platform::Vector3 p = g.transform().position();
+        return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.z))};
+    }
+    std::set<Cell> board() {
+        std::set<Cell> out;
+        for (platform::GameObject* g : grass_cells())
+            out.insert(grid_cell(*g));
+        return out;
+    }
+    static std::set<Cell> grass_of(const std::vector<std::string>& rows) {
+        std::set<Cell> out;
+        const int h = static_cast<int>(rows.size());
+        for (int r = 0; r < h; ++r)
+            for (int x = 0; x < static_cast<int>(rows[r].size()); ++x)
+                if (rows[r][x] == '.' || rows[r][x] == 'S') out.insert({x, h - 1 - r});
+        return out;
+    }
+    // Each renderer of the cell, as drawn now.
+    static std::vector<Color> colours_of(const platform::GameObject& g) {
+        std::vector<Color> out;
+        for (auto* r : g.get_components_in_children<platform::MeshRenderer>())
+            out.push_back(r->drawn_material().color());
+        return out;
+    }
+};
+
+TEST_P(LevelOverACutOne, IsUncutGrassInItsOwnColours) {
+    const OverACutLevel& c = GetParam();
+    const std::vector<std::string> room = {
+        "######", "#....#", "#....#", "#S...#", "######",
+    };
+    draw_level(0, room);
+    play();
+    ASSERT_TRUE(push(Stick::Right));
+    ASSERT_EQ(grass_left(), 8);
+    const Color old_grass = *grass_colour(), old_mower = *mower_colour();
+
+    if (c.rows.empty())
+        lp().lvls[0] = nullptr;
+    else
+        draw_level(0, c.rows);
+    const std::set<Cell> want = c.rows.empty() ? std::set<Cell>{} : grass_of(c.rows);
+    restart_level();
+    // The frame of the build: the cells stand where the image says, each drawn as the
+    // template builds it (all alike, in no colour of the old level) until it starts.
+    ASSERT_TRUE(within(2.0, [&] { return board() == want; }));
+    std::optional<Color> built;
+    for (platform::GameObject* g : grass_cells())
+        for (Color col : colours_of(*g)) {
+            if (!built) built = col;
+            EXPECT_EQ(col, *built);
+            EXPECT_NE(col, old_grass);
+            EXPECT_NE(col, old_mower);
+        }
+    seconds(2.0);
+    EXPECT_EQ(board(), want);
+    if (want.empty()) {
+        EXPECT_FALSE(mower());
+        return;
+    }
+    EXPECT_EQ(grass_left(), static_cast<int>(want.size()) - 1);  // but the start cell
+    const Color grass = level::MaterialController::find()->BubbleColor();
+    EXPECT_NE(pair_of(grass, *mower_colour()), pair_of(old_grass, old_mower));
+    for (platform::GameObject* g : grass_cells()) {
+        if (cut(*g)) continue;
+        for (Color col : colours_of(*g))
+            EXPECT_EQ(col, grass) << g->name() << " at " << grid_cell(*g).first << ","
+                                  << grid_cell(*g).second;
+        EXPECT_EQ(g->transform().local_scale, (platform::Vector3{1, 1, 1}));
+    }
+    for (const auto& [stick, left] : c.pushes) {
+        EXPECT_FALSE(active("WinPanel"));
+        ASSERT_TRUE(push(stick));
+        EXPECT_EQ(grass_left(), left);
+    }
+    EXPECT_TRUE(active("WinPanel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelOverACutOne,
+    ::testing::Values(OverACutLevel{"Smaller",
+                                    {"######", "####.#", "#S...#", "######"},
+                                    {{Stick::Right, 1}, {Stick::Up, 0}}},
+                      OverACutLevel{"Larger",
+                                    {"#########", "#.......#", "#S......#", "#########"},
+                                    {{Stick::Right, 7}, {Stick::Up, 6}, {Stick::Left, 0}}},
+                      OverACutLevel{"Unreadable", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(UiManagerReferences, FirstStaysUntilGoneLastIsCurrent) {
     platform::Engine e;
     auto& a = platform::GameObject::create("A").add_component<UI_Manager>();

@@ -60,6 +60,21 @@ TEST_F(EngineTest, ScaleAnimDrawsItsDurationAndCurveThenSettles) {
         EXPECT_LE(s.TimeNeeded, 5.0f);
         EXPECT_GT(o.transform().local_scale.x, 0.0f);
     }
+    // Taken up again and again, it grows anew each time from its first size, its duration
+    // drawn around the authored one, not around the last draw.
+    GameObject& kept = GameObject::create("kept");
+    kept.transform().local_scale = {0, 0, 0};
+    auto& k = kept.add_component<level::scaleAnimOnSapwn>();
+    k.TimeNeeded = 0.2f;
+    k.Curve_ = {never, ramp};
+    for (int round = 0; round < 30; ++round) {
+        frames(40);
+        ASSERT_EQ(kept.transform().local_scale, (Vector3{0.8f, 0.8f, 0.8f})) << round;
+        ASSERT_GE(k.TimeNeeded, 0.2f / 3) << round;
+        ASSERT_LE(k.TimeNeeded, 0.2f * 5 / 3) << round;
+        platform::engine().rearm(kept, {}, platform::Quaternion{});
+        EXPECT_EQ(kept.transform().local_scale, (Vector3{0, 0, 0}));
+    }
     GameObject& o = GameObject::create("quick");
     o.transform().local_scale = {0.2f, 0.2f, 0.2f};
     auto& s = o.add_component<level::scaleAnimOnSapwn>();

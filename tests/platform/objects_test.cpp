@@ -1,6 +1,10 @@
 // Object lifetime, references, activation, templates and lookups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/audio.h"
+#include "platform/effects.h"
 #include "platform/engine.h"
 #include "tests/platform/probe.h"
 
@@ -200,4 +204,85 @@ TEST_F(EngineTest, ReparentingKeepsWorldPlacementAndActivation) {
     c.set_parent(nullptr);
     EXPECT_EQ(take_journal(), (Journal{"c on_enable"}));
     EXPECT_EQ(c.transform().position(), (platform::Vector3{5, 0, 2}));
+}
+
+TEST_F(EngineTest, RearmedObjectStartsOverAsAFreshClone) {
+    GameObject& cell = GameObject::create("cell");
+    Probe& p = cell.add_component<Probe>("p");
+    GameObject& tuft = GameObject::create("tuft", &cell);
+    Probe& t = tuft.add_component<Probe>("t");
+    frames(1);
+    p.start_routine("Count");
+    tuft.set_active(false);
+    t.invoke("Ping", 0.1f);  // calls are kept for inactive objects
+    take_journal();
+    Ref<Probe> kept = p;
+
+    engine.rearm(cell, {4, 0, 0}, platform::Quaternion{});
+    // The hooks see the object where it was; the inactive tuft is rearmed too.
+    EXPECT_EQ(take_journal(), (Journal{"p on_rearm at 0", "t on_rearm at 0"}));
+    EXPECT_EQ(cell.transform().position().x, 4.0f);
+    EXPECT_FALSE(tuft.active_self());  // what a hook does not change stays as it was
+    EXPECT_TRUE(kept);                 // the same object, not a new one
+    EXPECT_FALSE(t.is_invoking("Ping"));
+
+    frames(1);
+    EXPECT_EQ(take_journal(), (Journal{"p start", "p update"}));
+    frames(10);  // neither the routine nor the call come back
+    EXPECT_EQ(take_journal(), Journal(10, "p update"));
+
+    // Kept hidden between uses and rearmed in the middle of a frame: shown again, and
+    // started in the next frame, as a clone made then.
+    cell.set_active(false);
+    take_journal();
+    struct Rearmer : platform::Component {
+        Ref<GameObject> target;
+        void update() override {
+            if (target) platform::engine().rearm(*target, {7, 0, 0}, platform::Quaternion{});
+            target.reset();
+        }
+    };
+    GameObject::create("rearmer").add_component<Rearmer>().target = cell;
+    frames(1);
+    EXPECT_EQ(take_journal(), (Journal{"p on_rearm at 4", "t on_rearm at 4", "p on_enable"}));
+    EXPECT_TRUE(cell.active_self());
+    frames(1);
+    EXPECT_EQ(take_journal(), (Journal{"p start", "p update"}));
+}
+
+TEST_F(EngineTest, RearmPutsEffectsAndSoundBackAtRest) {
+    GameObject& cell = GameObject::create("cell");
+    auto& burst = cell.add_component<platform::ParticleSystem>();
+    burst.play_on_start = false;
+    burst.looping = true;
+    auto& jiggle = cell.add_component<platform::Tween>();
+    jiggle.kind = platform::Tween::Kind::Scale;
+    jiggle.amount = {1, 1, 1};
+    jiggle.duration = 1;
+    auto& trail = cell.add_component<platform::TrailRenderer>();
+    auto& sound = cell.add_component<platform::AudioSource>();
+    sound.clip = platform::AudioClip::from_samples("pop", 1000, std::vector<float>(1000, 0.5f));
+    frames(1);
+    burst.play();
+    jiggle.play();
+    sound.play();
+    for (int i = 0; i < 10; ++i) {
+        cell.transform().local_position.x += 1;  // a trail to draw
+        frames(1);
+    }
+    ASSERT_FALSE(burst.particles().empty());
+    ASSERT_NE(cell.transform().local_scale, (platform::Vector3{1, 1, 1}));
+    ASSERT_FALSE(trail.points().empty());
+    ASSERT_TRUE(sound.is_playing());
+
+    engine.rearm(cell, {0, 0, 0}, platform::Quaternion{});
+    EXPECT_TRUE(burst.particles().empty());
+    EXPECT_FALSE(burst.is_playing());
+    EXPECT_FALSE(jiggle.is_playing());
+    EXPECT_EQ(cell.transform().local_scale, (platform::Vector3{1, 1, 1}));
+    EXPECT_TRUE(trail.points().empty());
+    EXPECT_FALSE(sound.is_playing());
+    frames(5);
+    EXPECT_TRUE(burst.particles().empty());  // played on start only when built to
+    EXPECT_EQ(cell.transform().local_scale, (platform::Vector3{1, 1, 1}));
 }

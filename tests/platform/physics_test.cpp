@@ -141,3 +141,56 @@ TEST_F(PhysicsTest, BodyCreatedOnATriggerReportsItAndHiddenObjectsGetNoMore) {
     EXPECT_EQ(contacts, (std::vector<std::string>{"g0<mower", "g1<mower"}));
     EXPECT_FALSE(m.active_in_hierarchy());
 }
+
+TEST_F(PhysicsTest, RearmedCollidersAnswerWhereTheyArePlaced) {
+    GameObject& w = wall(3, 0);
+    wall(12, 0);
+    GameObject& g = cell(1, 0);
+    cell(2, 0);
+    LayerMask walls_only = layer_bit(kWallLayer);
+    ASSERT_FLOAT_EQ(world().raycast({0, 0, 0}, {1, 0, 0}, 20, walls_only)->distance, 2.5f);
+    GameObject& m = mower({0, 0, 0});
+    frames(1);
+
+    // The wall goes further along the corridor, the grass cell to the far side of it.
+    engine.rearm(w, {6, 0, 0}, Quaternion{});
+    engine.rearm(g, {7, 0, 0}, Quaternion{});
+    EXPECT_FLOAT_EQ(world().raycast({0, 0, 0}, {1, 0, 0}, 20, walls_only)->distance, 5.5f);
+    EXPECT_FLOAT_EQ(world().raycast({10, 0, 0}, {-1, 0, 0}, 20, walls_only)->distance, 3.5f);
+    auto back = world().raycast({9.5f, 0, 0}, {-1, 0, 0}, 20);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(&back->collider->game_object(), &g);  // the trigger now stands at 7
+
+    m.transform().local_position = {3, 0, 0};  // over 1 and 2: only the cell that stayed
+    frames(1);
+    EXPECT_EQ(contacts, (std::vector<std::string>{"g2<mower"}));
+    m.transform().local_position = {7, 0, 0};
+    frames(1);
+    EXPECT_EQ(contacts, (std::vector<std::string>{"g2<mower", "g1<mower"}));
+}
+
+TEST_F(PhysicsTest, AGridOfTheSameSizeFindsEveryBoxWhereItIsNow) {
+    wall(0, 0);
+    wall(10, 0);  // the two ends keep the grid's size and place
+    GameObject& three = wall(3, 0);
+    GameObject& five = wall(5, 0);
+    GameObject& g = cell(7, 0);  // the last one in: it takes the place of the next removed
+    LayerMask walls_only = layer_bit(kWallLayer);
+    ASSERT_FLOAT_EQ(world().raycast({8.5f, 0, 0}, {-1, 0, 0}, 20)->distance, 1.0f);
+    ASSERT_FLOAT_EQ(world().raycast({1, 0, 0}, {1, 0, 0}, 20, walls_only)->distance, 1.5f);
+
+    three.set_active(false);
+    auto back = world().raycast({8.5f, 0, 0}, {-1, 0, 0}, 20);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(&back->collider->game_object(), &g);
+    EXPECT_FLOAT_EQ(world().raycast({1, 0, 0}, {1, 0, 0}, 20, walls_only)->distance, 3.5f);
+
+    engine.rearm(five, {4, 0, 0}, Quaternion{});
+    engine.rearm(g, {2, 0, 0}, Quaternion{});
+    EXPECT_FLOAT_EQ(world().raycast({9, 0, 0}, {-1, 0, 0}, 20, walls_only)->distance, 4.5f);
+    EXPECT_FLOAT_EQ(world().raycast({1, 0, 0}, {1, 0, 0}, 20, walls_only)->distance, 2.5f);
+    auto near = world().raycast({1, 0, 0}, {1, 0, 0}, 20);
+    ASSERT_TRUE(near);
+    EXPECT_EQ(&near->collider->game_object(), &g);
+    EXPECT_FLOAT_EQ(near->distance, 0.5f);
+}

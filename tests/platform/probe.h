@@ -47,9 +47,15 @@ class Probe : public platform::BoundComponent<Probe> {
     }
     void on_disable() override { note("on_disable"); }
     void on_destroy() override { note("on_destroy"); }
+    void on_rearm() override { note("on_rearm at " + std::to_string(transform_x())); }
 
     void note(const std::string& what) { journal().push_back(tag + " " + what); }
+    int transform_x() const;
 };
+
+inline int Probe::transform_x() const {
+    return static_cast<int>(game_object().transform().position().x);
+}
 
 // One engine per test, with a log capture; `frames(n)` steps at 60 Hz.
 class EngineTest : public ::testing::Test {
