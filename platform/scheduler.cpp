@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory_resource>
 
 #include "platform/log.h"
 
@@ -16,6 +17,24 @@ void Routine::promise_type::unhandled_exception() {
     } catch (...) {
         log_error("routine ended by an unknown exception");
     }
+}
+
+namespace {
+// The routine frames' pool. Never destroyed, so a routine freed during static teardown
+// still has its pool; routines run on the game's thread only.
+std::pmr::unsynchronized_pool_resource& frame_pool() {
+    static auto* pool = new std::pmr::unsynchronized_pool_resource(std::pmr::pool_options{0, 1024},
+                                                                   std::pmr::new_delete_resource());
+    return *pool;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return frame_pool().allocate(size, alignof(std::max_align_t));
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    frame_pool().deallocate(frame, size, alignof(std::max_align_t));
 }
 
 Scheduler::~Scheduler() {
