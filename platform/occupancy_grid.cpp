@@ -35,6 +35,7 @@ void OccupancyGrid::set(int x, int y, int z, int layer) {
     if (!(present_ & bit)) {
         present_ |= bit;
         slot_[layer] = slots_++;
+        base_[layer] = slot_[layer] * slot_words_;
         bits_.resize(static_cast<std::size_t>(slots_) * slot_words_, 0);
     }
     put(slot_[layer], x, y, z, true);

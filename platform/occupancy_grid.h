@@ -31,25 +31,34 @@ class OccupancyGrid {
     // from cell `from` to cell `to` along the axis, both included, downwards when
     // to < from. -1 when there is none.
     template <int A>
-    int find(int b, int c, int from, int to, uint32_t mask) const {
-        constexpr int a = A;
+    [[gnu::always_inline]] int find(int b, int c, int from, int to, uint32_t mask) const {
         const uint32_t m = mask & present_;
         if (!m) return -1;
         const std::size_t line = line_start<A>(b, c);
+        constexpr uint64_t kAll = ~uint64_t{0};
+        if (line_words_[A] == 1) {  // a line of up to 64 cells: one word, no loop
+            const uint64_t bits = word<A>(line, m);
+            if (from <= to) {
+                const uint64_t in = bits & (kAll << from) & (kAll >> (63 - to));
+                return in ? std::countr_zero(in) : -1;
+            }
+            const uint64_t in = bits & (kAll >> (63 - from)) & (kAll << to);
+            return in ? 63 - std::countl_zero(in) : -1;
+        }
         if (from <= to) {
             const int last = to >> 6;
             for (int w = from >> 6; w <= last; ++w) {
-                uint64_t bits = word(a, line + w, m);
-                if (w == from >> 6) bits &= ~uint64_t{0} << (from & 63);
-                if (w == last) bits &= ~uint64_t{0} >> (63 - (to & 63));
+                uint64_t bits = word<A>(line + w, m);
+                if (w == from >> 6) bits &= kAll << (from & 63);
+                if (w == last) bits &= kAll >> (63 - (to & 63));
                 if (bits) return w * 64 + std::countr_zero(bits);
             }
         } else {
             const int last = to >> 6;
             for (int w = from >> 6; w >= last; --w) {
-                uint64_t bits = word(a, line + w, m);
-                if (w == from >> 6) bits &= ~uint64_t{0} >> (63 - (from & 63));
-                if (w == last) bits &= ~uint64_t{0} << (to & 63);
+                uint64_t bits = word<A>(line + w, m);
+                if (w == from >> 6) bits &= kAll >> (63 - (from & 63));
+                if (w == last) bits &= kAll << (to & 63);
                 if (bits) return w * 64 + 63 - std::countl_zero(bits);
             }
         }
@@ -58,10 +67,12 @@ class OccupancyGrid {
 
   private:
     // Word `i` of axis `a`'s lines, over the layers of `m` (all of them in present_).
-    uint64_t word(int a, std::size_t i, uint32_t m) const {
-        uint64_t v = 0;
-        for (; m; m &= m - 1)
-            v |= bits_[slot_[std::countr_zero(m)] * slot_words_ + plane_[a] + i];
+    template <int A>
+    [[gnu::always_inline]] uint64_t word(std::size_t i, uint32_t m) const {
+        const uint64_t* line = bits_.data() + plane_[A] + i;
+        uint64_t v = line[base_[std::countr_zero(m)]];  // the first layer, then any others
+        for (m &= m - 1; m; m &= m - 1)
+            v |= line[base_[std::countr_zero(m)]];
         return v;
     }
     template <int A>
@@ -83,6 +94,7 @@ class OccupancyGrid {
     // Each present layer has a slot of slot_words_ words in bits_.
     uint32_t present_ = 0;
     uint8_t slot_[32] = {};
+    std::size_t base_[32] = {};  // where each present layer's slot starts in bits_
     uint8_t slots_ = 0;
     std::vector<uint64_t> bits_;
 };

@@ -268,16 +268,136 @@ float coord(const Vector3& v) {
 }
 }  // namespace
 
+template <int A>
+[[gnu::always_inline]] inline void PhysicsWorld::walk_axis(Vector3 origin, float sign,
+                                                           LayerMask mask, float& best,
+                                                           BoxCollider*& hit,
+                                                           int& entry_axis) const {
+    constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
+    const int n[3] = {nx_, ny_, nz_};
+    const int stride[3] = {1, nx_, nx_ * ny_};
+    const float cs = cell_size_;
+    // Lengths in cells: a product where it is exact (a cell size that is a power of two),
+    // the quotient the general walk uses otherwise.
+    const float inv = cell_inverse_;
+    auto in_cells = [&](float v) { return inv != 0.0f ? v * inv : v / cs; };
+    const float oa = coord<A>(origin), ob = coord<B>(origin), oc = coord<C>(origin);
+    const float la = coord<A>(grid_min_);
+    // The line's cell across the two other axes; beside the grid no static is in reach.
+    auto across = [&](float o, float lo, int count, int& cell) {
+        float rel = in_cells(o - lo);
+        if (rel < 0 || rel > count) return false;
+        cell = std::min(ifloor(rel), count - 1);
+        return true;
+    };
+    int cb, cc;
+    if (!across(ob, coord<B>(grid_min_), n[B], cb) || !across(oc, coord<C>(grid_min_), n[C], cc))
+        return;
+    int ca = ifloor(std::clamp(in_cells(oa - la), -1.0f, static_cast<float>(n[A])));
+    // Start in the first cell on the line, or at the grid's edge when outside it.
+    const int step = sign > 0 ? 1 : -1;
+    if (ca < 0) {
+        if (step < 0) return;
+        ca = 0;
+    } else if (ca >= n[A]) {
+        if (step > 0) return;
+        ca = n[A] - 1;
+    }
+    // The last cell to look in: the grid's edge, or a cell past the reach (a cell too many
+    // costs nothing, as a box beyond the reach fails its test).
+    int last = step > 0 ? n[A] - 1 : 0;
+    if (const float reach_cells = in_cells(best); reach_cells < static_cast<float>(n[A])) {
+        int reach = static_cast<int>(reach_cells) + 2;
+        last = step > 0 ? std::min(last, ca + reach) : std::max(last, ca - reach);
+    }
+    const int across_index = cb * stride[B] + cc * stride[C];
+    const uint32_t* start = cell_start_.data();
+    const uint32_t* items = cell_items_.data();
+    const Entry* entries = colliders_.data();
+    for (int from = ca;;) {
+        const int cell = occupancy_.template find<A>(cb, cc, from, last, mask);
+        if (cell < 0) return;
+        const int index = cell * stride[A] + across_index;
+        // A box in several cells of this line meets `t >= best` the second time: no
+        // stamps needed here.
+        for (uint32_t k = start[index], end = start[index + 1]; k < end; ++k) {
+            const Entry& e = entries[items[k]];
+            const Bounds& bx = e.bounds;
+            if (ob < coord<B>(bx.min) || ob > coord<B>(bx.max) || oc < coord<C>(bx.min) ||
+                oc > coord<C>(bx.max))
+                continue;
+            // Entry and exit along the ray, as the general slab test works them out.
+            const float ta = sign > 0 ? coord<A>(bx.min) - oa : oa - coord<A>(bx.max);
+            const float tb = sign > 0 ? coord<A>(bx.max) - oa : oa - coord<A>(bx.min);
+            const float t = ta > 0.0f ? ta : 0.0f;
+            if (t > std::min(best, tb) || !(tb > 0.0f) || (hit && !(t < best))) continue;
+            // Only a box the ray starts past the near face of can hold the origin.
+            if ((ta < 0.0f && bx.contains(origin)) ||
+                !(mask & layer_bit(e.collider->game_object().layer())) ||
+                !e.collider->is_active_and_enabled())
+                continue;
+            best = t;
+            hit = e.collider;
+            entry_axis = ta > 0.0f ? A : -1;
+        }
+        // Distance to the far edge of this cell: nothing beyond it can be nearer.
+        const float edge = la + static_cast<float>(cell + (step > 0 ? 1 : 0)) * cs;
+        const float t_edge = (edge - oa) * sign;
+        if (t_edge > best || (hit && best <= t_edge) || cell == last) return;
+        from = cell + step;
+    }
+}
+
+[[gnu::always_inline]] inline bool PhysicsWorld::cast_along_axis(
+    Vector3 origin, Vector3 dir, float max_distance, LayerMask mask,
+    std::optional<RaycastHit>& out) const {
+    float best = max_distance;
+    BoxCollider* hit = nullptr;
+    int entry = -1;
+    if (dir.y == 0 && dir.z == 0 && std::fabs(dir.x) == 1.0f)
+        walk_axis<0>(origin, dir.x, mask, best, hit, entry);
+    else if (dir.x == 0 && dir.y == 0 && std::fabs(dir.z) == 1.0f)
+        walk_axis<2>(origin, dir.z, mask, best, hit, entry);
+    else if (dir.x == 0 && dir.z == 0 && std::fabs(dir.y) == 1.0f)
+        walk_axis<1>(origin, dir.y, mask, best, hit, entry);
+    else
+        return false;
+    if (hit) {
+        RaycastHit& h = out.emplace();
+        h.collider = hit;
+        h.distance = best;
+        h.point = origin + dir * best;
+        if (entry >= 0) {
+            float s = axis(dir, entry) > 0 ? -1.0f : 1.0f;
+            h.normal = {entry == 0 ? s : 0, entry == 1 ? s : 0, entry == 2 ? s : 0};
+        }
+    }
+    return true;
+}
+
 std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 direction,
                                                 float max_distance, LayerMask mask) const {
-    float sq = direction.sqr_magnitude();
-    Vector3 dir = sq == 1.0f ? direction : direction.normalized();  // the four moves are unit
-    if (dir.sqr_magnitude() == 0.0f || !(max_distance >= 0.0f)) return std::nullopt;
+    std::optional<RaycastHit> out;  // the one result object, built in place
+    Vector3 dir = direction;
+    if (direction.sqr_magnitude() != 1.0f) {  // the four moves are unit already
+        dir = direction.normalized();
+        if (dir.sqr_magnitude() == 0.0f) return out;
+    }
+    if (!(max_distance >= 0.0f)) return out;
     if (grid_dirty_)
         rebuild_grid();
     else if (occupancy_layer_changes_ != GameObject::layer_changes())
         fill_occupancy();
+    // Along a grid axis with no bodies about (the mower's casts between its moves): the
+    // occupancy walk alone.
+    if (!(axis_walk_ && bodies_.empty() && nx_ > 0 &&
+          cast_along_axis(origin, dir, max_distance, mask, out)))
+        raycast_cells(origin, dir, max_distance, mask, out);
+    return out;
+}
 
+void PhysicsWorld::raycast_cells(Vector3 origin, Vector3 dir, float max_distance, LayerMask mask,
+                                 std::optional<RaycastHit>& out) const {
     int along = -1;  // the grid axis the ray runs along, if it runs along one
     if (axis_walk_) {
         if (dir.y == 0 && dir.z == 0 && std::fabs(dir.x) == 1.0f) along = 0;
@@ -371,91 +491,14 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 directio
             }
         }
     }
-    if (!best_collider) return std::nullopt;
-    RaycastHit hit;
+    if (!best_collider) return;
+    RaycastHit& hit = out.emplace();
     hit.collider = best_collider;
     hit.distance = best;
     hit.point = origin + dir * best;
     if (best_axis >= 0) {
         float s = axis(dir, best_axis) > 0 ? -1.0f : 1.0f;
         hit.normal = {best_axis == 0 ? s : 0, best_axis == 1 ? s : 0, best_axis == 2 ? s : 0};
-    }
-    return hit;
-}
-
-template <int A>
-void PhysicsWorld::walk_axis(Vector3 origin, float sign, LayerMask mask, float& best,
-                             BoxCollider*& hit, int& entry_axis) const {
-    constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
-    const int n[3] = {nx_, ny_, nz_};
-    const int stride[3] = {1, nx_, nx_ * ny_};
-    const float cs = cell_size_;
-    // Lengths in cells: a product where it is exact (a cell size that is a power of two),
-    // the quotient the general walk uses otherwise.
-    const float inv = cell_inverse_;
-    auto in_cells = [&](float v) { return inv != 0.0f ? v * inv : v / cs; };
-    const float oa = coord<A>(origin), ob = coord<B>(origin), oc = coord<C>(origin);
-    const float la = coord<A>(grid_min_);
-    // The line's cell across the two other axes; beside the grid no static is in reach.
-    auto across = [&](float o, float lo, int count, int& cell) {
-        float rel = in_cells(o - lo);
-        if (rel < 0 || rel > count) return false;
-        cell = std::min(ifloor(rel), count - 1);
-        return true;
-    };
-    int cb, cc;
-    if (!across(ob, coord<B>(grid_min_), n[B], cb) || !across(oc, coord<C>(grid_min_), n[C], cc))
-        return;
-    int ca = ifloor(std::clamp(in_cells(oa - la), -1.0f, static_cast<float>(n[A])));
-    // Start in the first cell on the line, or at the grid's edge when outside it.
-    const int step = sign > 0 ? 1 : -1;
-    if (ca < 0) {
-        if (step < 0) return;
-        ca = 0;
-    } else if (ca >= n[A]) {
-        if (step > 0) return;
-        ca = n[A] - 1;
-    }
-    // The last cell to look in: the grid's edge, or a cell past the reach (a cell too many
-    // costs nothing, as a box beyond the reach fails its test).
-    int last = step > 0 ? n[A] - 1 : 0;
-    if (const float reach_cells = in_cells(best); reach_cells < static_cast<float>(n[A])) {
-        int reach = static_cast<int>(reach_cells) + 2;
-        last = step > 0 ? std::min(last, ca + reach) : std::max(last, ca - reach);
-    }
-    const int across_index = cb * stride[B] + cc * stride[C];
-    const uint32_t* start = cell_start_.data();
-    const uint32_t* items = cell_items_.data();
-    const Entry* entries = colliders_.data();
-    for (int from = ca;;) {
-        const int cell = occupancy_.template find<A>(cb, cc, from, last, mask);
-        if (cell < 0) return;
-        const int index = cell * stride[A] + across_index;
-        // A box in several cells of this line meets `t >= best` the second time: no
-        // stamps needed here.
-        for (uint32_t k = start[index], end = start[index + 1]; k < end; ++k) {
-            const Entry& e = entries[items[k]];
-            const Bounds& bx = e.bounds;
-            if (ob < coord<B>(bx.min) || ob > coord<B>(bx.max) || oc < coord<C>(bx.min) ||
-                oc > coord<C>(bx.max))
-                continue;
-            // Entry and exit along the ray, as the general slab test works them out.
-            const float ta = sign > 0 ? coord<A>(bx.min) - oa : oa - coord<A>(bx.max);
-            const float tb = sign > 0 ? coord<A>(bx.max) - oa : oa - coord<A>(bx.min);
-            const float t = ta > 0.0f ? ta : 0.0f;
-            if (t > std::min(best, tb) || !(tb > 0.0f) || (hit && !(t < best))) continue;
-            if (bx.contains(origin) || !(mask & layer_bit(e.collider->game_object().layer())) ||
-                !e.collider->is_active_and_enabled())
-                continue;
-            best = t;
-            hit = e.collider;
-            entry_axis = ta > 0.0f ? A : -1;
-        }
-        // Distance to the far edge of this cell: nothing beyond it can be nearer.
-        const float edge = la + static_cast<float>(cell + (step > 0 ? 1 : 0)) * cs;
-        const float t_edge = (edge - oa) * sign;
-        if (t_edge > best || (hit && best <= t_edge) || cell == last) return;
-        from = cell + step;
     }
 }
 

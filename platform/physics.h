@@ -120,6 +120,13 @@ class PhysicsWorld : public System {
     void fill_occupancy() const;
     // A fresh mark for "this box was tested already" in one query.
     void next_stamp() const;
+    // The general cast: bodies, then the statics' cells along the ray (a unit `dir`).
+    void raycast_cells(Vector3 origin, Vector3 dir, float max_distance, LayerMask mask,
+                       std::optional<RaycastHit>& out) const;
+    // The cast of a ray along a grid axis over the statics alone; false when `dir` is not
+    // a unit vector along an axis.
+    bool cast_along_axis(Vector3 origin, Vector3 dir, float max_distance, LayerMask mask,
+                         std::optional<RaycastHit>& out) const;
     // The walk of a ray along grid axis A (what the mower casts): from occupied cell to
     // occupied cell of the ray's layers on one line, a one-dimensional test per box there.
     // `sign` is the ray's direction on the axis. Updates `best`/`hit`/`entry_axis` when it
