@@ -97,13 +97,16 @@ inline void Scheduler::resume(size_t i, double now, int64_t frame) {
         r.after = frame;
         return;
     }
-    r.after = kOtherWait;
     Task& t = tasks_[i];
     t.wait = p.wait;
-    if (p.wait == Routine::Wait::Seconds)
+    if (p.wait == Routine::Wait::Seconds) {
+        r.after = kSecondsWait;
         t.due = now + p.seconds;
-    else
+        next_due_ = std::min(next_due_, t.due);
+    } else {
+        r.after = kOtherWait;
         t.suspended_frame = frame;
+    }
 }
 
 void Scheduler::start(Component& owner, Routine routine, std::string_view name, double now,
@@ -146,9 +149,8 @@ void Scheduler::stop_released() {
     if (running_passes_ == 0) purge_tasks();
 }
 
-bool Scheduler::other_wait_over(size_t i, double now, int64_t frame) {
+bool Scheduler::other_wait_over(size_t i, int64_t frame) {
     const Task& t = tasks_[i];
-    if (t.wait == Routine::Wait::Seconds) return now >= t.due;
     if (t.wait == Routine::Wait::Until)
         // The condition may stop this very routine.
         return t.suspended_frame < frame && ready_[i].handle.promise().until() &&
@@ -159,11 +161,22 @@ bool Scheduler::other_wait_over(size_t i, double now, int64_t frame) {
 void Scheduler::run_routines(double now, int64_t frame) {
     ++running_passes_;
     size_t n = tasks_.size();  // routines started during the pass wait for the next frame
+    // When some wait in seconds is due, this pass reads every such wait and finds the next
+    // earliest again from those that go on waiting (resume() counts the new ones).
+    const bool seconds_due = now >= next_due_;
+    if (seconds_due) next_due_ = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < n; ++i) {
         const int64_t after = ready_[i].after;
         if (after >= frame) continue;  // waits for a later frame, or has ended
-        if (after == kOtherWait && !other_wait_over(i, now, frame)) [[unlikely]]
+        if (after == kSecondsWait) [[unlikely]] {
+            if (!seconds_due) continue;
+            if (const double due = tasks_[i].due; now < due) {
+                next_due_ = std::min(next_due_, due);
+                continue;
+            }
+        } else if (after == kOtherWait && !other_wait_over(i, frame)) [[unlikely]] {
             continue;
+        }
         resume(i, now, frame);
     }
     --running_passes_;

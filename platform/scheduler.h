@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +57,10 @@ class Scheduler {
         Routine::Handle handle;
         int64_t after;  // resumable in a pass of a later frame; or one of the marks below
     };
-    static constexpr int64_t kOtherWait = INT64_MIN;    // seconds, a condition or nothing
-    static constexpr int64_t kNever = INT64_MAX;        // ended
-    static constexpr int64_t kRunning = INT64_MAX - 1;  // being resumed now
+    static constexpr int64_t kSecondsWait = INT64_MIN;    // waits until tasks_[i].due
+    static constexpr int64_t kOtherWait = INT64_MIN + 1;  // a condition, or nothing
+    static constexpr int64_t kNever = INT64_MAX;          // ended
+    static constexpr int64_t kRunning = INT64_MAX - 1;    // being resumed now
     struct Task {
         Handle owner;
         union {
@@ -68,8 +70,8 @@ class Scheduler {
         Routine::Wait wait = Routine::Wait::None;
         bool finished = false;  // ended or stopped; purged after the pass
     };
-    // Whether a task under kOtherWait may resume now.
-    bool other_wait_over(size_t i, double now, int64_t frame);
+    // Whether a task under kOtherWait may resume now (it is checked every frame).
+    bool other_wait_over(size_t i, int64_t frame);
     inline void resume(size_t i, double now, int64_t frame);
     void end(Task& t);
     void purge_tasks();
@@ -79,6 +81,9 @@ class Scheduler {
     std::vector<Task> tasks_;
     std::vector<std::string_view> names_;
     uint64_t next_order_ = 0;
+    // No routine waiting in seconds is due before this time, so until then a pass passes
+    // them by without reading their due times.
+    double next_due_ = std::numeric_limits<double>::infinity();
     int running_passes_ = 0;
     bool any_finished_ = false;  // purge only when there is something to purge
 };
