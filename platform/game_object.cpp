@@ -62,6 +62,7 @@ GameObject* GameObject::find(std::string_view name) {
 
 void GameObject::set_layer(int layer) {
     MM_CHECK(layer >= 0 && layer < 32, "layers are 0..31");
+    if (layer_ != layer) ++layer_changes_;
     layer_ = layer;
 }
 

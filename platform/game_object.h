@@ -52,6 +52,8 @@ class GameObject final : public Object {
     void set_name(std::string name) { name_ = std::move(name); }
     int layer() const { return layer_; }
     void set_layer(int layer);
+    // How many times any object's layer has changed: caches kept by layer refill on a change.
+    static uint64_t layer_changes() { return layer_changes_; }
 
     bool active_self() const { return active_self_; }
     bool active_in_hierarchy() const { return active_in_hierarchy_ && !destroying_; }
@@ -141,6 +143,7 @@ class GameObject final : public Object {
     Engine* engine_;
     std::string name_;
     int layer_ = 0;
+    static inline uint64_t layer_changes_ = 0;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;  // set when the object is placed in the tree
     bool destroying_ = false;

@@ -237,6 +237,7 @@ void PhysicsWorld::rebuild_grid() const {
         nx_ = ny_ = nz_ = 0;
         cell_start_.assign(1, 0);
         cell_items_.clear();
+        fill_occupancy();
         return;
     }
     // Grow the cells when the boxes are spread so far apart that the grid would be huge.
@@ -260,6 +261,8 @@ void PhysicsWorld::rebuild_grid() const {
         }
     }
     grid_min_ = all.min;
+    int exponent;
+    cell_inverse_ = std::frexp(cell_size_, &exponent) == 0.5f ? 1.0f / cell_size_ : 0.0f;
 
     size_t ncells = static_cast<size_t>(nx_) * ny_ * nz_;
     cell_start_.assign(ncells + 1, 0);
@@ -276,31 +279,186 @@ void PhysicsWorld::rebuild_grid() const {
     fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
     for (size_t i = 0; i < colliders_.size(); ++i)
         for_span(spans_[i], [&](int c) { cell_items_[fill_[c]++] = static_cast<uint32_t>(i); });
+    fill_occupancy();
+}
+
+void PhysicsWorld::fill_occupancy() const {
+    occupancy_layer_changes_ = GameObject::layer_changes();
+    occupancy_.reset(nx_, ny_, nz_);
+    for (int z = 0, c = 0; z < nz_; ++z)
+        for (int y = 0; y < ny_; ++y)
+            for (int x = 0; x < nx_; ++x, ++c)
+                for (uint32_t k = cell_start_[c]; k < cell_start_[c + 1]; ++k)
+                    occupancy_.set(x, y, z,
+                                   colliders_[cell_items_[k]].collider->game_object().layer());
+}
+
+namespace {
+template <int A>
+float coord(const Vector3& v) {
+    if constexpr (A == 0) return v.x;
+    if constexpr (A == 1) return v.y;
+    if constexpr (A == 2) return v.z;
+}
+}  // namespace
+
+template <int A>
+[[gnu::always_inline]] inline void PhysicsWorld::walk_axis(Vector3 origin, float sign,
+                                                           LayerMask mask, float& best,
+                                                           BoxCollider*& hit,
+                                                           int& entry_axis) const {
+    constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
+    const int n[3] = {nx_, ny_, nz_};
+    const int stride[3] = {1, nx_, nx_ * ny_};
+    const float cs = cell_size_;
+    // Lengths in cells: a product where it is exact (a cell size that is a power of two),
+    // the quotient the general walk uses otherwise.
+    const float inv = cell_inverse_;
+    auto in_cells = [&](float v) { return inv != 0.0f ? v * inv : v / cs; };
+    const float oa = coord<A>(origin), ob = coord<B>(origin), oc = coord<C>(origin);
+    const float la = coord<A>(grid_min_);
+    // The line's cell across the two other axes; beside the grid no static is in reach.
+    auto across = [&](float o, float lo, int count, int& cell) {
+        float rel = in_cells(o - lo);
+        if (rel < 0 || rel > count) return false;
+        cell = std::min(ifloor(rel), count - 1);
+        return true;
+    };
+    int cb, cc;
+    if (!across(ob, coord<B>(grid_min_), n[B], cb) || !across(oc, coord<C>(grid_min_), n[C], cc))
+        return;
+    int ca = ifloor(std::clamp(in_cells(oa - la), -1.0f, static_cast<float>(n[A])));
+    // Start in the first cell on the line, or at the grid's edge when outside it.
+    const int step = sign > 0 ? 1 : -1;
+    if (ca < 0) {
+        if (step < 0) return;
+        ca = 0;
+    } else if (ca >= n[A]) {
+        if (step > 0) return;
+        ca = n[A] - 1;
+    }
+    // The last cell to look in: the grid's edge, or a cell past the reach (a cell too many
+    // costs nothing, as a box beyond the reach fails its test).
+    int last = step > 0 ? n[A] - 1 : 0;
+    if (const float reach_cells = in_cells(best); reach_cells < static_cast<float>(n[A])) {
+        int reach = static_cast<int>(reach_cells) + 2;
+        last = step > 0 ? std::min(last, ca + reach) : std::max(last, ca - reach);
+    }
+    const int across_index = cb * stride[B] + cc * stride[C];
+    const uint32_t* start = cell_start_.data();
+    const uint32_t* items = cell_items_.data();
+    const Entry* entries = colliders_.data();
+    for (int from = ca;;) {
+        const int cell = occupancy_.template find<A>(cb, cc, from, last, mask);
+        if (cell < 0) return;
+        const int index = cell * stride[A] + across_index;
+        // A box in several cells of this line meets `t >= best` the second time: no
+        // stamps needed here.
+        for (uint32_t k = start[index], end = start[index + 1]; k < end; ++k) {
+            const Entry& e = entries[items[k]];
+            const Bounds& bx = e.bounds;
+            if (ob < coord<B>(bx.min) || ob > coord<B>(bx.max) || oc < coord<C>(bx.min) ||
+                oc > coord<C>(bx.max))
+                continue;
+            // Entry and exit along the ray, as the general slab test works them out.
+            const float ta = sign > 0 ? coord<A>(bx.min) - oa : oa - coord<A>(bx.max);
+            const float tb = sign > 0 ? coord<A>(bx.max) - oa : oa - coord<A>(bx.min);
+            const float t = ta > 0.0f ? ta : 0.0f;
+            if (t > std::min(best, tb) || !(tb > 0.0f) || (hit && !(t < best))) continue;
+            // Only a box the ray starts past the near face of can hold the origin.
+            if ((ta < 0.0f && bx.contains(origin)) ||
+                !(mask & layer_bit(e.collider->game_object().layer())) ||
+                !e.collider->is_active_and_enabled())
+                continue;
+            best = t;
+            hit = e.collider;
+            entry_axis = ta > 0.0f ? A : -1;
+        }
+        // Distance to the far edge of this cell: nothing beyond it can be nearer.
+        const float edge = la + static_cast<float>(cell + (step > 0 ? 1 : 0)) * cs;
+        const float t_edge = (edge - oa) * sign;
+        if (t_edge > best || (hit && best <= t_edge) || cell == last) return;
+        from = cell + step;
+    }
+}
+
+[[gnu::always_inline]] inline bool PhysicsWorld::cast_along_axis(
+    Vector3 origin, Vector3 dir, float max_distance, LayerMask mask,
+    std::optional<RaycastHit>& out) const {
+    float best = max_distance;
+    BoxCollider* hit = nullptr;
+    int entry = -1;
+    if (dir.y == 0 && dir.z == 0 && std::fabs(dir.x) == 1.0f)
+        walk_axis<0>(origin, dir.x, mask, best, hit, entry);
+    else if (dir.x == 0 && dir.y == 0 && std::fabs(dir.z) == 1.0f)
+        walk_axis<2>(origin, dir.z, mask, best, hit, entry);
+    else if (dir.x == 0 && dir.z == 0 && std::fabs(dir.y) == 1.0f)
+        walk_axis<1>(origin, dir.y, mask, best, hit, entry);
+    else
+        return false;
+    if (hit) {
+        RaycastHit& h = out.emplace();
+        h.collider = hit;
+        h.distance = best;
+        h.point = origin + dir * best;
+        if (entry >= 0) {
+            float s = axis(dir, entry) > 0 ? -1.0f : 1.0f;
+            h.normal = {entry == 0 ? s : 0, entry == 1 ? s : 0, entry == 2 ? s : 0};
+        }
+    }
+    return true;
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 direction,
                                                 float max_distance, LayerMask mask) const {
-    float sq = direction.sqr_magnitude();
-    Vector3 dir = sq == 1.0f ? direction : direction.normalized();  // the four moves are unit
-    if (dir.sqr_magnitude() == 0.0f || !(max_distance >= 0.0f)) return std::nullopt;
-    if (grid_dirty_) rebuild_grid();
+    std::optional<RaycastHit> out;  // the one result object, built in place
+    Vector3 dir = direction;
+    if (direction.sqr_magnitude() != 1.0f) {  // the four moves are unit already
+        dir = direction.normalized();
+        if (dir.sqr_magnitude() == 0.0f) return out;
+    }
+    if (!(max_distance >= 0.0f)) return out;
+    if (grid_dirty_)
+        rebuild_grid();
+    else if (occupancy_layer_changes_ != GameObject::layer_changes())
+        fill_occupancy();
+    // Along a grid axis with no bodies about (the mower's casts between its moves): the
+    // occupancy walk alone.
+    if (!(axis_walk_ && bodies_.empty() && nx_ > 0 &&
+          cast_along_axis(origin, dir, max_distance, mask, out)))
+        raycast_cells(origin, dir, max_distance, mask, out);
+    return out;
+}
 
+void PhysicsWorld::raycast_cells(Vector3 origin, Vector3 dir, float max_distance, LayerMask mask,
+                                 std::optional<RaycastHit>& out) const {
     int along = -1;  // the grid axis the ray runs along, if it runs along one
-    if (dir.y == 0 && dir.z == 0) along = 0;
-    if (dir.x == 0 && dir.z == 0) along = 1;
-    if (dir.x == 0 && dir.y == 0) along = 2;
+    if (axis_walk_) {
+        if (dir.y == 0 && dir.z == 0 && std::fabs(dir.x) == 1.0f) along = 0;
+        if (dir.x == 0 && dir.z == 0 && std::fabs(dir.y) == 1.0f) along = 1;
+        if (dir.x == 0 && dir.y == 0 && std::fabs(dir.z) == 1.0f) along = 2;
+    }
     // Reciprocals only where a slab test needs them.
     const Vector3 inv = along < 0 || !bodies_.empty() ? inverse(dir) : Vector3{};
     float best = max_distance;
     BoxCollider* best_collider = nullptr;
     int best_axis = -1;
+    // Whether the ray starts on the box's surface and goes out of it at once.
+    auto leaves = [&](const Bounds& b) {
+        const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
+        const float lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
+        for (int i = 0; i < 3; ++i)
+            if (d[i] != 0.0f && (d[i] > 0 ? hi[i] - o[i] : o[i] - lo[i]) <= 0.0f) return true;
+        return false;
+    };
     auto test = [&](BoxCollider* c, const Bounds& b) {
         if (!(mask & layer_bit(c->game_object().layer())) || b.contains(origin) ||
             !c->is_active_and_enabled())  // destroyed this frame
             return;
         float t;
         int ax;
-        if (slab(b, origin, dir, inv, best, t, ax) && (!best_collider || t < best)) {
+        if (slab(b, origin, dir, inv, best, t, ax) && (!best_collider || t < best) &&
+            !(t == 0.0f && leaves(b))) {
             best = t;
             best_collider = c;
             best_axis = ax;
@@ -310,10 +468,13 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 directio
         test(b, b->world_bounds());
 
     if (nx_ > 0 && along >= 0) {
-        BoxCollider* before = best_collider;
-        raycast_along_axis(origin, along, axis(dir, along) > 0 ? 1.0f : -1.0f, mask, best,
-                           best_collider);
-        if (best_collider != before) best_axis = along;
+        const float sign = axis(dir, along);
+        if (along == 0)
+            walk_axis<0>(origin, sign, mask, best, best_collider, best_axis);
+        else if (along == 1)
+            walk_axis<1>(origin, sign, mask, best, best_collider, best_axis);
+        else
+            walk_axis<2>(origin, sign, mask, best, best_collider, best_axis);
     } else if (nx_ > 0) {
         next_stamp();
         // Walk the grid cells along the ray (Amanatides & Woo), nearest first.
@@ -364,95 +525,14 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 directio
             }
         }
     }
-    if (!best_collider) return std::nullopt;
-    RaycastHit hit;
+    if (!best_collider) return;
+    RaycastHit& hit = out.emplace();
     hit.collider = best_collider;
     hit.distance = best;
     hit.point = origin + dir * best;
     if (best_axis >= 0) {
         float s = axis(dir, best_axis) > 0 ? -1.0f : 1.0f;
         hit.normal = {best_axis == 0 ? s : 0, best_axis == 1 ? s : 0, best_axis == 2 ? s : 0};
-    }
-    return hit;
-}
-
-void PhysicsWorld::raycast_along_axis(Vector3 origin, int a, float sign, LayerMask mask,
-                                      float& best, BoxCollider*& hit) const {
-    if (a == 0)
-        walk_axis<0>(origin, sign, mask, best, hit);
-    else if (a == 1)
-        walk_axis<1>(origin, sign, mask, best, hit);
-    else
-        walk_axis<2>(origin, sign, mask, best, hit);
-}
-
-namespace {
-template <int A>
-float coord(const Vector3& v) {
-    if constexpr (A == 0) return v.x;
-    if constexpr (A == 1) return v.y;
-    if constexpr (A == 2) return v.z;
-}
-}  // namespace
-
-template <int A>
-void PhysicsWorld::walk_axis(Vector3 origin, float sign, LayerMask mask, float& best,
-                             BoxCollider*& hit) const {
-    constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
-    const int n[3] = {nx_, ny_, nz_};
-    const int stride[3] = {1, nx_, nx_ * ny_};
-    const float cs = cell_size_, inv_cs = 1.0f / cell_size_;
-    const float oa = coord<A>(origin), ob = coord<B>(origin), oc = coord<C>(origin);
-    const float la = coord<A>(grid_min_);
-    // The line's cell across the two other axes; beside the grid no static is in reach.
-    auto across = [&](float o, float lo, int count, int& cell) {
-        float rel = (o - lo) * inv_cs;
-        if (rel < 0 || rel > count) return false;
-        cell = std::min(ifloor(rel), count - 1);
-        return true;
-    };
-    int cb, cc;
-    if (!across(ob, coord<B>(grid_min_), n[B], cb) || !across(oc, coord<C>(grid_min_), n[C], cc))
-        return;
-    int ca = ifloor(std::clamp((oa - la) * inv_cs, -1.0f, static_cast<float>(n[A])));
-    // Start in the first cell on the line, or at the grid's edge when outside it.
-    const int step = sign > 0 ? 1 : -1;
-    if (ca < 0) {
-        if (step < 0) return;
-        ca = 0;
-    } else if (ca >= n[A]) {
-        if (step > 0) return;
-        ca = n[A] - 1;
-    }
-    int index = ca * stride[A] + cb * stride[B] + cc * stride[C];
-    const int index_step = step * stride[A];
-    const uint32_t* start = cell_start_.data();
-    const uint32_t* items = cell_items_.data();
-    const Entry* entries = colliders_.data();
-    for (;;) {
-        // A box in several cells of this line meets `t >= best` the second time: no
-        // stamps needed here.
-        for (uint32_t k = start[index], end = start[index + 1]; k < end; ++k) {
-            const Entry& e = entries[items[k]];
-            const Bounds& bx = e.bounds;
-            if (ob < coord<B>(bx.min) || ob > coord<B>(bx.max) || oc < coord<C>(bx.min) ||
-                oc > coord<C>(bx.max))
-                continue;
-            float t = sign > 0 ? coord<A>(bx.min) - oa : oa - coord<A>(bx.max);
-            if (t < 0 || t > best || (hit && t >= best)) continue;  // behind, or holds the origin
-            if (!(mask & layer_bit(e.collider->game_object().layer())) ||
-                !e.collider->is_active_and_enabled())
-                continue;
-            best = t;
-            hit = e.collider;
-        }
-        // Distance to the far edge of this cell: nothing beyond it can be nearer.
-        float edge = la + static_cast<float>(ca + (step > 0 ? 1 : 0)) * cs;
-        float t_edge = (edge - oa) * sign;
-        if (t_edge > best || (hit && best <= t_edge)) return;
-        ca += step;
-        if (ca < 0 || ca >= n[A]) return;
-        index += index_step;
     }
 }
 

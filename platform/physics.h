@@ -11,6 +11,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/occupancy_grid.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -89,12 +90,16 @@ class PhysicsWorld : public System {
     static PhysicsWorld& of(Engine& engine);
 
     // The nearest enabled collider on `mask` that the ray reaches within `max_distance`.
-    // A collider that contains the origin is not hit.
+    // A collider that contains the origin is not hit, nor one the ray starts on the surface of
+    // and leaves at once.
     std::optional<RaycastHit> raycast(Vector3 origin, Vector3 direction, float max_distance,
                                       LayerMask mask = kAllLayers) const;
 
     void physics(float dt) override;
     void set_cell_size(float s);
+    // Off: rays along a grid axis take the general cell walk too (the reference the axis
+    // walk over the occupancy grid is checked against). On by default.
+    void set_axis_walk(bool on) { axis_walk_ = on; }
 
     size_t collider_count() const { return colliders_.size() + bodies_.size(); }
 
@@ -115,17 +120,24 @@ class PhysicsWorld : public System {
     void remove(BoxCollider& c);
     void refresh(BoxCollider& c);
     void rebuild_grid() const;
+    // Refills the occupancy grid from the cells' colliders and their layers now.
+    void fill_occupancy() const;
     // A fresh mark for "this box was tested already" in one query.
     void next_stamp() const;
-    // The walk of a ray along one grid axis (what the mower casts): one line of cells,
-    // a one-dimensional test per box. Updates `best`/`hit` when it finds something nearer.
-    void raycast_along_axis(Vector3 origin, int axis, float sign, LayerMask mask, float& best,
-                            BoxCollider*& hit) const;
-    // The same walk with the axis fixed at compile time: the coordinates are read by name,
-    // not through arrays indexed by the axis.
+    // The general cast: bodies, then the statics' cells along the ray (a unit `dir`).
+    void raycast_cells(Vector3 origin, Vector3 dir, float max_distance, LayerMask mask,
+                       std::optional<RaycastHit>& out) const;
+    // The cast of a ray along a grid axis over the statics alone; false when `dir` is not
+    // a unit vector along an axis.
+    bool cast_along_axis(Vector3 origin, Vector3 dir, float max_distance, LayerMask mask,
+                         std::optional<RaycastHit>& out) const;
+    // The walk of a ray along grid axis A (what the mower casts): from occupied cell to
+    // occupied cell of the ray's layers on one line, a one-dimensional test per box there.
+    // `sign` is the ray's direction on the axis. Updates `best`/`hit`/`entry_axis` when it
+    // finds something nearer.
     template <int A>
-    void walk_axis(Vector3 origin, float sign, LayerMask mask, float& best,
-                   BoxCollider*& hit) const;
+    void walk_axis(Vector3 origin, float sign, LayerMask mask, float& best, BoxCollider*& hit,
+                   int& entry_axis) const;
     bool is_body(const BoxCollider& c) const;
     void sweep(PhysicsBody& body, std::vector<Contact>& now_touching);
     // The grid cells the bounds touch, inclusive. Stored boxes take their upper faces as
@@ -148,12 +160,14 @@ class PhysicsWorld : public System {
     std::vector<Handle> body_objects_;
     std::vector<Contact> contacts_;
     float cell_size_ = 1.0f;
+    bool axis_walk_ = true;
 
     // Grid of static colliders, in compressed rows: cell c holds
     // cell_items_[cell_start_[c] .. cell_start_[c + 1]).
     mutable bool grid_dirty_ = true;
     mutable bool any_moved_ = false;  // some static collider's bounds are to be read again
     mutable Vector3 grid_min_{};
+    mutable float cell_inverse_ = 0;  // 1 / cell size where that is exact, else 0
     mutable int nx_ = 0, ny_ = 0, nz_ = 0;
     mutable std::vector<uint32_t> cell_start_;
     mutable std::vector<uint32_t> cell_items_;
@@ -166,6 +180,9 @@ class PhysicsWorld : public System {
     mutable std::vector<uint32_t> span_serial_;
     mutable uint32_t grid_serial_ = 1;
     mutable std::vector<uint32_t> fill_;  // rebuild scratch: next free item per cell
+    // The grid's cells by layer, filled with the grid and again when any layer changes.
+    mutable OccupancyGrid occupancy_;
+    mutable uint64_t occupancy_layer_changes_ = 0;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory_resource>
 
 #include "platform/log.h"
 
@@ -18,9 +19,27 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
+namespace {
+// The routine frames' pool. Never destroyed, so a routine freed during static teardown
+// still has its pool; routines run on the game's thread only.
+std::pmr::unsynchronized_pool_resource& frame_pool() {
+    static auto* pool = new std::pmr::unsynchronized_pool_resource(std::pmr::pool_options{0, 1024},
+                                                                   std::pmr::new_delete_resource());
+    return *pool;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return frame_pool().allocate(size, alignof(std::max_align_t));
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    frame_pool().deallocate(frame, size, alignof(std::max_align_t));
+}
+
 Scheduler::~Scheduler() {
-    for (Task& t : tasks_)
-        if (t.handle) t.handle.destroy();
+    for (Ready& r : ready_)
+        if (r.handle) r.handle.destroy();
 }
 
 void Scheduler::schedule(Component& target, const BindTable::Entry& entry, double due,
@@ -64,29 +83,38 @@ void Scheduler::run_calls(double now) {
 }
 
 inline void Scheduler::resume(size_t i, double now, int64_t frame) {
-    tasks_[i].running = true;
-    Routine::Handle h = tasks_[i].handle;
+    ready_[i].after = kRunning;
+    Routine::Handle h = ready_[i].handle;
     h.resume();
-    Task& t = tasks_[i];  // the vector may have grown during the resume
-    t.running = false;
-    if (t.finished || h.done()) [[unlikely]] {
-        end(t);
+    Ready& r = ready_[i];  // the vectors may have grown during the resume
+    if (r.after != kRunning || h.done()) [[unlikely]] {  // stopped while it ran, or returned
+        r.after = kNever;
+        end(tasks_[i]);
         return;
     }
     const auto& p = h.promise();
+    if (p.wait == Routine::Wait::NextFrame) [[likely]] {
+        r.after = frame;
+        return;
+    }
+    Task& t = tasks_[i];
     t.wait = p.wait;
-    if (p.wait == Routine::Wait::Seconds)
+    if (p.wait == Routine::Wait::Seconds) {
+        r.after = kSecondsWait;
         t.due = now + p.seconds;
-    else
+        next_due_ = std::min(next_due_, t.due);
+    } else {
+        r.after = kOtherWait;
         t.suspended_frame = frame;
+    }
 }
 
 void Scheduler::start(Component& owner, Routine routine, std::string_view name, double now,
                       int64_t frame) {
     Routine::Handle h = routine.release();
     if (!h) return;
-    Task t{h, owner.handle(), {0}};
-    tasks_.push_back(t);
+    ready_.push_back({h, kOtherWait});
+    tasks_.push_back({owner.handle(), {0}});
     names_.push_back(name);
     ++running_passes_;
     resume(tasks_.size() - 1, now, frame);
@@ -95,10 +123,13 @@ void Scheduler::start(Component& owner, Routine routine, std::string_view name, 
 }
 
 void Scheduler::end(Task& t) {
+    Ready& r = ready_[static_cast<size_t>(&t - tasks_.data())];
     t.finished = true;
     any_finished_ = true;
-    if (t.running || !t.handle) return;  // destroyed when its resume returns
-    Routine::Handle h = std::exchange(t.handle, {});
+    const bool running = r.after == kRunning;
+    r.after = kNever;
+    if (running || !r.handle) return;  // destroyed when its resume returns
+    Routine::Handle h = std::exchange(r.handle, {});
     h.destroy();  // runs the routine's scope guards
 }
 
@@ -118,23 +149,35 @@ void Scheduler::stop_released() {
     if (running_passes_ == 0) purge_tasks();
 }
 
+bool Scheduler::other_wait_over(size_t i, int64_t frame) {
+    const Task& t = tasks_[i];
+    if (t.wait == Routine::Wait::Until)
+        // The condition may stop this very routine.
+        return t.suspended_frame < frame && ready_[i].handle.promise().until() &&
+               !tasks_[i].finished;
+    return true;
+}
+
 void Scheduler::run_routines(double now, int64_t frame) {
     ++running_passes_;
     size_t n = tasks_.size();  // routines started during the pass wait for the next frame
+    // When some wait in seconds is due, this pass reads every such wait and finds the next
+    // earliest again from those that go on waiting (resume() counts the new ones).
+    const bool seconds_due = now >= next_due_;
+    if (seconds_due) next_due_ = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < n; ++i) {
-        const Task& t = tasks_[i];
-        if (t.finished) continue;
-        bool ready;
-        if (t.wait == Routine::Wait::NextFrame) [[likely]]
-            ready = t.suspended_frame < frame;
-        else if (t.wait == Routine::Wait::Seconds)
-            ready = now >= t.due;
-        else if (t.wait == Routine::Wait::Until)
-            ready = t.suspended_frame < frame && t.handle.promise().until();
-        else
-            ready = true;
-        // A wait_until condition may have stopped this very routine.
-        if (ready && !tasks_[i].finished) resume(i, now, frame);
+        const int64_t after = ready_[i].after;
+        if (after >= frame) continue;  // waits for a later frame, or has ended
+        if (after == kSecondsWait) [[unlikely]] {
+            if (!seconds_due) continue;
+            if (const double due = tasks_[i].due; now < due) {
+                next_due_ = std::min(next_due_, due);
+                continue;
+            }
+        } else if (after == kOtherWait && !other_wait_over(i, frame)) [[unlikely]] {
+            continue;
+        }
+        resume(i, now, frame);
     }
     --running_passes_;
     if (running_passes_ == 0) purge_tasks();
@@ -145,11 +188,13 @@ void Scheduler::purge_tasks() {
     any_finished_ = false;
     size_t kept = 0;
     for (size_t i = 0; i < tasks_.size(); ++i) {
-        if (tasks_[i].finished && !tasks_[i].running) continue;
+        if (tasks_[i].finished && ready_[i].after != kRunning) continue;
+        ready_[kept] = ready_[i];
         tasks_[kept] = tasks_[i];
         names_[kept] = names_[i];
         ++kept;
     }
+    ready_.resize(kept);
     tasks_.resize(kept);
     names_.resize(kept);
 }

@@ -3,6 +3,8 @@
 // purged after each pass, never erased while the pass runs.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,29 +49,41 @@ class Scheduler {
         uint64_t order;
         bool cancelled;
     };
-    // The wait lives here rather than in the coroutine frame, so that a pass over the
-    // tasks reads one contiguous array and touches a frame only to resume it. A task is
-    // half a cache line: what a pass does not read (the name) is kept beside it, in
-    // names_, at the same index.
-    struct Task {
+    // A pass reads one small record per task, in an array of its own: the frame to resume
+    // and the frame after which it may resume. A routine waiting for the next frame (by far
+    // the most common wait) is decided there alone; the other waits, the owner and the name
+    // are kept beside it, in tasks_ and names_ at the same index, and read only for those.
+    struct Ready {
         Routine::Handle handle;
+        int64_t after;  // resumable in a pass of a later frame; or one of the marks below
+    };
+    static constexpr int64_t kSecondsWait = INT64_MIN;    // waits until tasks_[i].due
+    static constexpr int64_t kOtherWait = INT64_MIN + 1;  // a condition, or nothing
+    static constexpr int64_t kNever = INT64_MAX;          // ended
+    static constexpr int64_t kRunning = INT64_MAX - 1;    // being resumed now
+    struct Task {
         Handle owner;
         union {
             double due;               // Seconds: scaled time at which the wait ends
-            int64_t suspended_frame;  // NextFrame, Until: the frame it waited in
+            int64_t suspended_frame;  // Until: the frame it waited in
         };
         Routine::Wait wait = Routine::Wait::None;
-        bool running = false;
         bool finished = false;  // ended or stopped; purged after the pass
     };
+    // Whether a task under kOtherWait may resume now (it is checked every frame).
+    bool other_wait_over(size_t i, int64_t frame);
     inline void resume(size_t i, double now, int64_t frame);
     void end(Task& t);
     void purge_tasks();
 
     std::vector<Call> calls_;
+    std::vector<Ready> ready_;
     std::vector<Task> tasks_;
     std::vector<std::string_view> names_;
     uint64_t next_order_ = 0;
+    // No routine waiting in seconds is due before this time, so until then a pass passes
+    // them by without reading their due times.
+    double next_due_ = std::numeric_limits<double>::infinity();
     int running_passes_ = 0;
     bool any_finished_ = false;  // purge only when there is something to purge
 };

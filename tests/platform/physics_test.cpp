@@ -1,6 +1,9 @@
 // Ray casts against a wall grid and swept trigger contacts.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "platform/physics.h"
 #include "tests/platform/probe.h"
 
@@ -193,4 +196,91 @@ TEST_F(PhysicsTest, AGridOfTheSameSizeFindsEveryBoxWhereItIsNow) {
     ASSERT_TRUE(near);
     EXPECT_EQ(&near->collider->game_object(), &g);
     EXPECT_FLOAT_EQ(near->distance, 0.5f);
+}
+
+// The walk along a grid axis over the occupancy grid answers every axis ray exactly as the
+// general cell walk does: same collider, distance, point and normal, or both nothing. Boards
+// of random walls on a few layers (some longer than a cell, some thinner, leaving one-cell
+// gaps and lines beside the boxes), triggers among them, a layer changed and a wall
+// destroyed between casts; rays from cell centres, cell edges, inside walls, the grid's edge
+// and beyond it, of length 0 up to past the board, on several masks.
+TEST_F(PhysicsTest, AxisRaysHitWhatTheGeneralWalkHits) {
+    std::mt19937 rng(20261223);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int layers[3] = {kWallLayer, 2, 5};
+    const LayerMask masks[5] = {layer_bit(kWallLayer), kAllLayers, layer_bit(2),
+                                layer_bit(2) | layer_bit(5), 0};
+    const Vector3 dirs[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}};
+    const float cell_sizes[4] = {1.0f, 0.5f, 2.0f, 0.75f};
+    int compared = 0, hits = 0, board = 0;
+    auto compare_all = [&](int nx, int nz) {
+        for (int r = 0; r < 400; ++r) {
+            // Origins on cell centres, cell edges and quarter points, some outside the board.
+            Vector3 o{static_cast<float>(pick(-4, 4 * nx + 8)) * 0.25f - 1.0f, 0.0f,
+                      static_cast<float>(pick(-4, 4 * nz + 8)) * 0.25f - 1.0f};
+            if (pick(0, 9) == 0) o.y = static_cast<float>(pick(-2, 2)) * 0.5f;
+            const Vector3 dir = dirs[pick(0, 5)];
+            const float lengths[4] = {0.0f, static_cast<float>(pick(0, 8)) + 0.5f,
+                                      static_cast<float>(pick(0, 400)) * 0.1f, 1000.0f};
+            const float length = lengths[pick(0, 3)];
+            const LayerMask mask = masks[pick(0, 4)];
+            world().set_axis_walk(true);
+            auto fast = world().raycast(o, dir, length, mask);
+            world().set_axis_walk(false);
+            auto general = world().raycast(o, dir, length, mask);
+            world().set_axis_walk(true);
+            ++compared;
+            std::string where = "from " + std::to_string(o.x) + "," + std::to_string(o.y) + "," +
+                                std::to_string(o.z) + " dir " + std::to_string(dir.x) + "," +
+                                std::to_string(dir.y) + "," + std::to_string(dir.z) + " length " +
+                                std::to_string(length);
+            if (general)
+                where += " general " + std::to_string(general->distance) + " box at " +
+                         std::to_string(general->collider->world_bounds().min.x) + "," +
+                         std::to_string(general->collider->world_bounds().min.z) + " .. " +
+                         std::to_string(general->collider->world_bounds().max.x) + "," +
+                         std::to_string(general->collider->world_bounds().max.z) + " board " +
+                         std::to_string(board);
+            if (fast) where += " fast " + std::to_string(fast->distance);
+            ASSERT_EQ(fast.has_value(), general.has_value()) << where;
+            if (!fast) continue;
+            ++hits;
+            ASSERT_EQ(fast->collider, general->collider) << where;
+            ASSERT_EQ(fast->distance, general->distance) << where;
+            const Vector3 pf = fast->point, pg = general->point;
+            const Vector3 nf = fast->normal, ng = general->normal;
+            ASSERT_TRUE(pf.x == pg.x && pf.y == pg.y && pf.z == pg.z) << where;
+            ASSERT_TRUE(nf.x == ng.x && nf.y == ng.y && nf.z == ng.z) << where;
+        }
+    };
+    for (; board < 24; ++board) {
+        world().set_cell_size(cell_sizes[board % 4]);
+        GameObject& root = GameObject::create("board");
+        const int nx = pick(1, 14), nz = pick(1, 14);
+        std::vector<GameObject*> placed;
+        for (int z = 0; z < nz; ++z)
+            for (int x = 0; x < nx; ++x) {
+                int roll = pick(0, 9);
+                if (roll >= 4) continue;  // a free cell
+                GameObject& w = GameObject::create("w", &root);
+                w.set_layer(layers[pick(0, 2)]);
+                w.transform().local_position = {float(x), 0, float(z)};
+                BoxCollider& box = w.add_component<BoxCollider>();
+                if (roll == 1) box.size = {2, 1, 1};         // reaches into the next cell
+                if (roll == 2) box.size = {0.5f, 1, 0.5f};   // a thin post: lines pass by
+                if (roll == 3) box.is_trigger = pick(0, 1);  // a trigger is hit too
+                placed.push_back(&w);
+            }
+        compare_all(nx, nz);
+        if (!placed.empty()) {
+            // A layer changed after the grid was built, and a wall destroyed this frame.
+            placed[static_cast<size_t>(pick(0, int(placed.size()) - 1))]->set_layer(kWallLayer);
+            compare_all(nx, nz);
+            engine.destroy(*placed[static_cast<size_t>(pick(0, int(placed.size()) - 1))]);
+            compare_all(nx, nz);
+        }
+        engine.destroy(root);
+        frames(1);
+    }
+    EXPECT_GT(hits, compared / 10);  // the boards are dense enough that many rays hit
 }

@@ -338,3 +338,30 @@ TEST_F(PassTest, StoppingARoutineByNameLeavesTheOthersRunning) {
     EXPECT_EQ(cleanups, 1);
     EXPECT_EQ(engine.scheduler().routine_count(), 0u);
 }
+
+// Routines waiting in seconds each resume in the first frame their wait is over, whatever
+// the others wait for, and those due in the same frame resume in the order they started,
+// between the routines waiting for frames.
+TEST_F(PassTest, RoutinesWaitingInSecondsResumeWhenDueInStartOrder) {
+    Journal log;
+    int step = 0;
+    auto every = [&](std::string name, float seconds) -> Routine {
+        for (;;) {
+            co_await platform::wait_seconds(seconds);
+            log.push_back(std::to_string(step) + " " + name);
+        }
+    };
+    auto each_frame = [&]() -> Routine {
+        for (;;) {
+            co_await platform::next_frame();
+            if (step == 6) log.push_back("6 frame");
+        }
+    };
+    pass.start_routine(every("slow", 0.25f));
+    pass.start_routine(each_frame());
+    pass.start_routine(every("mid", 0.15f));
+    for (step = 1; step <= 6; ++step)
+        long_frame();  // 0.1 s each
+    // mid is due at 0.15, 0.35, 0.55; slow at 0.25, 0.55.
+    EXPECT_EQ(log, (Journal{"2 mid", "3 slow", "4 mid", "6 slow", "6 frame", "6 mid"}));
+}
