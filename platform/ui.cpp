@@ -272,6 +272,8 @@ void InputField::on_disable() {
 }
 
 Vector2 Joystick::value() const {
+    // Switched off (on the menu, under a panel), it reads neither touches nor keys.
+    if (!is_active_and_enabled()) return {};
     const Input& in = Input::of(engine());
     auto held = [&](Key a, Key b) { return in.key_held(a) || in.key_held(b); };
     float kx = float(held(Key::Right, Key::D)) - float(held(Key::Left, Key::A));

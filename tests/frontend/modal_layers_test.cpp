@@ -1,7 +1,7 @@
-// The panels that cover play, on the real play scene: under each of them the joystick, SKIP
-// and the HUD's keys take no press through the real pointer dispatch, the HUD is shaded as
-// one, and the joystick draws nothing, even while a finger still holds it. On the menu the
-// joystick is off too.
+// The panels that cover play, on the real play scene: under each of them the joystick (by
+// touch or by the arrow keys), SKIP and the HUD's keys take no press through the real input, the
+// HUD is shaded as one, and the joystick draws nothing, even while a finger still holds it. On the
+// menu the joystick is off too.
 #include <functional>
 
 #include "frontend/UI_Manager.h"
@@ -126,6 +126,12 @@ TEST_F(ModalLayers, UnderEveryCoveringPanelNothingBeneathTakesAPress) {
         Seen before = seen();
         swipe_up();
         EXPECT_FALSE(visible_during_swipe);
+        EXPECT_TRUE(seen() == before);
+        // Nor do the arrow keys, held and let go under the panel.
+        platform::Input::of(engine).press(platform::Key::Up);
+        frames(5);
+        platform::Input::of(engine).release(platform::Key::Up);
+        frames(5);
         EXPECT_TRUE(seen() == before);
 
         // The HUD's keys and SKIP, where shown, are out of use and shaded alike.
