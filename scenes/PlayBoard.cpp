@@ -93,6 +93,7 @@ level::LevelPaths& build_board(const platform::Resources& res, const LevelList& 
 
 void use_templates(level::LevelPaths& lp, PlayTemplates t) {
     lp.CubePrefab = std::move(t.wall);
+    lp.wallLooks = std::move(t.wall_looks);
     lp.Grass = std::move(t.grass);
     lp.Player_ = std::move(t.mower);
     lp.Confetti_Prefab = std::move(t.confetti);

@@ -29,15 +29,33 @@ namespace {
 // level builder's convention), so its centre is the cell centre.
 constexpr Vector3 kCellCentre{-0.5f, 0, -0.5f};
 
-Prefab wall_cube() {
-    // Dark slate walls: every colour pair stands out against them.
-    auto wall = std::make_shared<Material>("Wall", Color{0.25f, 0.31f, 0.38f, 1});
-    return {"Cube", [wall](GameObject& root) {
+// The wall block of a cube standing `height` high, `width` across.
+level::LevelPaths::WallLook wall_look(Color color, MeshKind kind, float height, float width) {
+    return {std::make_shared<Material>("Wall", color),
+            kind,
+            kCellCentre + Vector3{0, height * 0.5f, 0},
+            {width, height, width}};
+}
+
+// The walls of the maze itself stand full height in slate, which every colour pair stands
+// out against; the cubes beyond them step down and darken towards the ground, and the
+// farthest lie as one flat floor (whole cells wide, plain boxes), so the maze reads as a
+// raised garden on a dark plain.
+std::vector<level::LevelPaths::WallLook> wall_looks() {
+    return {
+        wall_look(Color{0.25f, 0.31f, 0.38f, 1}, MeshKind::RoundedBox, 0.9f, 0.98f),
+        wall_look(Color{0.17f, 0.21f, 0.26f, 1}, MeshKind::RoundedBox, 0.4f, 0.96f),
+        wall_look(Color{0.135f, 0.165f, 0.205f, 1}, MeshKind::Cube, 0.16f, 1.0f),
+        wall_look(Color{0.12f, 0.145f, 0.18f, 1}, MeshKind::Cube, 0.14f, 1.0f),
+    };
+}
+
+Prefab wall_cube(const level::LevelPaths::WallLook& maze) {
+    return {"Cube", [maze](GameObject& root) {
                 root.set_layer(kWallLayer);
                 auto& box = root.add_component<platform::BoxCollider>();
                 box.center = kCellCentre + Vector3{0, 0.5f, 0};
-                mesh(root, "Block", MeshKind::RoundedBox, kCellCentre + Vector3{0, 0.45f, 0},
-                     {0.98f, 0.9f, 0.98f}, wall);
+                mesh(root, "Block", maze.mesh, maze.position, maze.scale, maze.material);
             }};
 }
 
@@ -260,7 +278,8 @@ Prefab mower(std::vector<Prefab> blades) {
 PlayTemplates make_play_templates(const platform::Resources& res,
                                   const std::vector<CutterModel>& cutters) {
     PlayTemplates t;
-    t.wall = wall_cube();
+    t.wall_looks = wall_looks();
+    t.wall = wall_cube(t.wall_looks.front());
     auto pop_particles = std::make_shared<Material>("PopParticles");
     pop_particles->unlit = true;
     t.grass = grass_cell(pop_particles, load_sound(res, "pop"));
