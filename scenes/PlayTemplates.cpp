@@ -175,12 +175,13 @@ MeshRenderer& body_part(GameObject& body, const std::string& name, MeshKind kind
     return r;
 }
 
-// A dust puff thrown up out of the mower when a slide lands against a wall: up, because
-// the walls around a landing hide anything thrown sideways from a camera above.
+// A dust puff thrown up at the mower's front when a slide lands against a wall, where it
+// hits: up, because the walls around a landing hide anything thrown sideways from a camera
+// above. The effect is placed turned as the mower is, front along +z.
 Prefab stop_dust() {
     return {"StopEffect", [](GameObject& root) {
                 GameObject& puff = GameObject::create("Dust", &root);
-                puff.transform().local_position = {0, -0.12f, 0};  // just above the deck
+                puff.transform().local_position = {0, -0.12f, 0.42f};  // the bumper, deck high
                 auto& ps = puff.add_component<platform::ParticleSystem>();
                 ps.burst_count = 18;
                 ps.duration = 0.1f;

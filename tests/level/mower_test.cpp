@@ -117,17 +117,21 @@ TEST_F(Mower, ItFacesTheWayItSlidesAndLandsWithAPuffAndASquash) {
         EXPECT_NEAR(f.y, 0, 0.02f);
         EXPECT_NEAR(f.z, c.facing.z, 0.02f);
 
-        // The landing: a dust puff out of the mower where it stopped, and the mower squashed.
+        // The landing: a dust puff out of the mower's front where it stopped, against the
+        // wall, and the mower squashed.
         platform::GameObject* puff = mower()->find_child("StopEffect");
         ASSERT_TRUE(puff);
         auto* dust = puff->get_component_in_children<platform::ParticleSystem>();
         ASSERT_TRUE(dust);
         ASSERT_FALSE(dust->particles().empty());
         Vector3 at = *mower_at();
+        float ahead = 0;
         for (const platform::Particle& p : dust->particles()) {
             Vector3 off = p.position - at;
             EXPECT_LT(off.x * off.x + off.z * off.z, 1.0f);
+            ahead += off.x * c.facing.x + off.z * c.facing.z;
         }
+        EXPECT_GT(ahead / dust->particles().size(), 0.25f) << "the puff is not at the front";
         auto* squash = mower()->find_child("Body")->get_component<platform::Tween>();
         ASSERT_TRUE(squash);
         EXPECT_TRUE(squash->is_playing());
