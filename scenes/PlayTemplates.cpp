@@ -2,6 +2,7 @@
 
 #include "frontend/UI_Manager.h"
 #include "level/BubblePop.h"
+#include "level/MowerBeacon.h"
 #include "level/MowerHeading.h"
 #include "level/PlayerMaterial.h"
 #include "level/RotateAround.h"
@@ -208,6 +209,8 @@ Prefab mower(std::vector<Prefab> blades) {
     auto trim = std::make_shared<Material>("Trim", Color{0.22f, 0.23f, 0.26f, 1});
     auto lamp = std::make_shared<Material>("Lamp", Color{1, 0.97f, 0.75f, 1});
     lamp->unlit = true;
+    auto mark = std::make_shared<Material>("Beacon", Color{1, 0.98f, 0.9f, 1});
+    mark->unlit = true;
     auto stop = stop_dust();
     return {
         "Player", [=](GameObject& root) {
@@ -271,6 +274,20 @@ Prefab mower(std::vector<Prefab> blades) {
             squash.kind = platform::Tween::Kind::Scale;
             squash.amount = {0.16f, -0.2f, 0.16f};
             squash.duration = 0.25f;
+
+            // Corner marks over the mower's cell, above the wall tops so no wall hides them,
+            // pulsing until the first slide: where the mower is, at a glance.
+            GameObject& beacon = GameObject::create("Beacon", &root);
+            beacon.transform().local_position = {0, 0.55f, 0};
+            beacon.add_component<level::MowerBeacon>();
+            constexpr float half = 0.62f, arm = 0.3f, thick = 0.08f;
+            for (float sx : {-1.0f, 1.0f})
+                for (float sz : {-1.0f, 1.0f}) {
+                    mesh(beacon, "Mark", MeshKind::Cube, {sx * (half - arm * 0.5f), 0, sz * half},
+                         {arm, 0.05f, thick}, mark);
+                    mesh(beacon, "Mark", MeshKind::Cube, {sx * half, 0, sz * (half - arm * 0.5f)},
+                         {thick, 0.05f, arm}, mark);
+                }
         }};
 }
 
