@@ -39,15 +39,14 @@ level::LevelPaths::WallLook wall_look(Color color, MeshKind kind, float height, 
 }
 
 // The walls of the maze itself stand full height in slate, which every colour pair stands
-// out against; the cubes beyond them step down and darken towards the ground, and the
-// farthest lie as one flat floor (whole cells wide, plain boxes), so the maze reads as a
-// raised garden on a dark plain.
+// out against; the ring beyond them steps down and darkens, and all farther out lie as one
+// flat floor (a hair over a cell wide, plain boxes, all alike so no seam shows), so the maze reads
+// as a raised garden on a dark plain.
 std::vector<level::LevelPaths::WallLook> wall_looks() {
     return {
         wall_look(Color{0.25f, 0.31f, 0.38f, 1}, MeshKind::RoundedBox, 0.9f, 0.98f),
         wall_look(Color{0.17f, 0.21f, 0.26f, 1}, MeshKind::RoundedBox, 0.4f, 0.96f),
-        wall_look(Color{0.135f, 0.165f, 0.205f, 1}, MeshKind::Cube, 0.16f, 1.0f),
-        wall_look(Color{0.12f, 0.145f, 0.18f, 1}, MeshKind::Cube, 0.14f, 1.0f),
+        wall_look(Color{0.125f, 0.15f, 0.19f, 1}, MeshKind::Cube, 0.15f, 1.01f),
     };
 }
 
