@@ -136,6 +136,7 @@ void LevelPaths::build_level() {
     if (!lvl) {
         // The grid stays whole: nothing to play, but nothing breaks either.
         makeTrue();
+        dressWalls([](int, int) { return false; });
         hideUnusedGrass();
         platform::log_error("level " + std::to_string(index) + ": no readable level image");
         return;
@@ -155,6 +156,7 @@ void LevelPaths::build_level() {
             held[x * rows + y] = c == white ? kGrass : (c == red ? kStart : kWall);
         }
     makeTrue([&](int c, int r) { return held[c * rows + r] == kWall; });
+    dressWalls([&](int c, int r) { return held[c * rows + r] != kWall; });
     int w = std::min({lvl->width(), cols, static_cast<int>(Matrix.size())});
     for (int x = 0; x < w; ++x) {
         int h = std::min({lvl->height(), rows, static_cast<int>(Matrix[x].size())});
@@ -192,6 +194,48 @@ void LevelPaths::createGrass(int x, int y) {
     else
         engine().instantiate(Grass, at, platform::Quaternion{}, &parent);
     ++grassNext;
+}
+
+void LevelPaths::dressWalls(const std::function<bool(int, int)>& grass) {
+    if (wallLooks.empty()) return;
+    const int cols = static_cast<int>(Matrix.size());
+    const int rows = std::max(0, static_cast<int>(MatrixSize.y));
+    // Distance from the nearest grass in cells, a diagonal step counting as one: a sweep
+    // outwards from every grass cell at once. With no grass at all, every cube is farthest.
+    const int far = static_cast<int>(wallLooks.size());
+    std::vector<int> dist(static_cast<size_t>(cols) * rows, far);
+    std::vector<int> front, next;
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r)
+            if (grass(c, r)) {
+                dist[c * rows + r] = 0;
+                front.push_back(c * rows + r);
+            }
+    for (int d = 1; d < far && !front.empty(); ++d) {
+        next.clear();
+        for (int at : front)
+            for (int dc = -1; dc <= 1; ++dc)
+                for (int dr = -1; dr <= 1; ++dr) {
+                    int c = at / rows + dc, r = at % rows + dr;
+                    if (c < 0 || r < 0 || c >= cols || r >= rows || dist[c * rows + r] <= d)
+                        continue;
+                    dist[c * rows + r] = d;
+                    next.push_back(c * rows + r);
+                }
+        front.swap(next);
+    }
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < std::min(rows, static_cast<int>(Matrix[c].size())); ++r) {
+            if (!Matrix[c][r]) continue;
+            auto* look = Matrix[c][r]->get_component_in_children<platform::MeshRenderer>(true);
+            if (!look) continue;
+            const WallLook& w = wallLooks[std::max(dist[c * rows + r], 1) - 1];
+            look->shared_material =
+                w.material ? w.material : platform::Material::default_material();
+            look->mesh = w.mesh;
+            look->transform().local_position = w.position;
+            look->transform().local_scale = w.scale;
+        }
 }
 
 void LevelPaths::hideUnusedGrass() {

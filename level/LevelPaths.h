@@ -50,6 +50,18 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     std::vector<std::vector<platform::Ref<platform::GameObject>>> Matrix;  // [column][row]
     platform::Ref<platform::GameObject> skipbtnn;
     platform::Prefab CubePrefab, Grass, Confetti_Prefab;
+    // How a wall cube is drawn by how far it stands from the nearest grass cell, counted in
+    // cells with a diagonal step as one: entry 0 for the walls of the maze itself (next to
+    // grass), each further entry one cell farther out, the last for all beyond. The look is
+    // that of the cube's first mesh renderer; its collider is left as it is. Set on every
+    // build for every cube, so a cube kept from the last level never keeps that level's look.
+    // Empty: the cubes stay as their template makes them.
+    struct WallLook {
+        std::shared_ptr<platform::Material> material;
+        platform::MeshKind mesh = platform::MeshKind::Cube;
+        platform::Vector3 position, scale{1, 1, 1};  // the renderer's, local to the cube
+    };
+    std::vector<WallLook> wallLooks;
     platform::Prefab Butterflies_Prefab, Butterflies_Prefab2, Butterflies_Prefab3;
     platform::Ref<platform::GameObject> GrassChildOf, FlowerChildOf;
     // The cells are kept from level to level: children of GrassChildOf before this index
@@ -89,6 +101,8 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     // The build itself (everything after the routine's wait), all within one frame.
     void build_level();
     void createGrass(int x, int y);
+    // Gives each wall cube its entry of `wallLooks`; `grass(column, row)` says where grass is.
+    void dressWalls(const std::function<bool(int, int)>& grass);
     // Hides the kept cells the level on show does not use.
     void hideUnusedGrass();
     void createPlayer(int x, int y);

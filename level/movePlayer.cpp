@@ -93,7 +93,8 @@ platform::Routine movePlayer::_cometoplace(Vector3 target) {
 
 void movePlayer::createStopParticle() {
     if (!Stop_particle) return;
-    platform::engine().instantiate(Stop_particle, transform().position(), platform::Quaternion{},
+    // Turned as the mower is, so the effect's own front is where the mower met the wall.
+    platform::engine().instantiate(Stop_particle, transform().position(), transform().rotation(),
                                    &game_object());
 }
 

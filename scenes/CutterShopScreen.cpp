@@ -36,7 +36,8 @@ void build_cutter_shop(PlayUi& ui, const std::vector<CutterModel>& cutters) {
     bar.get_component<frontend::UI_SlideIn>()->smooth = 0.15f;
     platform::Button& back =
         ui_button("ShopBackButton", bar, kTopLeft, {40, -40}, {220, 110}, "BACK", kBlue);
-    ui_label("ShopTitle", bar, kTop, {0, -200}, {700, 120}, "CUTTERS", 84, kPaper);
+    // Under the header's keys and chips, with room between, on every screen height.
+    ui_label("ShopTitle", bar, kTop, {0, -300}, {700, 120}, "CUTTERS", 84, kPaper);
     platform::Button& coins =
         ui_button("ShopCoinsButton", bar, kTopRight, {-40, -40}, {280, 110}, "0", kOrange);
 

@@ -37,10 +37,13 @@ level::LevelPaths& build_board(const platform::Resources& res, const LevelList& 
         slab(left + c - kStrip, left + c + kStrip, near, far);
     for (int r = 0; r <= kGridRows; ++r)
         slab(left, right, near + r - kStrip, near + r + kStrip);
+    // The frame reaches far past the near and far edges: a tall screen looking down a board
+    // framed wide sees more ground there, not a strip of pale sky behind the HUD.
+    constexpr float kApron = 10;
     slab(left - 1, left, near - 1, far + 1);
     slab(right, right + 1, near - 1, far + 1);
-    slab(left, right, near - 1, near);
-    slab(left, right, far, far + 1);
+    slab(left - 1, right + 1, near - kApron, near);
+    slab(left - 1, right + 1, far, far + kApron);
 
     GameObject& cam_obj = GameObject::create("Main Camera");
     auto& cam = cam_obj.add_component<platform::Camera>();
@@ -93,6 +96,7 @@ level::LevelPaths& build_board(const platform::Resources& res, const LevelList& 
 
 void use_templates(level::LevelPaths& lp, PlayTemplates t) {
     lp.CubePrefab = std::move(t.wall);
+    lp.wallLooks = std::move(t.wall_looks);
     lp.Grass = std::move(t.grass);
     lp.Player_ = std::move(t.mower);
     lp.Confetti_Prefab = std::move(t.confetti);

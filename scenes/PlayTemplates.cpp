@@ -2,6 +2,7 @@
 
 #include "frontend/UI_Manager.h"
 #include "level/BubblePop.h"
+#include "level/MowerBeacon.h"
 #include "level/MowerHeading.h"
 #include "level/PlayerMaterial.h"
 #include "level/RotateAround.h"
@@ -29,15 +30,32 @@ namespace {
 // level builder's convention), so its centre is the cell centre.
 constexpr Vector3 kCellCentre{-0.5f, 0, -0.5f};
 
-Prefab wall_cube() {
-    // Dark slate walls: every colour pair stands out against them.
-    auto wall = std::make_shared<Material>("Wall", Color{0.25f, 0.31f, 0.38f, 1});
-    return {"Cube", [wall](GameObject& root) {
+// The wall block of a cube standing `height` high, `width` across.
+level::LevelPaths::WallLook wall_look(Color color, MeshKind kind, float height, float width) {
+    return {std::make_shared<Material>("Wall", color),
+            kind,
+            kCellCentre + Vector3{0, height * 0.5f, 0},
+            {width, height, width}};
+}
+
+// The walls of the maze itself stand full height in slate, which every colour pair stands
+// out against; the ring beyond them steps down and darkens, and all farther out lie as one
+// flat floor (a hair over a cell wide, plain boxes, all alike so no seam shows), so the maze reads
+// as a raised garden on a dark plain.
+std::vector<level::LevelPaths::WallLook> wall_looks() {
+    return {
+        wall_look(Color{0.25f, 0.31f, 0.38f, 1}, MeshKind::RoundedBox, 0.9f, 0.98f),
+        wall_look(Color{0.17f, 0.21f, 0.26f, 1}, MeshKind::RoundedBox, 0.4f, 0.96f),
+        wall_look(Color{0.125f, 0.15f, 0.19f, 1}, MeshKind::Cube, 0.15f, 1.01f),
+    };
+}
+
+Prefab wall_cube(const level::LevelPaths::WallLook& maze) {
+    return {"Cube", [maze](GameObject& root) {
                 root.set_layer(kWallLayer);
                 auto& box = root.add_component<platform::BoxCollider>();
                 box.center = kCellCentre + Vector3{0, 0.5f, 0};
-                mesh(root, "Block", MeshKind::RoundedBox, kCellCentre + Vector3{0, 0.45f, 0},
-                     {0.98f, 0.9f, 0.98f}, wall);
+                mesh(root, "Block", maze.mesh, maze.position, maze.scale, maze.material);
             }};
 }
 
@@ -157,12 +175,13 @@ MeshRenderer& body_part(GameObject& body, const std::string& name, MeshKind kind
     return r;
 }
 
-// A dust puff thrown up out of the mower when a slide lands against a wall: up, because
-// the walls around a landing hide anything thrown sideways from a camera above.
+// A dust puff thrown up at the mower's front when a slide lands against a wall, where it
+// hits: up, because the walls around a landing hide anything thrown sideways from a camera
+// above. The effect is placed turned as the mower is, front along +z.
 Prefab stop_dust() {
     return {"StopEffect", [](GameObject& root) {
                 GameObject& puff = GameObject::create("Dust", &root);
-                puff.transform().local_position = {0, -0.12f, 0};  // just above the deck
+                puff.transform().local_position = {0, -0.12f, 0.42f};  // the bumper, deck high
                 auto& ps = puff.add_component<platform::ParticleSystem>();
                 ps.burst_count = 18;
                 ps.duration = 0.1f;
@@ -189,6 +208,8 @@ Prefab mower(std::vector<Prefab> blades) {
     auto trim = std::make_shared<Material>("Trim", Color{0.22f, 0.23f, 0.26f, 1});
     auto lamp = std::make_shared<Material>("Lamp", Color{1, 0.97f, 0.75f, 1});
     lamp->unlit = true;
+    auto mark = std::make_shared<Material>("Beacon", Color{1, 0.98f, 0.9f, 1});
+    mark->unlit = true;
     auto stop = stop_dust();
     return {
         "Player", [=](GameObject& root) {
@@ -252,6 +273,20 @@ Prefab mower(std::vector<Prefab> blades) {
             squash.kind = platform::Tween::Kind::Scale;
             squash.amount = {0.16f, -0.2f, 0.16f};
             squash.duration = 0.25f;
+
+            // Corner marks over the mower's cell, above the wall tops so no wall hides them,
+            // pulsing until the first slide: where the mower is, at a glance.
+            GameObject& beacon = GameObject::create("Beacon", &root);
+            beacon.transform().local_position = {0, 0.55f, 0};
+            beacon.add_component<level::MowerBeacon>();
+            constexpr float half = 0.62f, arm = 0.3f, thick = 0.08f;
+            for (float sx : {-1.0f, 1.0f})
+                for (float sz : {-1.0f, 1.0f}) {
+                    mesh(beacon, "Mark", MeshKind::Cube, {sx * (half - arm * 0.5f), 0, sz * half},
+                         {arm, 0.05f, thick}, mark);
+                    mesh(beacon, "Mark", MeshKind::Cube, {sx * half, 0, sz * (half - arm * 0.5f)},
+                         {thick, 0.05f, arm}, mark);
+                }
         }};
 }
 
@@ -260,7 +295,8 @@ Prefab mower(std::vector<Prefab> blades) {
 PlayTemplates make_play_templates(const platform::Resources& res,
                                   const std::vector<CutterModel>& cutters) {
     PlayTemplates t;
-    t.wall = wall_cube();
+    t.wall_looks = wall_looks();
+    t.wall = wall_cube(t.wall_looks.front());
     auto pop_particles = std::make_shared<Material>("PopParticles");
     pop_particles->unlit = true;
     t.grass = grass_cell(pop_particles, load_sound(res, "pop"));

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "level/LevelPaths.h"
 #include "platform/prefab.h"
 #include "platform/resources.h"
 #include "scenes/GameAssets.h"
@@ -12,6 +13,8 @@ namespace scenes {
 
 struct PlayTemplates {
     platform::Prefab wall, grass, mower;
+    // How wall cubes are drawn by their distance from the grass (LevelPaths::wallLooks).
+    std::vector<level::LevelPaths::WallLook> wall_looks;
     platform::Prefab confetti;
     platform::Prefab butterflies, butterflies2, butterflies3;
 };

@@ -2,6 +2,8 @@
 // diagonal push goes, which cutter it carries, and how it turns and lands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "level/movePlayer.h"
 #include "platform/effects.h"
 #include "tests/support/game_fixture.h"
@@ -9,6 +11,7 @@
 using platform::Vector2;
 using platform::Vector3;
 using test::GameFixture;
+using test::Stick;
 
 namespace {
 
@@ -117,17 +120,21 @@ TEST_F(Mower, ItFacesTheWayItSlidesAndLandsWithAPuffAndASquash) {
         EXPECT_NEAR(f.y, 0, 0.02f);
         EXPECT_NEAR(f.z, c.facing.z, 0.02f);
 
-        // The landing: a dust puff out of the mower where it stopped, and the mower squashed.
+        // The landing: a dust puff out of the mower's front where it stopped, against the
+        // wall, and the mower squashed.
         platform::GameObject* puff = mower()->find_child("StopEffect");
         ASSERT_TRUE(puff);
         auto* dust = puff->get_component_in_children<platform::ParticleSystem>();
         ASSERT_TRUE(dust);
         ASSERT_FALSE(dust->particles().empty());
         Vector3 at = *mower_at();
+        float ahead = 0;
         for (const platform::Particle& p : dust->particles()) {
             Vector3 off = p.position - at;
             EXPECT_LT(off.x * off.x + off.z * off.z, 1.0f);
+            ahead += off.x * c.facing.x + off.z * c.facing.z;
         }
+        EXPECT_GT(ahead / dust->particles().size(), 0.25f) << "the puff is not at the front";
         auto* squash = mower()->find_child("Body")->get_component<platform::Tween>();
         ASSERT_TRUE(squash);
         EXPECT_TRUE(squash->is_playing());
@@ -140,6 +147,53 @@ TEST_F(Mower, ItFacesTheWayItSlidesAndLandsWithAPuffAndASquash) {
         f = front();
         EXPECT_NEAR(f.x, c.facing.x, 0.02f);
         EXPECT_NEAR(f.z, c.facing.z, 0.02f);
+        restart();
+    }
+}
+
+TEST_F(Mower, MarksShowWhereItStandsUntilItsFirstSlideOnEveryBuild) {
+    // The top of the tallest wall on show: the marks stand above it, so no wall hides them.
+    float wall_top = 0;
+    platform::GameObject* grid = active("LevelPaths");
+    ASSERT_TRUE(grid);
+    for (size_t i = 0; i < grid->child_count(); ++i)
+        if (grid->child(i).active_in_hierarchy())
+            for (auto* r : grid->child(i).get_components_in_children<platform::MeshRenderer>())
+                wall_top = std::max(
+                    wall_top, r->transform().position().y + r->transform().lossy_scale().y * 0.5f);
+    ASSERT_GT(wall_top, 0.5f);
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build == 0 ? "first build" : "after a restart");
+        platform::GameObject* beacon = mower()->find_child("Beacon");
+        ASSERT_TRUE(beacon && beacon->active_in_hierarchy());
+        auto marks = beacon->get_components_in_children<platform::MeshRenderer>();
+        ASSERT_FALSE(marks.empty());
+        // Around the mower on all four sides, above the walls, and pulsing in and out.
+        const Vector3 at = *mower_at();
+        float spread_min = 1e9f, spread_max = 0;
+        for (int f = 0; f < 60; ++f) {
+            float left = 0, right = 0, near = 0, far = 0;
+            for (auto* m : marks) {
+                Vector3 p = m->transform().position() - at;
+                EXPECT_GT(m->transform().position().y, wall_top);
+                left = std::min(left, p.x), right = std::max(right, p.x);
+                near = std::min(near, p.z), far = std::max(far, p.z);
+            }
+            EXPECT_LT(left, -0.4f);
+            EXPECT_GT(right, 0.4f);
+            EXPECT_LT(near, -0.4f);
+            EXPECT_GT(far, 0.4f);
+            spread_min = std::min(spread_min, right - left);
+            spread_max = std::max(spread_max, right - left);
+            frames(1);
+        }
+        EXPECT_GT(spread_max - spread_min, 0.1f);
+        // The first slide takes them away, and they stay away while it stands still.
+        ASSERT_TRUE(push(Stick::Right));
+        seconds(1.0);
+        EXPECT_FALSE(mower()->find_child("Beacon")->active_in_hierarchy());
+        ASSERT_TRUE(push(Stick::Left));
+        EXPECT_FALSE(mower()->find_child("Beacon")->active_in_hierarchy());
         restart();
     }
 }
