@@ -36,6 +36,11 @@
     },
     preRun: [() => {
       FS.mkdir('/data');
+      if (!window.indexedDB) {
+        console.warn('mowmaze: this browser keeps no data for the page (no IndexedDB)');
+        Module.mmStorageError = 'no IndexedDB';
+        return;
+      }
       FS.mount(IDBFS, {}, '/data');
       addRunDependency('mowmaze-data');
       FS.syncfs(true, (err) => {

@@ -70,3 +70,36 @@ export async function line(page, log, pattern, timeout = 120000) {
     await page.waitForTimeout(100);
   }
 }
+
+// The folder of the built page (make web), given by CTest.
+export const PAGE = process.env.MOWMAZE_WEB_PAGE || new URL('../../build-web/game', import.meta.url).pathname;
+
+// The game canvas's pixels as the page shows them: { width, height, data (RGBA rows, top first) }.
+export async function canvas_pixels(page) {
+  const { width, height, bytes } = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = c.width;
+    copy.height = c.height;
+    const g = copy.getContext('2d');
+    g.drawImage(c, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, bytes: btoa(s) };
+  });
+  return { width, height, data: Buffer.from(bytes, 'base64') };
+}
+
+// The share of the pixels in rows [top, bottom) (fractions of the height) that `test` accepts.
+export function share(pixels, test, top = 0, bottom = 1) {
+  const { width, height, data } = pixels;
+  let n = 0, hit = 0;
+  for (let y = Math.floor(top * height); y < Math.floor(bottom * height); ++y)
+    for (let x = 0; x < width; ++x) {
+      const i = (y * width + x) * 4;
+      ++n;
+      if (test(data[i], data[i + 1], data[i + 2])) ++hit;
+    }
+  return n ? hit / n : 0;
+}
