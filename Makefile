@@ -11,7 +11,7 @@ else
 CMAKE_FLAGS += -DMOWMAZE_WERROR=OFF
 endif
 
-.PHONY: setup build play test test-sanitize fuzz fuzz-ci soak bench format clean web web-serve test-web
+.PHONY: setup build play test test-sanitize fuzz fuzz-ci soak bench format clean web web-serve test-web bench-web
 
 setup:
 	@bash scripts/setup
@@ -117,6 +117,16 @@ web-serve: web
 test-web: web
 	@cd web/tests && npm install --no-audit --no-fund --silent >/dev/null
 	ctest --test-dir $(WEB_BUILD)/game --output-on-failure -L browser
+
+# The browser figures beside the desktop's: start-up to the first menu frame and the largest
+# level's frame time, in headless Chromium and offscreen, pinned to BENCH_CPUS.
+BENCH_CPUS ?= 0,1
+bench-web: web
+	@cd web/tests && npm install --no-audit --no-fund --silent >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target bench_startup bench_render
+	taskset -c $(BENCH_CPUS) node bench/web/bench_web.mjs
+	taskset -c $(BENCH_CPUS) $(BUILD)/bench/bench_startup --benchmark_filter='ExecToFirstInteractiveMenuFrame|StartUpBesideBare'
+	taskset -c $(BENCH_CPUS) $(BUILD)/bench/bench_render --benchmark_filter='GameFrameLargestLevel/540/960'
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -65,18 +65,30 @@ void bench_largest_level(app::GameSession& game) {
         game.frame();
     auto* renderer = engine.system<platform::sdl::Renderer>();
     int w = engine.display().width(), h = engine.display().height();
-    std::vector<double> ms;
+    // Whole frames, each waited for by reading one pixel back; then each read back whole.
+    std::vector<double> ms, whole_read;
     uint8_t pixel[4];
-    for (int i = 0; i < 120; ++i) {
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+    for (int i = 0; i < 60; ++i) {
         double t0 = mm_page_ms();
         renderer->draw(w, h);
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for the GPU
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         ms.push_back(mm_page_ms() - t0);
     }
-    std::sort(ms.begin(), ms.end());
+    for (int i = 0; i < 60; ++i) {
+        double t0 = mm_page_ms();
+        renderer->draw(w, h);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        whole_read.push_back(mm_page_ms() - t0);
+    }
+    auto med = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
     std::printf(
-        "mowmaze: largest level %d (%d grass) at %dx%d: frame %.3f ms median, %.3f ms p90\n",
-        best + 1, most, w, h, ms[ms.size() / 2], ms[ms.size() * 9 / 10]);
+        "mowmaze: largest level %d (%d grass) at %dx%d: frame %.3f ms median, %.3f ms "
+        "with the whole frame read back\n",
+        best + 1, most, w, h, med(ms), med(whole_read));
 }
 
 void frame() {
