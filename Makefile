@@ -11,7 +11,7 @@ else
 CMAKE_FLAGS += -DMOWMAZE_WERROR=OFF
 endif
 
-.PHONY: setup build play test test-sanitize fuzz fuzz-ci soak bench format clean
+.PHONY: setup build play test test-sanitize fuzz fuzz-ci soak bench format clean web web-serve test-web bench-web
 
 setup:
 	@bash scripts/setup
@@ -90,6 +90,43 @@ soak: build
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target mowmaze_benches
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The browser build (web/): scripts/setup-web installs emscripten and Chromium and fetches the
+# Debian sources of zlib, libpng and SQLite, which are built for the browser in the build
+# folder once; the page and the game land in $(WEB_BUILD)/game. Assets come from the desktop
+# build. make web-serve serves the page on 127.0.0.1:$(WEB_PORT); make test-web runs the
+# browser tests (label browser) in headless Chromium.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+WEB_ENV = NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs EM_CACHE=/usr/share/emscripten/cache
+
+web: setup
+	@bash scripts/setup-web $(WEB_BUILD)/src
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target mowmaze_assets mowmaze_sounds
+	@$(WEB_ENV) JOBS=$(JOBS) bash scripts/build-web-libs $(WEB_BUILD)
+	@$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD)/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		$(if $(filter true,$(CI)),-DMOWMAZE_WERROR=ON) \
+		-DMOWMAZE_WEB_LIBS=$(CURDIR)/$(WEB_BUILD)/libs -DMOWMAZE_WEB_ASSETS=$(CURDIR)/$(BUILD)/assets >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD)/game -j $(JOBS)
+
+web-serve: web
+	@echo "Mow Maze at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/game $(WEB_PORT)
+
+test-web: web
+	@cd web/tests && npm install --no-audit --no-fund --silent >/dev/null
+	ctest --test-dir $(WEB_BUILD)/game --output-on-failure -L browser
+
+# The browser figures beside the desktop's: start-up to the first menu frame and the largest
+# level's frame time, in headless Chromium and offscreen, pinned to BENCH_CPUS.
+BENCH_CPUS ?= 0,1
+bench-web: web
+	@cd web/tests && npm install --no-audit --no-fund --silent >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target bench_startup bench_render
+	taskset -c $(BENCH_CPUS) node bench/web/bench_web.mjs
+	taskset -c $(BENCH_CPUS) $(BUILD)/bench/bench_startup --benchmark_filter='ExecToFirstInteractiveMenuFrame|StartUpBesideBare'
+	taskset -c $(BENCH_CPUS) $(BUILD)/bench/bench_render --benchmark_filter='GameFrameLargestLevel/540/960'
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

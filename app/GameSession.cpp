@@ -3,7 +3,11 @@
 #include "ads/KorviManager.h"
 #include "bus/GlobalObjectManager.h"
 #include "platform/backend/headless/headless_backend.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/web_backend.h"
+#else
 #include "platform/backend/sdl/sdl_backend.h"
+#endif
 #include "scenes/AdPanels.h"
 #include "scenes/AndroidHostPanels.h"
 #include "scenes/scene_list.h"
@@ -56,7 +60,11 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
         s->backend_ = platform::headless::create(engine, window,
                                                  opt.hz.value_or(platform::headless::kDefaultHz));
     else
+#ifdef __EMSCRIPTEN__
+        s->backend_ = platform::web::Backend::open(engine, window, error);
+#else
         s->backend_ = platform::sdl::Backend::open(engine, window, error);
+#endif
     if (!s->backend_) return nullptr;
     // A scene other than the first finds the ad overlay as the start-up scene leaves it.
     if (opt.scene)

@@ -418,6 +418,7 @@ bool Store::commit() {
     sqlite3_clear_bindings(st);
     if (!step_kept(end_, "COMMIT")) return failed(nullptr);
     dirty_.clear();
+    ++commits_;
     if (commit_failing_) log_info("settings store: commits work again");
     commit_failing_ = false;
     return true;

@@ -64,6 +64,9 @@ class Store {
     // Makes every write so far durable. Returns false (and keeps the changes for the next
     // try) when the database refuses.
     bool commit();
+    // How many commits wrote something so far (a backend that copies the file elsewhere
+    // after each write watches it).
+    uint64_t commits() const { return commits_; }
 
     const std::filesystem::path& path() const { return path_; }
     // Why changes cannot be saved in this run (the store is read-only, the disk is full...);
@@ -101,6 +104,7 @@ class Store {
     bool commit_failing_ = false;
     std::string unsaved_;
     int lock_fd_ = -1;
+    uint64_t commits_ = 0;
 };
 
 }  // namespace platform

@@ -11,33 +11,6 @@
 
 namespace platform::sdl {
 
-void mix(Audio& audio, float* out, int frames, int rate) {
-    std::fill(out, out + frames, 0.0f);
-    auto& voices = audio.voices();
-    for (Audio::Voice& v : voices) {
-        const AudioClip& clip = *v.clip;
-        const size_t n = clip.samples.size();
-        if (n == 0) continue;
-        float volume = audio.volume_of(v);
-        double pos = v.position * clip.sample_rate;  // in clip samples
-        double step = double(clip.sample_rate) / rate;
-        for (int i = 0; i < frames; ++i) {
-            if (pos >= n) {
-                if (!v.loop) break;
-                pos -= n;
-            }
-            out[i] += clip.samples[static_cast<size_t>(pos)] * volume;
-            pos += step;
-        }
-        v.position = pos / clip.sample_rate;
-    }
-    std::erase_if(voices, [](const Audio::Voice& v) {
-        return !v.loop && v.position * v.clip->sample_rate >= v.clip->samples.size();
-    });
-    for (int i = 0; i < frames; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
-}
-
 namespace {
 // Whether any sound system is there to open. Without one, ALSA would print a screenful of
 // errors on the way to the same answer.

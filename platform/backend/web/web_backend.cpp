@@ -1,0 +1,292 @@
+// WebGL 2 context, canvas size, page events and the data folder's copy in the browser.
+#include "platform/backend/web/web_backend.h"
+
+#include <GLES3/gl3.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/backend/sdl/renderer.h"
+#include "platform/backend/web/web_audio.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace platform::web {
+
+namespace {
+
+// clang-format off
+// The page's copy of the data folder: FS.syncfs to IndexedDB, one at a time; a request
+// while one runs starts another when it ends. `Module.mmSynced` counts the finished ones.
+EM_JS(void, mm_sync_data, (), {
+    if (!Module.mmSyncReady) return;
+    if (Module.mmSyncing) {
+        Module.mmSyncAgain = true;
+        return;
+    }
+    Module.mmSyncing = true;
+    FS.syncfs(
+        false, function(err) {
+            Module.mmSyncing = false;
+            if (err)
+                console.warn('mowmaze: saving to browser storage failed: ' + err);
+            else
+                Module.mmSynced = (Module.mmSynced || 0) + 1;
+            if (Module.mmSyncAgain) {
+                Module.mmSyncAgain = false;
+                _mm_sync_again();
+            }
+        });
+});
+
+EM_JS(void, mm_open_url, (const char* url), { window.open(UTF8ToString(url), '_blank'); });
+// clang-format on
+
+std::optional<Key> key_of(const EmscriptenKeyboardEvent& e) {
+    std::string_view code = e.code;
+    if (code == "Space") return Key::Space;
+    if (code == "Escape") return Key::Escape;
+    if (code == "Home") return Key::Home;
+    if (code == "ArrowLeft") return Key::Left;
+    if (code == "ArrowRight") return Key::Right;
+    if (code == "ArrowUp") return Key::Up;
+    if (code == "ArrowDown") return Key::Down;
+    if (code == "KeyW") return Key::W;
+    if (code == "KeyA") return Key::A;
+    if (code == "KeyS") return Key::S;
+    if (code == "KeyD") return Key::D;
+    if (code == "Backspace") return Key::Backspace;
+    if (code == "Enter" || code == "NumpadEnter") return Key::Return;
+    return std::nullopt;
+}
+
+// Whether a UI input field has the focus: typed characters are text for it.
+bool typing(Engine& engine) {
+    const UiSystem* ui = engine.system<UiSystem>();
+    return ui && ui->focused_field() != nullptr;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void mm_sync_again() {
+    mm_sync_data();
+}
+
+void sync_data_folder() {
+    mm_sync_data();
+}
+
+// Event positions come in CSS pixels of the canvas; the UI works in its drawing pixels.
+struct Backend::Events {
+    static Vector2 at(Backend& b, double x, double y) {
+        double cw = 1, ch = 1;
+        emscripten_get_element_css_size(b.canvas_.c_str(), &cw, &ch);
+        return {float(x * b.width_ / std::max(cw, 1.0)), float(y * b.height_ / std::max(ch, 1.0))};
+    }
+
+    static EM_BOOL mouse(int type, const EmscriptenMouseEvent* e, void* self) {
+        auto& b = *static_cast<Backend*>(self);
+        Input& in = Input::of(b.engine_);
+        Vector2 p = at(b, e->targetX, e->targetY);
+        switch (type) {
+            case EMSCRIPTEN_EVENT_MOUSEDOWN:
+                if (e->button != 0) return EM_FALSE;
+                b.mouse_down_ = true;
+                in.pointer({PointerEvent::Type::Down, 0, p});
+                return EM_TRUE;
+            case EMSCRIPTEN_EVENT_MOUSEMOVE:
+                if (!b.mouse_down_) return EM_FALSE;
+                in.pointer({PointerEvent::Type::Move, 0, p});
+                return EM_TRUE;
+            default:  // up, or the pointer left the canvas with the button held
+                if (!b.mouse_down_) return EM_FALSE;
+                b.mouse_down_ = false;
+                in.pointer({PointerEvent::Type::Up, 0, p});
+                return EM_TRUE;
+        }
+    }
+
+    static EM_BOOL touch(int type, const EmscriptenTouchEvent* e, void* self) {
+        auto& b = *static_cast<Backend*>(self);
+        Input& in = Input::of(b.engine_);
+        auto kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PointerEvent::Type::Down
+                    : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerEvent::Type::Move
+                                                         : PointerEvent::Type::Up;
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            in.pointer(
+                {kind, 1 + static_cast<int>(t.identifier % 1000), at(b, t.targetX, t.targetY)});
+        }
+        return EM_TRUE;  // no mouse events made up from the touches, no scrolling
+    }
+
+    static EM_BOOL key(int type, const EmscriptenKeyboardEvent* e, void* self) {
+        auto& b = *static_cast<Backend*>(self);
+        Input& in = Input::of(b.engine_);
+        bool text = typing(b.engine_);
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN && text && !e->ctrlKey && !e->metaKey && !e->altKey &&
+            std::strlen(e->key) > 0 && std::strlen(e->key) <= 4 &&
+            static_cast<unsigned char>(e->key[0]) >= 0x20) {
+            // One character, as the keyboard layout made it ("ArrowLeft" and the like are
+            // longer than any one character's UTF-8).
+            bool one_char =
+                std::strlen(e->key) == 1 || static_cast<unsigned char>(e->key[0]) >= 0x80;
+            if (one_char) {
+                in.text(e->key);
+                return EM_TRUE;
+            }
+        }
+        std::optional<Key> k = key_of(*e);
+        if (!k) return EM_FALSE;
+        bool editing = *k == Key::Backspace || *k == Key::Return;
+        if (editing && !text) return EM_FALSE;
+        if (type == EMSCRIPTEN_EVENT_KEYUP)
+            in.release(*k);
+        else if (e->repeat)
+            editing ? in.repeat(*k) : void();  // the mower's keys see no repeats
+        else
+            in.press(*k);
+        return EM_TRUE;  // arrows and space do not scroll the page
+    }
+};
+
+std::unique_ptr<Backend> Backend::open(Engine& engine, const BackendOptions&, std::string& error,
+                                       const char* canvas) {
+    std::unique_ptr<Backend> b(new Backend(engine));
+    b->canvas_ = canvas;
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.depth = EM_TRUE;
+    attrs.antialias = EM_FALSE;  // the renderer keeps its own picture and redraws what changed
+    attrs.alpha = EM_FALSE;
+    // Captures read the frame back after it was shown.
+    attrs.preserveDrawingBuffer = EM_TRUE;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas, &attrs);
+    if (context <= 0) {
+        error = "this browser has no WebGL 2 (error " + std::to_string(context) + ")";
+        return nullptr;
+    }
+    b->context_ = context;
+    emscripten_webgl_make_context_current(context);
+    b->fit_canvas();
+    engine.app().set_url_opener([](const std::string& url) {
+        mm_open_url(url.c_str());
+        return true;
+    });
+    auto renderer = sdl::Renderer::create(engine, error);
+    if (!renderer) return nullptr;
+    b->renderer_ = renderer.get();
+    engine.add_system(std::move(renderer));
+    engine.display().set_size(b->width_, b->height_);
+    b->renderer_->set_target_size(b->width_, b->height_);
+    // The drawing buffer is preserved: it keeps what was drawn on it between frames.
+    b->renderer_->set_screen_keeps_pixels(true);
+    b->audio_ = WebAudio::open(Audio::of(engine));
+
+    Backend* self = b.get();
+    emscripten_set_mousedown_callback(canvas, self, EM_TRUE, &Events::mouse);
+    emscripten_set_mousemove_callback(canvas, self, EM_TRUE, &Events::mouse);
+    emscripten_set_mouseup_callback(canvas, self, EM_TRUE, &Events::mouse);
+    emscripten_set_mouseleave_callback(canvas, self, EM_TRUE, &Events::mouse);
+    emscripten_set_touchstart_callback(canvas, self, EM_TRUE, &Events::touch);
+    emscripten_set_touchmove_callback(canvas, self, EM_TRUE, &Events::touch);
+    emscripten_set_touchend_callback(canvas, self, EM_TRUE, &Events::touch);
+    emscripten_set_touchcancel_callback(canvas, self, EM_TRUE, &Events::touch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &Events::key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &Events::key);
+    b->last_ms_ = emscripten_get_now();
+    b->synced_commits_ = engine.store().commits();
+    log_info(std::string("video: WebGL 2, ") +
+             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return b;
+}
+
+Backend::~Backend() {
+    const char* c = canvas_.c_str();
+    emscripten_set_mousedown_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseleave_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchstart_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    audio_.reset();
+    if (context_) emscripten_webgl_destroy_context(context_);
+}
+
+void Backend::fit_canvas() {
+    double cw = 0, ch = 0;
+    emscripten_get_element_css_size(canvas_.c_str(), &cw, &ch);
+    double ratio = emscripten_get_device_pixel_ratio();
+    int w = std::max(1, static_cast<int>(std::lround(cw * ratio)));
+    int h = std::max(1, static_cast<int>(std::lround(ch * ratio)));
+    if (w != width_ || h != height_) {
+        width_ = w;
+        height_ = h;
+        emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
+    }
+}
+
+bool Backend::begin_frame() {
+    fit_canvas();
+    engine_.display().set_size(width_, height_);
+    renderer_->set_target_size(width_, height_);
+    return true;
+}
+
+float Backend::frame_delta() {
+    double now = emscripten_get_now();
+    double dt = (now - last_ms_) / 1000.0;
+    last_ms_ = now;
+    return static_cast<float>(std::clamp(dt, 0.0, 0.25));
+}
+
+void Backend::end_frame() {
+    for (const Device::Capture& c : engine_.device().take_captures()) {
+        std::filesystem::path file = engine_.store().path().parent_path() / c.path;
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        std::string error;
+        auto shot = capture(c.supersize, error);
+        if (!shot || !shot->write_png(file, error))
+            log_error("screen capture " + file.string() + " failed " + error);
+        else
+            log_info("screen capture " + file.string());
+    }
+    if (audio_) audio_->update();
+    if (uint64_t n = engine_.store().commits(); n != synced_commits_) {
+        synced_commits_ = n;
+        sync_data_folder();
+    }
+}
+
+std::optional<Texture> Backend::capture(int scale, std::string& error) {
+    if (scale != 1) {
+        error = "the browser captures the frame at its own size only";
+        return std::nullopt;
+    }
+    int w = width_, h = height_;
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    Texture t(w, h);
+    for (int y = 0; y < h; ++y)  // GL rows start at the bottom, like Texture's pixel()
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &rows[(static_cast<size_t>(y) * w + x) * 4];
+            t.set_pixel(x, y, Color::from_bytes(p[0], p[1], p[2], 255));
+        }
+    return t;
+}
+
+}  // namespace platform::web
