@@ -129,39 +129,58 @@ void main() {
 })";
 
 // Modes: 0 (rounded) rectangle, 1 circle, 2 text, 3 soft shadow; 4 added: the shape shows
-// the picture bound to u_image, tinted. Output is premultiplied, like the pictures.
-const char* kUiFs = R"(#version 300 es
+// the picture bound to u_image, tinted. Output is premultiplied, like the pictures. Each kind
+// of element has a program of its own: a software renderer runs both sides of a branch, so
+// one program for all would read both textures and work out the shape for every pixel.
+#define MOWMAZE_UI_SHAPE                                                                 \
+    "float shape_alpha(float mode) {\n"                                                  \
+    "    vec2 half_size = v_shape.xy;\n"                                                 \
+    "    float r = v_shape.z;\n"                                                         \
+    "    float d;\n"                                                                     \
+    "    if (mode > 0.5 && mode < 1.5) {\n"                                              \
+    "        d = length(v_local) - min(half_size.x, half_size.y);\n" /* circle */        \
+    "    } else {\n"                                                                     \
+    "        vec2 q = abs(v_local) - (half_size - vec2(r));\n"                           \
+    "        d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;\n"                   \
+    "    }\n"                                                                            \
+    "    float aa = mode > 2.5 ? 14.0 : max(fwidth(d), 0.001);\n" /* 3: a soft shadow */ \
+    "    return clamp(0.5 - d / aa, 0.0, 1.0);\n"                                        \
+    "}\n"
+
+// Plain shapes and soft shadows: no texture read.
+const char* kUiShapeFs =
+    "#version 300 es\n"
+    "precision mediump float;\n"
+    "in vec2 v_local;\n"
+    "in vec4 v_shape;\n"
+    "in vec4 v_color;\n"
+    "out vec4 frag;\n" MOWMAZE_UI_SHAPE
+    "void main() { frag = vec4(v_color.rgb * v_color.a, v_color.a) * shape_alpha(v_shape.w); }\n";
+
+// Text: the font's coverage only.
+const char* kUiTextFs = R"(#version 300 es
 precision mediump float;
-in vec2 v_local;
-in vec4 v_shape;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_font;
-uniform sampler2D u_image;
 out vec4 frag;
-void main() {
-    bool textured = v_shape.w > 3.5;
-    float mode = textured ? v_shape.w - 4.0 : v_shape.w;
-    float alpha;
-    if (mode > 1.5 && mode < 2.5) {
-        alpha = texture(u_font, v_uv).r;  // text
-    } else {
-        vec2 half_size = v_shape.xy;
-        float r = v_shape.z;
-        float d;
-        if (mode > 0.5 && mode < 1.5) {
-            d = length(v_local) - min(half_size.x, half_size.y);  // circle
-        } else {
-            vec2 q = abs(v_local) - (half_size - vec2(r));
-            d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        }
-        float aa = mode > 2.5 ? 14.0 : max(fwidth(d), 0.001);  // mode 3: a soft shadow
-        alpha = clamp(0.5 - d / aa, 0.0, 1.0);
-    }
-    vec4 c = vec4(v_color.rgb * v_color.a, v_color.a);
-    if (textured) c *= texture(u_image, v_uv);
-    frag = c * alpha;
-})";
+void main() { frag = vec4(v_color.rgb * v_color.a, v_color.a) * texture(u_font, v_uv).r; })";
+
+// Pictures: the image, cut to its shape.
+const char* kUiPictureFs =
+    "#version 300 es\n"
+    "precision mediump float;\n"
+    "in vec2 v_local;\n"
+    "in vec4 v_shape;\n"
+    "in vec2 v_uv;\n"
+    "in vec4 v_color;\n"
+    "uniform sampler2D u_image;\n"
+    "out vec4 frag;\n" MOWMAZE_UI_SHAPE
+    "void main() {\n"
+    "    frag = vec4(v_color.rgb * v_color.a, v_color.a) * texture(u_image, v_uv) *\n"
+    "           shape_alpha(v_shape.w - 4.0);\n"
+    "}\n";
+#undef MOWMAZE_UI_SHAPE
 
 const char* kSkyVs = R"(#version 300 es
 out float v_t;
@@ -219,13 +238,15 @@ GLuint build_program(const char* vs, const char* fs, std::string& error) {
 
 // The programs, each compiled and linked the first time a frame draws with it: under a
 // software renderer a program costs milliseconds, and the first frames need only a few.
-enum class Program { Mesh, Particle, Flat, Ui, Sky };
-constexpr int kPrograms = 5;
+enum class Program { Mesh, Particle, Flat, UiShape, UiText, UiPicture, Sky };
+constexpr int kPrograms = 7;
 const std::array<std::array<const char*, 2>, kPrograms> kProgramSources{{
     {kMeshVs, kMeshFs},
     {kParticleVs, kParticleFs},
     {kFlatVs, kFlatFs},
-    {kUiVs, kUiFs},
+    {kUiVs, kUiShapeFs},
+    {kUiVs, kUiTextFs},
+    {kUiVs, kUiPictureFs},
     {kSkyVs, kSkyFs},
 }};
 
@@ -306,10 +327,26 @@ struct GpuTexture {
     uint64_t serial = 0;  // new for every upload: what the frame comparison knows it by
 };
 
-// A stretch of the UI batch drawn with one picture bound (0: none needed yet).
+// A stretch of the UI batch drawn with one program and (for pictures) one picture bound.
 struct UiRun {
+    Program program = Program::UiShape;
     GLuint texture = 0;
-    size_t first = 0;
+    size_t first = 0, end = 0;  // vertices of the batch
+};
+
+// One quad of the UI, as gathered in hierarchy order: what draws it and the canvas area it
+// covers. A cover is an opaque, unturned plain rectangle: when it fills the canvas, a clear
+// of its colour draws it and hides everything drawn before it.
+struct UiPiece {
+    size_t first = 0;  // its six vertices
+    Program program = Program::UiShape;
+    GLuint texture = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool cover = false;
+    Color color;
+    bool overlaps(const UiPiece& o) const {
+        return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+    }
 };
 
 constexpr int kMeshKinds = kMeshKindCount;
@@ -528,9 +565,9 @@ struct Renderer::Impl {
         GLint particle_view_proj = -1;
         GLint particle_right = -1;
         GLint particle_up = -1;
-        GLint ui_proj = -1;
-        GLint ui_font = -1;
-        GLint ui_image = -1;
+        GLint ui_shape_proj = -1;
+        GLint ui_text_proj = -1;
+        GLint ui_picture_proj = -1;
     } loc;
     std::array<GpuMesh, kMeshKinds> meshes;
     GLuint quad_vao = 0, quad_vbo = 0, particle_instances = 0;
@@ -562,7 +599,9 @@ struct Renderer::Impl {
     std::vector<float> particles, flat;
     std::vector<UiVertex> ui;
     std::vector<UiRun> runs;
-    Affine xf;  // the turn of the element being drawn
+    std::vector<UiPiece> pieces;     // of the canvas being gathered
+    std::vector<UiVertex> ui_order;  // its vertices again, in the order they are drawn
+    Affine xf;                       // the turn of the element being drawn
     // Freed one by one as their textures go; whatever is left goes with the GL context.
     std::unordered_map<const Texture*, GpuTexture> textures;
     GLint max_texture_size = 2048;
@@ -574,7 +613,7 @@ struct Renderer::Impl {
     // drawn all at once or in parts of the screen.
     struct CanvasDraw {
         Matrix4 proj;
-        size_t first_run = 0, end_run = 0, end = 0;  // runs of `runs`; vertices of `ui`
+        size_t first_run = 0, end_run = 0;  // runs of `runs`
     };
     struct Frame {
         int width = 1, height = 1;
@@ -587,6 +626,10 @@ struct Renderer::Impl {
         std::vector<PixelRect> effects;  // where trails and particles draw
         std::vector<Drawn> ui_items;     // UI elements in drawing order
         std::vector<CanvasDraw> canvases;
+        // The cover that fills the screen last, if any: nothing before it is drawn, and
+        // the frame starts with a clear of its colour.
+        bool covered = false;
+        Color cover_color;
         uint64_t view = 0;  // what every pixel depends on: the camera, the sky, the size
         Stats stats;
     } frame;
@@ -638,15 +681,20 @@ struct Renderer::Impl {
                bool shrink_to_fit);
     void text(const Text& t, const Rect& r, float alpha);
     void field(const InputField& f, const Rect& r, float alpha);
-    // `uv` gives the picture's coordinates at r.min and r.max.
-    void quad(const Rect& r, float radius, float mode, Color c, Rect uv = {});
+    // `uv` gives the picture's coordinates at r.min and r.max; `picture` is drawn in modes 4
+    // and up.
+    void quad(const Rect& r, float radius, float mode, Color c, Rect uv = {}, GLuint picture = 0);
+    // Records the quad of the last six vertices of `ui` as a piece of the canvas.
+    void add_piece(Program program, GLuint texture);
+    // Sorts the canvas's pieces into as few runs as keep what overlaps in hierarchy order,
+    // and puts its vertices in that order; true when a cover fills `full`, in which case
+    // the runs start after the last such cover, whose colour goes to `cover`.
+    bool batch_canvas(size_t first_vertex, const Rect& full, Color& cover);
     // The GL texture of a picture, uploaded on first use; 0 (and one error line) for a
     // picture the GPU cannot hold.
     GLuint texture_id(const std::shared_ptr<const Texture>& t);
     // Frees the GPU copies of pictures nobody holds any more.
     void free_unused_textures();
-    // Starts a new run of the batch when the picture changes.
-    void bind_image(GLuint id);
 };
 
 namespace {
@@ -662,11 +710,11 @@ uint32_t next_code_point(std::string_view s, size_t& i) {
 bool Renderer::Impl::init(const Resources& res, std::string& error) {
     // Every frame draws the UI: its program is made now, so that a driver that cannot build
     // it fails here, with the reason.
-    programs[static_cast<int>(Program::Ui)] = build_program(kUiVs, kUiFs, error);
-    if (!programs[static_cast<int>(Program::Ui)]) return false;
-    loc.ui_proj = glGetUniformLocation(programs[static_cast<int>(Program::Ui)], "u_proj");
-    loc.ui_font = glGetUniformLocation(programs[static_cast<int>(Program::Ui)], "u_font");
-    loc.ui_image = glGetUniformLocation(programs[static_cast<int>(Program::Ui)], "u_image");
+    // (that of plain shapes; those of text and pictures are made on first use).
+    GLuint shapes = build_program(kUiVs, kUiShapeFs, error);
+    if (!shapes) return false;
+    programs[static_cast<int>(Program::UiShape)] = shapes;
+    loc.ui_shape_proj = glGetUniformLocation(shapes, "u_proj");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     for (int k = 0; k < kMeshKinds; ++k)
         upload_mesh(static_cast<MeshKind>(k));
@@ -810,8 +858,19 @@ GLuint Renderer::Impl::program(Program p) {
             loc.sky_top = glGetUniformLocation(id, "u_top");
             loc.sky_bottom = glGetUniformLocation(id, "u_bottom");
             break;
-        case Program::Ui:
-            break;  // made with the renderer
+        case Program::UiShape:
+            loc.ui_shape_proj = glGetUniformLocation(id, "u_proj");
+            break;
+        case Program::UiText:  // the font on texture unit 0
+            loc.ui_text_proj = glGetUniformLocation(id, "u_proj");
+            glUseProgram(id);
+            glUniform1i(glGetUniformLocation(id, "u_font"), 0);
+            break;
+        case Program::UiPicture:  // the picture on texture unit 1
+            loc.ui_picture_proj = glGetUniformLocation(id, "u_proj");
+            glUseProgram(id);
+            glUniform1i(glGetUniformLocation(id, "u_image"), 1);
+            break;
     }
     return id;
 }
@@ -931,7 +990,87 @@ const CachedGlyph& Renderer::Impl::fallback_glyph(uint32_t cp) {
     return g;
 }
 
-void Renderer::Impl::quad(const Rect& r, float radius, float mode, Color c, Rect uv) {
+void Renderer::Impl::add_piece(Program program, GLuint texture) {
+    UiPiece p;
+    p.first = ui.size() - 6;
+    p.program = program;
+    p.texture = texture;
+    p.x0 = p.y0 = 1e30f, p.x1 = p.y1 = -1e30f;
+    for (size_t i = p.first; i < ui.size(); ++i) {
+        p.x0 = std::min(p.x0, ui[i].x), p.y0 = std::min(p.y0, ui[i].y);
+        p.x1 = std::max(p.x1, ui[i].x), p.y1 = std::max(p.y1, ui[i].y);
+    }
+    pieces.push_back(p);
+}
+
+bool Renderer::Impl::batch_canvas(size_t first_vertex, const Rect& full, Color& cover) {
+    // The last cover that fills the canvas hides every piece before it.
+    size_t start = 0;
+    bool covered = false;
+    for (size_t i = pieces.size(); i-- > 0;) {
+        const UiPiece& p = pieces[i];
+        if (p.cover && p.x0 <= full.min.x && p.y0 <= full.min.y && p.x1 >= full.max.x &&
+            p.y1 >= full.max.y) {
+            start = i + 1;
+            covered = true;
+            cover = p.color;
+            break;
+        }
+    }
+    // A piece joins the latest run of its kind that comes no earlier than the last run
+    // holding a piece it overlaps: it is then still drawn after everything under it.
+    struct Batch {
+        Program program;
+        GLuint texture;
+        UiPiece bounds;
+        std::vector<size_t> pieces;
+    };
+    std::vector<Batch> batches;
+    for (size_t i = start; i < pieces.size(); ++i) {
+        const UiPiece& p = pieces[i];
+        size_t floor = 0;
+        for (size_t b = batches.size(); b-- > 0 && floor == 0;) {
+            if (!batches[b].bounds.overlaps(p)) continue;
+            for (size_t k : batches[b].pieces)
+                if (pieces[k].overlaps(p)) {
+                    floor = b + 1;
+                    break;
+                }
+        }
+        // `floor` is one past the last run it overlaps (0: none).
+        size_t into = batches.size();
+        for (size_t b = batches.size(); b-- > 0 && b + 1 >= floor;) {
+            const Batch& t = batches[b];
+            if (t.program == p.program &&
+                (p.program != Program::UiPicture || t.texture == p.texture)) {
+                into = b;
+                break;
+            }
+            if (b + 1 == floor) break;
+        }
+        if (into == batches.size()) batches.push_back({p.program, p.texture, p, {}});
+        Batch& t = batches[into];
+        t.bounds.x0 = std::min(t.bounds.x0, p.x0), t.bounds.y0 = std::min(t.bounds.y0, p.y0);
+        t.bounds.x1 = std::max(t.bounds.x1, p.x1), t.bounds.y1 = std::max(t.bounds.y1, p.y1);
+        t.pieces.push_back(i);
+    }
+    ui_order.clear();
+    for (const Batch& b : batches) {
+        runs.push_back({b.program, b.texture, first_vertex + ui_order.size(), 0});
+        for (size_t k : b.pieces)
+            ui_order.insert(ui_order.end(),
+                            ui.begin() + static_cast<std::ptrdiff_t>(pieces[k].first),
+                            ui.begin() + static_cast<std::ptrdiff_t>(pieces[k].first + 6));
+        runs.back().end = first_vertex + ui_order.size();
+    }
+    ui.resize(first_vertex);
+    ui.insert(ui.end(), ui_order.begin(), ui_order.end());
+    pieces.clear();
+    return covered;
+}
+
+void Renderer::Impl::quad(const Rect& r, float radius, float mode, Color c, Rect uv,
+                          GLuint picture) {
     Vector2 ctr = r.center(), h = r.size() * 0.5f;
     float rad = std::min(radius, std::min(h.x, h.y));
     auto v = [&](float x, float y, float u, float vv) {
@@ -944,6 +1083,12 @@ void Renderer::Impl::quad(const Rect& r, float radius, float mode, Color c, Rect
              cc = v(r.max.x, r.max.y, uv.max.x, uv.max.y),
              d = v(r.min.x, r.max.y, uv.min.x, uv.max.y);
     ui.insert(ui.end(), {a, b, cc, a, cc, d});
+    add_piece(mode > 3.5 ? Program::UiPicture : Program::UiShape, picture);
+    bool turned = xf.a != 1 || xf.b != 0 || xf.c != 0 || xf.d != 1;
+    if (mode == 0 && rad <= 0 && c.a >= 1 && !turned) {
+        pieces.back().cover = true;
+        pieces.back().color = c;
+    }
 }
 
 float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align, Color c,
@@ -990,6 +1135,7 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
         UiVertex a = v(x0, y0, q.s0, q.t1), b = v(x1, y0, q.s1, q.t1), cc = v(x1, y1, q.s1, q.t0),
                  d = v(x0, y1, q.s0, q.t0);
         ui.insert(ui.end(), {a, b, cc, a, cc, d});
+        add_piece(Program::UiText, font_tex);
     }
     return x + width;
 }
@@ -1072,15 +1218,6 @@ void Renderer::Impl::free_unused_textures() {
             ++it;
         }
     }
-}
-
-void Renderer::Impl::bind_image(GLuint id) {
-    // Each canvas opens a run at its first vertex, with no picture until one is needed.
-    if (runs.back().texture == id) return;
-    if (runs.back().texture == 0)
-        runs.back().texture = id;  // nothing before needed a picture
-    else
-        runs.push_back({id, ui.size()});
 }
 
 Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine) {}
@@ -1393,12 +1530,14 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
     }
     f.view = view.h;
 
-    // UI: every canvas in order, each element in hierarchy order, in one batch per canvas
-    // that only breaks where the picture changes.
+    // UI: every canvas in order, each element in hierarchy order, in as few runs of one
+    // program and picture as keep overlapping pieces in that order.
     ui.clear();
     runs.clear();
+    pieces.clear();
     f.ui_items.clear();
     f.canvases.clear();
+    f.covered = false;
     std::vector<Canvas*> canvases = engine.find_objects_of_type<Canvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
@@ -1409,8 +1548,6 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
         CanvasDraw cd;
         cd.proj = Matrix4::ortho(full.min.x, full.max.x, full.min.y, full.max.y);
         size_t first_vertex = ui.size();
-        runs.push_back({0, first_vertex});
-        cd.first_run = runs.size() - 1;
         std::function<void(const GameObject&, float, const Affine&)> walk =
             [&](const GameObject& o, float alpha, const Affine& parent_xf) {
                 if (!o.active_in_hierarchy()) return;
@@ -1447,9 +1584,8 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
                         img->texture && img->texture->width() > 0 ? texture_id(img->texture) : 0;
                     if (picture) {
                         picture_key = picture_serial;
-                        bind_image(picture);
                         // Texture rows run top first: v = 0 at the top edge.
-                        quad(shown, radius, mode + 4, c, Rect{{0, 1}, {1, 0}});
+                        quad(shown, radius, mode + 4, c, Rect{{0, 1}, {1, 0}}, picture);
                     } else {
                         quad(shown, radius, mode, c);
                     }
@@ -1480,18 +1616,21 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
             };
         walk(canvas->game_object(), 1.0f, Affine{});
         this->xf = Affine{};
-        cd.end_run = runs.size();
-        cd.end = ui.size();
-        if (cd.end == first_vertex) {
-            runs.resize(cd.first_run);
+        cd.first_run = runs.size();
+        Color cover;
+        if (batch_canvas(first_vertex, full, cover)) {
+            f.covered = true;
+            f.cover_color = cover;
+            f.canvases.clear();  // hidden under the cover
+        } else if (ui.size() == first_vertex) {
             continue;
         }
-        for (size_t i = cd.first_run; i < cd.end_run; ++i) {
-            size_t end = i + 1 < cd.end_run ? runs[i + 1].first : cd.end;
-            if (end > runs[i].first) ++f.stats.draw_calls;
-        }
+        cd.end_run = runs.size();
         f.canvases.push_back(cd);
     }
+    if (f.covered) f.stats = {};  // the scene and the canvases under the cover are not drawn
+    for (const CanvasDraw& cd : f.canvases)
+        f.stats.draw_calls += static_cast<int>(cd.end_run - cd.first_run);
 
     // What every part of the frame draws alike goes up once.
     if (!flat.empty()) {
@@ -1517,10 +1656,13 @@ void Renderer::Impl::paint(const PixelRect* clip) {
         glScissor(clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
     }
     glDepthMask(GL_TRUE);
-    glClearColor(f.bottom.r, f.bottom.g, f.bottom.b, 1);
+    Color back = f.covered ? f.cover_color : f.bottom;
+    glClearColor(back.r, back.g, back.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (f.has_camera) {
+    if (f.covered) {
+        // A screen-filling cover hides the world: the clear drew it.
+    } else if (f.has_camera) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -1589,21 +1731,27 @@ void Renderer::Impl::paint(const PixelRect* clip) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (!f.canvases.empty()) {
-        glUseProgram(program(Program::Ui));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, font_tex);
-        glUniform1i(loc.ui_font, 0);
-        glUniform1i(loc.ui_image, 1);
-        glBindVertexArray(ui_vao);
         glActiveTexture(GL_TEXTURE1);
+        glBindVertexArray(ui_vao);
         for (const CanvasDraw& cd : f.canvases) {
-            glUniformMatrix4fv(loc.ui_proj, 1, GL_FALSE, cd.proj.m);
+            GLuint used = 0;  // a canvas's projection is set on each program it uses
             for (size_t i = cd.first_run; i < cd.end_run; ++i) {
-                size_t end = i + 1 < cd.end_run ? runs[i + 1].first : cd.end;
-                if (end == runs[i].first) continue;
-                glBindTexture(GL_TEXTURE_2D, runs[i].texture);
-                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[i].first),
-                             static_cast<GLsizei>(end - runs[i].first));
+                const UiRun& run = runs[i];
+                GLuint id = program(run.program);
+                if (!id) continue;
+                if (id != used) {
+                    glUseProgram(id);
+                    GLint proj = run.program == Program::UiText      ? loc.ui_text_proj
+                                 : run.program == Program::UiPicture ? loc.ui_picture_proj
+                                                                     : loc.ui_shape_proj;
+                    glUniformMatrix4fv(proj, 1, GL_FALSE, cd.proj.m);
+                    used = id;
+                }
+                if (run.program == Program::UiPicture) glBindTexture(GL_TEXTURE_2D, run.texture);
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
+                             static_cast<GLsizei>(run.end - run.first));
             }
         }
         glActiveTexture(GL_TEXTURE0);
