@@ -212,6 +212,40 @@ TEST_F(UiRenderTest, AnOpaqueScreenFillingBackdropHidesTheWorldBehindIt) {
     EXPECT_EQ(log.errors(), 0);
 }
 
+// A mesh's material shininess sets its highlight: a small glossy box, turned through the
+// angle where its face mirrors the light to the eye, shows a bright spot that a matte box
+// of the same colour never does.
+TEST_F(UiRenderTest, GlossyMeshesShowAHighlightThatMatteOnesLack) {
+    ASSERT_TRUE(window);
+    GameObject& eye = GameObject::create("Eye");
+    eye.add_component<Camera>();
+    GameObject& box = GameObject::create("Box");
+    box.transform().set_position({0, 0, 4});
+    box.transform().local_scale = {0.6f, 0.6f, 0.6f};
+    MeshRenderer& mesh = box.add_component<MeshRenderer>();
+    mesh.material().set_color(Color{0.4f, 0.4f, 0.4f, 1});
+    auto brightest = [&](float shininess) {
+        mesh.material().shininess = shininess;
+        float most = 0;
+        for (float turn = -60; turn <= 60; turn += 5) {
+            box.transform().set_rotation(Quaternion::angle_axis(turn, {1, 0, 0}));
+            frames(1);
+            Texture s = shot();
+            for (int y = 0; y < s.height(); ++y)
+                for (int x = 0; x < s.width(); ++x) {
+                    Color c = s.pixel(x, y);
+                    if (std::abs(c.r - c.g) > 0.02f || std::abs(c.g - c.b) > 0.02f)
+                        continue;  // the sky
+                    most = std::max(most, (c.r + c.g + c.b) / 3);
+                }
+        }
+        return most;
+    };
+    float matte = brightest(0), glossy = brightest(0.8f);
+    EXPECT_GT(glossy, matte + 0.1f) << glossy << " " << matte;
+    EXPECT_EQ(log.errors(), 0);
+}
+
 // A screen of UI only makes the UI program alone; the first frame with a camera makes the
 // programs of the world, and what they draw shows at once.
 TEST_F(UiRenderTest, ProgramsAreMadeWhenAFrameFirstDrawsWithThem) {

@@ -41,6 +41,7 @@ layout(location = 3) in vec4 i_m1;
 layout(location = 4) in vec4 i_m2;
 layout(location = 5) in vec4 i_m3;
 layout(location = 6) in vec4 i_color;
+layout(location = 7) in float i_shine;  // 0 matte .. 1 glossy
 uniform mat4 u_view_proj;
 uniform vec3 u_light_dir;
 uniform vec3 u_eye;
@@ -54,7 +55,8 @@ void main() {
     float sky = 0.5 + 0.5 * n.y;  // hemisphere ambient: brighter from above
     vec3 ambient = mix(vec3(0.55, 0.5, 0.5), vec3(0.85, 0.9, 1.0), sky) * 0.55;
     vec3 h = normalize(normalize(u_eye - world.xyz) - u_light_dir);
-    float spec = pow(max(dot(n, h), 0.0), 24.0) * 0.18;
+    // Glossier is a tighter and brighter highlight; matte has none.
+    float spec = pow(max(dot(n, h), 0.0), 8.0 + 53.333 * i_shine) * 0.6 * i_shine;
     vec3 lit = i_color.rgb * (ambient + diffuse * 0.62) + spec;
     v_color = vec4(mix(i_color.rgb, lit, u_lit), i_color.a);
     gl_Position = u_view_proj * world;
@@ -295,6 +297,7 @@ struct GpuMesh {
 struct Instance {
     float model[16];
     float color[4];
+    float shine = 0;
 };
 
 struct UiVertex {
@@ -917,9 +920,9 @@ void Renderer::Impl::upload_mesh(MeshKind kind) {
     g.index_count = static_cast<GLsizei>(d.indices.size());
     glGenBuffers(1, &g.instances);
     glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-    for (int c = 0; c < 5; ++c) {
+    for (int c = 0; c < 6; ++c) {
         glEnableVertexAttribArray(2 + c);
-        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        glVertexAttribPointer(2 + c, c < 5 ? 4 : 1, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(c * 4 * sizeof(float)));
         glVertexAttribDivisor(2 + c, 1);
     }
@@ -1429,8 +1432,10 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
             Placed p;
             Matrix4 m = Matrix4::trs(t.position(), t.rotation(), t.lossy_scale());
             std::copy(std::begin(m.m), std::end(m.m), p.in.model);
-            Color c = r->drawn_material().color();
+            const Material& mat = r->drawn_material();
+            Color c = mat.color();
             p.in.color[0] = c.r, p.in.color[1] = c.g, p.in.color[2] = c.b, p.in.color[3] = c.a;
+            p.in.shine = std::clamp(mat.shininess, 0.0f, 1.0f);
             p.rect = screen_rect(vp, p.in.model, width, height, p.depth);
             int kind = static_cast<int>(r->mesh);
             if (!p.rect.empty()) {
