@@ -134,6 +134,24 @@ void main() {
 // the picture bound to u_image, tinted. Output is premultiplied, like the pictures. Each kind
 // of element has a program of its own: a software renderer runs both sides of a branch, so
 // one program for all would read both textures and work out the shape for every pixel.
+// Every one of them reads every input, all of it (`inputs_kept` is 1 for any real
+// values): a software renderer builds its triangle set-up code for each set of inputs a
+// program reads, and one set shared by the three is built once.
+#define MOWMAZE_UI_INPUTS                                                          \
+    "#version 300 es\n"                                                            \
+    "precision mediump float;\n"                                                   \
+    "in vec2 v_local;\n"                                                           \
+    "in vec4 v_shape;\n"                                                           \
+    "in vec2 v_uv;\n"                                                              \
+    "in vec4 v_color;\n"                                                           \
+    "out vec4 frag;\n"                                                             \
+    "float inputs_kept() {\n"                                                      \
+    "    float all_of_them = v_local.x + v_local.y + v_uv.x + v_uv.y +\n"          \
+    "                        dot(v_shape, vec4(1.0)) + dot(v_color, vec4(1.0));\n" \
+    "    return all_of_them < -1e30 ? 0.0 : 1.0;\n"                                \
+    "}\n"                                                                          \
+    "vec4 premultiplied() { return vec4(v_color.rgb * v_color.a, v_color.a) * inputs_kept(); }\n"
+
 #define MOWMAZE_UI_SHAPE                                                                 \
     "float shape_alpha(float mode) {\n"                                                  \
     "    vec2 half_size = v_shape.xy;\n"                                                 \
@@ -150,39 +168,21 @@ void main() {
     "}\n"
 
 // Plain shapes and soft shadows: no texture read.
-const char* kUiShapeFs =
-    "#version 300 es\n"
-    "precision mediump float;\n"
-    "in vec2 v_local;\n"
-    "in vec4 v_shape;\n"
-    "in vec4 v_color;\n"
-    "out vec4 frag;\n" MOWMAZE_UI_SHAPE
-    "void main() { frag = vec4(v_color.rgb * v_color.a, v_color.a) * shape_alpha(v_shape.w); }\n";
+const char* kUiShapeFs = MOWMAZE_UI_INPUTS MOWMAZE_UI_SHAPE
+    "void main() { frag = premultiplied() * shape_alpha(v_shape.w); }\n";
 
 // Text: the font's coverage only.
-const char* kUiTextFs = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D u_font;
-out vec4 frag;
-void main() { frag = vec4(v_color.rgb * v_color.a, v_color.a) * texture(u_font, v_uv).r; })";
+const char* kUiTextFs = MOWMAZE_UI_INPUTS
+    "uniform sampler2D u_font;\n"
+    "void main() { frag = premultiplied() * texture(u_font, v_uv).r; }\n";
 
 // Pictures: the image, cut to its shape.
-const char* kUiPictureFs =
-    "#version 300 es\n"
-    "precision mediump float;\n"
-    "in vec2 v_local;\n"
-    "in vec4 v_shape;\n"
-    "in vec2 v_uv;\n"
-    "in vec4 v_color;\n"
+const char* kUiPictureFs = MOWMAZE_UI_INPUTS MOWMAZE_UI_SHAPE
     "uniform sampler2D u_image;\n"
-    "out vec4 frag;\n" MOWMAZE_UI_SHAPE
-    "void main() {\n"
-    "    frag = vec4(v_color.rgb * v_color.a, v_color.a) * texture(u_image, v_uv) *\n"
-    "           shape_alpha(v_shape.w - 4.0);\n"
+    "void main() { frag = premultiplied() * texture(u_image, v_uv) * shape_alpha(v_shape.w - 4.0); "
     "}\n";
 #undef MOWMAZE_UI_SHAPE
+#undef MOWMAZE_UI_INPUTS
 
 const char* kSkyVs = R"(#version 300 es
 out float v_t;
