@@ -273,14 +273,15 @@ void upload_mipmaps(std::vector<uint8_t> px, int w, int h) {
         int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
         std::vector<uint8_t> next(static_cast<size_t>(nw) * nh * 4);
         for (int y = 0; y < nh; ++y) {
-            int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
-            for (int x = 0; x < nw; ++x) {
-                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-                for (int k = 0; k < 4; ++k) {
-                    auto at = [&](int xx, int yy) { return px[(size_t(yy) * w + xx) * 4 + k]; };
-                    next[(size_t(y) * nw + x) * 4 + k] = static_cast<uint8_t>(
-                        (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
-                }
+            const uint8_t* r0 = px.data() + size_t(std::min(2 * y, h - 1)) * w * 4;
+            const uint8_t* r1 = px.data() + size_t(std::min(2 * y + 1, h - 1)) * w * 4;
+            uint8_t* out = next.data() + size_t(y) * nw * 4;
+            for (int x = 0; x < nw; ++x, out += 4) {
+                size_t x0 = size_t(std::min(2 * x, w - 1)) * 4,
+                       x1 = size_t(std::min(2 * x + 1, w - 1)) * 4;
+                for (int k = 0; k < 4; ++k)
+                    out[k] = static_cast<uint8_t>(
+                        (r0[x0 + k] + r0[x1 + k] + r1[x0 + k] + r1[x1 + k] + 2) / 4);
             }
         }
         px = std::move(next);
@@ -1199,9 +1200,12 @@ GLuint Renderer::Impl::texture_id(const std::shared_ptr<const Texture>& t) {
     g.serial = picture_serial = ++uploads;
     // Premultiplied, so that filtering never bleeds the colour of see-through pixels.
     std::vector<uint8_t> px = t->rgba();
-    for (size_t i = 0; i < px.size(); i += 4)
+    for (size_t i = 0; i < px.size(); i += 4) {
+        unsigned a = px[i + 3];
+        if (a == 255) continue;  // most pixels: unchanged
         for (size_t k = 0; k < 3; ++k)
-            px[i + k] = static_cast<uint8_t>((px[i + k] * px[i + 3] + 127) / 255);
+            px[i + k] = static_cast<uint8_t>((px[i + k] * a + 127) / 255);
+    }
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     upload_mipmaps(std::move(px), t->width(), t->height());
