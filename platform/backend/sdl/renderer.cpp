@@ -130,13 +130,13 @@ void main() {
     gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
 })";
 
-// Modes: 0 (rounded) rectangle, 1 circle, 2 text, 3 soft shadow; 4 added: the shape shows
-// the picture bound to u_image, tinted. Output is premultiplied, like the pictures. Each kind
-// of element has a program of its own: a software renderer runs both sides of a branch, so
-// one program for all would read both textures and work out the shape for every pixel.
-// Every one of them reads every input, all of it (`inputs_kept` is 1 for any real
-// values): a software renderer builds its triangle set-up code for each set of inputs a
-// program reads, and one set shared by the three is built once.
+// Modes: 0 (rounded) rectangle, 1 circle, 3 soft shadow; 4 added: the shape shows the picture
+// bound to u_image, tinted. Output is premultiplied, like the pictures. Text is a picture of
+// the font texture, which gives its coverage in all four channels. Shapes and pictures have
+// a program each: a software renderer runs both sides of a branch, so one program for both
+// would read a texture for every pixel. Both read every input, all of it (`inputs_kept` is
+// 1 for any real values): a software renderer builds its triangle set-up code for each set
+// of inputs a program reads, and one set shared by the two is built once.
 #define MOWMAZE_UI_INPUTS                                                          \
     "#version 300 es\n"                                                            \
     "precision mediump float;\n"                                                   \
@@ -170,11 +170,6 @@ void main() {
 // Plain shapes and soft shadows: no texture read.
 const char* kUiShapeFs = MOWMAZE_UI_INPUTS MOWMAZE_UI_SHAPE
     "void main() { frag = premultiplied() * shape_alpha(v_shape.w); }\n";
-
-// Text: the font's coverage only.
-const char* kUiTextFs = MOWMAZE_UI_INPUTS
-    "uniform sampler2D u_font;\n"
-    "void main() { frag = premultiplied() * texture(u_font, v_uv).r; }\n";
 
 // Pictures: the image, cut to its shape.
 const char* kUiPictureFs = MOWMAZE_UI_INPUTS MOWMAZE_UI_SHAPE
@@ -240,14 +235,13 @@ GLuint build_program(const char* vs, const char* fs, std::string& error) {
 
 // The programs, each compiled and linked the first time a frame draws with it: under a
 // software renderer a program costs milliseconds, and the first frames need only a few.
-enum class Program { Mesh, Particle, Flat, UiShape, UiText, UiPicture, Sky };
-constexpr int kPrograms = 7;
+enum class Program { Mesh, Particle, Flat, UiShape, UiPicture, Sky };
+constexpr int kPrograms = 6;
 const std::array<std::array<const char*, 2>, kPrograms> kProgramSources{{
     {kMeshVs, kMeshFs},
     {kParticleVs, kParticleFs},
     {kFlatVs, kFlatFs},
     {kUiVs, kUiShapeFs},
-    {kUiVs, kUiTextFs},
     {kUiVs, kUiPictureFs},
     {kSkyVs, kSkyFs},
 }};
@@ -570,7 +564,6 @@ struct Renderer::Impl {
         GLint particle_right = -1;
         GLint particle_up = -1;
         GLint ui_shape_proj = -1;
-        GLint ui_text_proj = -1;
         GLint ui_picture_proj = -1;
     } loc;
     std::array<GpuMesh, kMeshKinds> meshes;
@@ -802,6 +795,9 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Coverage in every channel: text draws as a picture of this texture.
+    for (GLenum channel : {GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+        glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
 
     fallback_path = res.locate("fonts/wqy-microhei");
     return true;
@@ -864,11 +860,6 @@ GLuint Renderer::Impl::program(Program p) {
             break;
         case Program::UiShape:
             loc.ui_shape_proj = glGetUniformLocation(id, "u_proj");
-            break;
-        case Program::UiText:  // the font on texture unit 0
-            loc.ui_text_proj = glGetUniformLocation(id, "u_proj");
-            glUseProgram(id);
-            glUniform1i(glGetUniformLocation(id, "u_font"), 0);
             break;
         case Program::UiPicture:  // the picture on texture unit 1
             loc.ui_picture_proj = glGetUniformLocation(id, "u_proj");
@@ -1134,12 +1125,13 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
         float y0 = baseline - q.y1 * scale, y1 = baseline - q.y0 * scale;
         auto v = [&](float px, float py, float u, float vv) {
             Vector2 p = xf({px, py});
-            return UiVertex{p.x, p.y, 0, 0, 0, 0, 0, 2, u, vv, c.r, c.g, c.b, c.a};
+            // A picture rectangle far larger than the glyph: all of the quad is inside it.
+            return UiVertex{p.x, p.y, 0, 0, 1e4f, 1e4f, 0, 4, u, vv, c.r, c.g, c.b, c.a};
         };
         UiVertex a = v(x0, y0, q.s0, q.t1), b = v(x1, y0, q.s1, q.t1), cc = v(x1, y1, q.s1, q.t0),
                  d = v(x0, y1, q.s0, q.t0);
         ui.insert(ui.end(), {a, b, cc, a, cc, d});
-        add_piece(Program::UiText, font_tex);
+        add_piece(Program::UiPicture, font_tex);
     }
     return x + width;
 }
@@ -1740,8 +1732,6 @@ void Renderer::Impl::paint(const PixelRect* clip) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (!f.canvases.empty()) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, font_tex);
         glActiveTexture(GL_TEXTURE1);
         glBindVertexArray(ui_vao);
         for (const CanvasDraw& cd : f.canvases) {
@@ -1752,9 +1742,8 @@ void Renderer::Impl::paint(const PixelRect* clip) {
                 if (!id) continue;
                 if (id != used) {
                     glUseProgram(id);
-                    GLint proj = run.program == Program::UiText      ? loc.ui_text_proj
-                                 : run.program == Program::UiPicture ? loc.ui_picture_proj
-                                                                     : loc.ui_shape_proj;
+                    GLint proj =
+                        run.program == Program::UiPicture ? loc.ui_picture_proj : loc.ui_shape_proj;
                     glUniformMatrix4fv(proj, 1, GL_FALSE, cd.proj.m);
                     used = id;
                 }
