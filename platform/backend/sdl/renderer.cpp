@@ -348,6 +348,11 @@ struct UiPiece {
 };
 
 constexpr int kMeshKinds = kMeshKindCount;
+// The order opaque meshes are drawn in: every kind once.
+constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedBox, MeshKind::Tuft, MeshKind::Sphere,
+                                     MeshKind::Cylinder,   MeshKind::Disc, MeshKind::Lawn,
+                                     MeshKind::Cube};
+static_assert(std::size(kOpaqueOrder) == kMeshKindCount, "every mesh kind is drawn");
 constexpr float kBakePx = 64.0f;
 constexpr int kAtlas = 1024;
 // The font texture: Latin-1 glyphs in its top half, glyphs of the fallback font
@@ -1687,8 +1692,12 @@ void Renderer::Impl::paint(const PixelRect* clip) {
                                     static_cast<GLsizei>(staging.size()));
         };
         glUniform1f(loc.mesh_lit, 1);
-        for (int k = 0; k < kMeshKinds; ++k)
+        // What stands on the ground first, the ground last: its hidden pixels then fail the
+        // depth test instead of being drawn and drawn over.
+        for (MeshKind kind : kOpaqueOrder) {
+            int k = static_cast<int>(kind);
             draw_placed(f.meshes[k], meshes[k]);
+        }
 
         // Soft shadows and everything see-through: blended, no depth writes.
         glEnable(GL_BLEND);
