@@ -132,7 +132,8 @@ void main() {
 
 // Modes: 0 (rounded) rectangle, 1 circle, 3 soft shadow; 4 added: the shape shows the picture
 // bound to u_image, tinted. Output is premultiplied, like the pictures. Text is a picture of
-// the font texture, which gives its coverage in all four channels. Shapes and pictures have
+// the font texture, whose one channel of coverage u_coverage spreads to all four (a uniform
+// rather than a texture swizzle, which WebGL lacks). Shapes and pictures have
 // a program each: a software renderer runs both sides of a branch, so one program for both
 // would read a texture for every pixel. Both read every input, all of it (`inputs_kept` is
 // 1 for any real values): a software renderer builds its triangle set-up code for each set
@@ -174,7 +175,10 @@ const char* kUiShapeFs = MOWMAZE_UI_INPUTS MOWMAZE_UI_SHAPE
 // Pictures: the image, cut to its shape.
 const char* kUiPictureFs = MOWMAZE_UI_INPUTS MOWMAZE_UI_SHAPE
     "uniform sampler2D u_image;\n"
-    "void main() { frag = premultiplied() * texture(u_image, v_uv) * shape_alpha(v_shape.w - 4.0); "
+    "uniform float u_coverage;\n"
+    "void main() {\n"
+    "    vec4 t = texture(u_image, v_uv);\n"
+    "    frag = premultiplied() * mix(t, t.rrrr, u_coverage) * shape_alpha(v_shape.w - 4.0);\n"
     "}\n";
 #undef MOWMAZE_UI_SHAPE
 #undef MOWMAZE_UI_INPUTS
@@ -570,6 +574,7 @@ struct Renderer::Impl {
         GLint particle_up = -1;
         GLint ui_shape_proj = -1;
         GLint ui_picture_proj = -1;
+        GLint ui_picture_coverage = -1;
     } loc;
     std::array<GpuMesh, kMeshKinds> meshes;
     GLuint quad_vao = 0, quad_vbo = 0, particle_instances = 0;
@@ -800,9 +805,6 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Coverage in every channel: text draws as a picture of this texture.
-    for (GLenum channel : {GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
-        glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
 
     fallback_path = res.locate("fonts/wqy-microhei");
     return true;
@@ -868,6 +870,7 @@ GLuint Renderer::Impl::program(Program p) {
             break;
         case Program::UiPicture:  // the picture on texture unit 1
             loc.ui_picture_proj = glGetUniformLocation(id, "u_proj");
+            loc.ui_picture_coverage = glGetUniformLocation(id, "u_coverage");
             glUseProgram(id);
             glUniform1i(glGetUniformLocation(id, "u_image"), 1);
             break;
@@ -1756,7 +1759,10 @@ void Renderer::Impl::paint(const PixelRect* clip) {
                     glUniformMatrix4fv(proj, 1, GL_FALSE, cd.proj.m);
                     used = id;
                 }
-                if (run.program == Program::UiPicture) glBindTexture(GL_TEXTURE_2D, run.texture);
+                if (run.program == Program::UiPicture) {
+                    glBindTexture(GL_TEXTURE_2D, run.texture);
+                    glUniform1f(loc.ui_picture_coverage, run.texture == font_tex ? 1.0f : 0.0f);
+                }
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
                              static_cast<GLsizei>(run.end - run.first));
             }
