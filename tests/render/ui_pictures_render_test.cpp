@@ -246,6 +246,36 @@ TEST_F(UiRenderTest, GlossyMeshesShowAHighlightThatMatteOnesLack) {
     EXPECT_EQ(log.errors(), 0);
 }
 
+// Text shows the shapes of its letters, not the quads they are drawn on: the hole of a large
+// "O" shows what lies under it, its ring the text's colour, in front of a backdrop and in
+// front of a picture alike.
+TEST_F(UiRenderTest, TextShowsTheShapesOfItsLettersOverShapesAndPictures) {
+    ASSERT_TRUE(window);
+    write_png("under", Texture(4, 4, Color{0.2f, 0.5f, 0.2f, 1}));
+    const Color dark{0.1f, 0.1f, 0.25f, 1}, white{1, 1, 1, 1};
+    image("Back", {540, 960}, {1080, 1920}).color = dark;
+    Image& picture = image("Picture", {540, 1500}, {700, 700});
+    picture.texture = engine.resources().texture("icons/under");
+    for (float y : {600.0f, 1500.0f}) {
+        Text& t = element("Letter", {540, y}, {700, 700}).add_component<Text>();
+        t.text = "O";
+        t.font_size = 500;
+        t.color = white;
+    }
+    frames(1);
+    Texture s = shot();
+    for (auto [y, under] :
+         {std::pair{600.0f, dark}, std::pair{1500.0f, Color{0.2f, 0.5f, 0.2f, 1}}}) {
+        SCOPED_TRACE(testing::Message() << "letter at " << y);
+        EXPECT_COLOR(at(s, {540, y}), under);  // the hole
+        int ring = 0;
+        for (float x = 200; x < 880; x += 4)
+            ring += alike(at(s, {x, y}), white);
+        EXPECT_GT(ring, 10);
+    }
+    EXPECT_EQ(log.errors(), 0);
+}
+
 // A screen of UI only makes the UI program alone; the first frame with a camera makes the
 // programs of the world, and what they draw shows at once.
 TEST_F(UiRenderTest, ProgramsAreMadeWhenAFrameFirstDrawsWithThem) {
