@@ -62,6 +62,7 @@ Prefab wall_cube(const level::LevelPaths::WallLook& maze) {
 Prefab grass_cell(std::shared_ptr<Material> pop_particles,
                   std::shared_ptr<platform::AudioClip> pop_clip) {
     auto tile = std::make_shared<Material>("Grass", Color::white());
+    tile->shininess = 0.05f;  // matte: lawn and blades show no highlight
     return {"Grass", [tile, pop_particles, pop_clip](GameObject& root) {
                 auto& box = root.add_component<platform::BoxCollider>();
                 box.center = kCellCentre + Vector3{0, 0.5f, 0};

@@ -172,6 +172,110 @@ TEST_F(UiRenderTest, APngPictureShowsTintedAndASwapShowsTheNextFrame) {
     EXPECT_COLOR(at(shot(), {540, 960}), tint);
 }
 
+// An opaque plain rectangle that fills the screen hides the world and everything before it:
+// the world is not drawn at all, and what comes after the backdrop still shows over it. A
+// backdrop that is see-through, or leaves an edge of the screen, lets the world through.
+TEST_F(UiRenderTest, AnOpaqueScreenFillingBackdropHidesTheWorldBehindIt) {
+    ASSERT_TRUE(window);
+    GameObject& eye = GameObject::create("Eye");
+    eye.add_component<Camera>();
+    GameObject& box = GameObject::create("Box");
+    box.transform().set_position({0, 0, 4});
+    box.transform().local_scale = {3, 3, 3};
+    box.add_component<MeshRenderer>().material().set_color(Color{0, 0, 1, 1});
+    Image& back = image("Backdrop", {540, 960}, {1080, 1920});
+    image("Card", {540, 1700}, {200, 200}).color = {1, 0, 0, 1};
+    const Color green{0.2f, 0.6f, 0.3f, 1};
+    struct Case {
+        Vector2 size;
+        float alpha;
+        bool hides;
+        Vector2 probe;  // where the world shows when it is not hidden
+    };
+    for (Case c :
+         {Case{{1080, 1920}, 1, true, {540, 960}}, Case{{1080, 1920}, 0.6f, false, {540, 960}},
+          Case{{1080, 1900}, 1, false, {540, 4}}, Case{{1300, 2200}, 1, true, {540, 4}}}) {
+        SCOPED_TRACE(testing::Message() << c.size.x << "x" << c.size.y << " alpha " << c.alpha);
+        back.game_object().get_component<RectTransform>()->size_delta = c.size;
+        back.color = {green.r, green.g, green.b, c.alpha};
+        frames(1);
+        Texture s = shot();
+        EXPECT_COLOR(at(s, {540, 1700}), (Color{1, 0, 0, 1}));
+        if (c.hides) {
+            EXPECT_EQ(window->renderer().stats().triangles, 0);
+            EXPECT_COLOR(at(s, c.probe), green);
+        } else {
+            EXPECT_GT(window->renderer().stats().triangles, 0);
+            EXPECT_FALSE(alike(at(s, c.probe), green));
+        }
+    }
+    EXPECT_EQ(log.errors(), 0);
+}
+
+// A mesh's material shininess sets its highlight: a small glossy box, turned through the
+// angle where its face mirrors the light to the eye, shows a bright spot that a matte box
+// of the same colour never does.
+TEST_F(UiRenderTest, GlossyMeshesShowAHighlightThatMatteOnesLack) {
+    ASSERT_TRUE(window);
+    GameObject& eye = GameObject::create("Eye");
+    eye.add_component<Camera>();
+    GameObject& box = GameObject::create("Box");
+    box.transform().set_position({0, 0, 4});
+    box.transform().local_scale = {0.6f, 0.6f, 0.6f};
+    MeshRenderer& mesh = box.add_component<MeshRenderer>();
+    mesh.material().set_color(Color{0.4f, 0.4f, 0.4f, 1});
+    auto brightest = [&](float shininess) {
+        mesh.material().shininess = shininess;
+        float most = 0;
+        for (float turn = -60; turn <= 60; turn += 5) {
+            box.transform().set_rotation(Quaternion::angle_axis(turn, {1, 0, 0}));
+            frames(1);
+            Texture s = shot();
+            for (int y = 0; y < s.height(); ++y)
+                for (int x = 0; x < s.width(); ++x) {
+                    Color c = s.pixel(x, y);
+                    if (std::abs(c.r - c.g) > 0.02f || std::abs(c.g - c.b) > 0.02f)
+                        continue;  // the sky
+                    most = std::max(most, (c.r + c.g + c.b) / 3);
+                }
+        }
+        return most;
+    };
+    float matte = brightest(0), glossy = brightest(0.8f);
+    EXPECT_GT(glossy, matte + 0.1f) << glossy << " " << matte;
+    EXPECT_EQ(log.errors(), 0);
+}
+
+// Text shows the shapes of its letters, not the quads they are drawn on: the hole of a large
+// "O" shows what lies under it, its ring the text's colour, in front of a backdrop and in
+// front of a picture alike.
+TEST_F(UiRenderTest, TextShowsTheShapesOfItsLettersOverShapesAndPictures) {
+    ASSERT_TRUE(window);
+    write_png("under", Texture(4, 4, Color{0.2f, 0.5f, 0.2f, 1}));
+    const Color dark{0.1f, 0.1f, 0.25f, 1}, white{1, 1, 1, 1};
+    image("Back", {540, 960}, {1080, 1920}).color = dark;
+    Image& picture = image("Picture", {540, 1500}, {700, 700});
+    picture.texture = engine.resources().texture("icons/under");
+    for (float y : {600.0f, 1500.0f}) {
+        Text& t = element("Letter", {540, y}, {700, 700}).add_component<Text>();
+        t.text = "O";
+        t.font_size = 500;
+        t.color = white;
+    }
+    frames(1);
+    Texture s = shot();
+    for (auto [y, under] :
+         {std::pair{600.0f, dark}, std::pair{1500.0f, Color{0.2f, 0.5f, 0.2f, 1}}}) {
+        SCOPED_TRACE(testing::Message() << "letter at " << y);
+        EXPECT_COLOR(at(s, {540, y}), under);  // the hole
+        int ring = 0;
+        for (float x = 200; x < 880; x += 4)
+            ring += alike(at(s, {x, y}), white);
+        EXPECT_GT(ring, 10);
+    }
+    EXPECT_EQ(log.errors(), 0);
+}
+
 // A screen of UI only makes the UI program alone; the first frame with a camera makes the
 // programs of the world, and what they draw shows at once.
 TEST_F(UiRenderTest, ProgramsAreMadeWhenAFrameFirstDrawsWithThem) {
@@ -308,7 +412,8 @@ TEST_F(UiRenderTest, PicturesOfOneTextureShareADrawCall) {
     frames(1);
     int one = window->renderer().stats().draw_calls;
 
-    // Many more pictures of the same texture, with plain shapes and text between them.
+    // Many more pictures of the same texture, with plain shapes and text between them: one
+    // run for the pictures, one for the shapes and one for the text.
     for (int i = 0; i < 12; ++i) {
         Vector2 p{150.0f + 60 * i, 600};
         image("Icon", p, {50, 50}).texture = a;
@@ -317,16 +422,20 @@ TEST_F(UiRenderTest, PicturesOfOneTextureShareADrawCall) {
         element("Label", p + Vector2{0, 200}, {50, 50}).add_component<Text>().text = "x";
     }
     frames(1);
-    EXPECT_EQ(window->renderer().stats().draw_calls, one);
-
-    // Another texture in the middle of the order splits the run around it.
-    image("Other", {540, 1400}, {100, 100}).texture = b;
-    image("Again", {740, 1400}, {100, 100}).texture = a;
-    frames(1);
     EXPECT_EQ(window->renderer().stats().draw_calls, one + 2);
+
+    // Another texture on its own is one more run; a picture of the first texture over it
+    // must come after it, so it splits the first texture's run.
+    image("Other", {540, 1400}, {100, 100}).texture = b;
+    frames(1);
+    EXPECT_EQ(window->renderer().stats().draw_calls, one + 3);
+    image("Again", {620, 1400}, {100, 100}).texture = a;
+    frames(1);
+    EXPECT_EQ(window->renderer().stats().draw_calls, one + 4);
     Texture s = shot();
-    EXPECT_COLOR(at(s, {540, 1400}), (Color{0, 0, 1, 1}));
-    EXPECT_COLOR(at(s, {740, 1400}), (Color{1, 0, 0, 1}));
+    EXPECT_COLOR(at(s, {520, 1400}), (Color{0, 0, 1, 1}));
+    EXPECT_COLOR(at(s, {580, 1400}), (Color{1, 0, 0, 1}));  // drawn over the other
+    EXPECT_COLOR(at(s, {650, 1400}), (Color{1, 0, 0, 1}));
 }
 
 TEST_F(UiRenderTest, FieldsTakeTypedTextFromSdlAndShowTextPlaceholderAndCaret) {

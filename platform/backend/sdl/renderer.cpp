@@ -41,6 +41,7 @@ layout(location = 3) in vec4 i_m1;
 layout(location = 4) in vec4 i_m2;
 layout(location = 5) in vec4 i_m3;
 layout(location = 6) in vec4 i_color;
+layout(location = 7) in float i_shine;  // 0 matte .. 1 glossy
 uniform mat4 u_view_proj;
 uniform vec3 u_light_dir;
 uniform vec3 u_eye;
@@ -54,7 +55,8 @@ void main() {
     float sky = 0.5 + 0.5 * n.y;  // hemisphere ambient: brighter from above
     vec3 ambient = mix(vec3(0.55, 0.5, 0.5), vec3(0.85, 0.9, 1.0), sky) * 0.55;
     vec3 h = normalize(normalize(u_eye - world.xyz) - u_light_dir);
-    float spec = pow(max(dot(n, h), 0.0), 24.0) * 0.18;
+    // Glossier is a tighter and brighter highlight; matte has none.
+    float spec = pow(max(dot(n, h), 0.0), 8.0 + 53.333 * i_shine) * 0.6 * i_shine;
     vec3 lit = i_color.rgb * (ambient + diffuse * 0.62) + spec;
     v_color = vec4(mix(i_color.rgb, lit, u_lit), i_color.a);
     gl_Position = u_view_proj * world;
@@ -128,40 +130,58 @@ void main() {
     gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
 })";
 
-// Modes: 0 (rounded) rectangle, 1 circle, 2 text, 3 soft shadow; 4 added: the shape shows
-// the picture bound to u_image, tinted. Output is premultiplied, like the pictures.
-const char* kUiFs = R"(#version 300 es
-precision mediump float;
-in vec2 v_local;
-in vec4 v_shape;
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D u_font;
-uniform sampler2D u_image;
-out vec4 frag;
-void main() {
-    bool textured = v_shape.w > 3.5;
-    float mode = textured ? v_shape.w - 4.0 : v_shape.w;
-    float alpha;
-    if (mode > 1.5 && mode < 2.5) {
-        alpha = texture(u_font, v_uv).r;  // text
-    } else {
-        vec2 half_size = v_shape.xy;
-        float r = v_shape.z;
-        float d;
-        if (mode > 0.5 && mode < 1.5) {
-            d = length(v_local) - min(half_size.x, half_size.y);  // circle
-        } else {
-            vec2 q = abs(v_local) - (half_size - vec2(r));
-            d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        }
-        float aa = mode > 2.5 ? 14.0 : max(fwidth(d), 0.001);  // mode 3: a soft shadow
-        alpha = clamp(0.5 - d / aa, 0.0, 1.0);
-    }
-    vec4 c = vec4(v_color.rgb * v_color.a, v_color.a);
-    if (textured) c *= texture(u_image, v_uv);
-    frag = c * alpha;
-})";
+// Modes: 0 (rounded) rectangle, 1 circle, 3 soft shadow; 4 added: the shape shows the picture
+// bound to u_image, tinted. Output is premultiplied, like the pictures. Text is a picture of
+// the font texture, whose one channel of coverage u_coverage spreads to all four (a uniform
+// rather than a texture swizzle, which WebGL lacks). Shapes and pictures have
+// a program each: a software renderer runs both sides of a branch, so one program for both
+// would read a texture for every pixel. Both read every input, all of it (`inputs_kept` is
+// 1 for any real values): a software renderer builds its triangle set-up code for each set
+// of inputs a program reads, and one set shared by the two is built once.
+#define MOWMAZE_UI_INPUTS                                                          \
+    "#version 300 es\n"                                                            \
+    "precision mediump float;\n"                                                   \
+    "in vec2 v_local;\n"                                                           \
+    "in vec4 v_shape;\n"                                                           \
+    "in vec2 v_uv;\n"                                                              \
+    "in vec4 v_color;\n"                                                           \
+    "out vec4 frag;\n"                                                             \
+    "float inputs_kept() {\n"                                                      \
+    "    float all_of_them = v_local.x + v_local.y + v_uv.x + v_uv.y +\n"          \
+    "                        dot(v_shape, vec4(1.0)) + dot(v_color, vec4(1.0));\n" \
+    "    return all_of_them < -1e30 ? 0.0 : 1.0;\n"                                \
+    "}\n"                                                                          \
+    "vec4 premultiplied() { return vec4(v_color.rgb * v_color.a, v_color.a) * inputs_kept(); }\n"
+
+#define MOWMAZE_UI_SHAPE                                                                 \
+    "float shape_alpha(float mode) {\n"                                                  \
+    "    vec2 half_size = v_shape.xy;\n"                                                 \
+    "    float r = v_shape.z;\n"                                                         \
+    "    float d;\n"                                                                     \
+    "    if (mode > 0.5 && mode < 1.5) {\n"                                              \
+    "        d = length(v_local) - min(half_size.x, half_size.y);\n" /* circle */        \
+    "    } else {\n"                                                                     \
+    "        vec2 q = abs(v_local) - (half_size - vec2(r));\n"                           \
+    "        d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;\n"                   \
+    "    }\n"                                                                            \
+    "    float aa = mode > 2.5 ? 14.0 : max(fwidth(d), 0.001);\n" /* 3: a soft shadow */ \
+    "    return clamp(0.5 - d / aa, 0.0, 1.0);\n"                                        \
+    "}\n"
+
+// Plain shapes and soft shadows: no texture read.
+const char* kUiShapeFs = MOWMAZE_UI_INPUTS MOWMAZE_UI_SHAPE
+    "void main() { frag = premultiplied() * shape_alpha(v_shape.w); }\n";
+
+// Pictures: the image, cut to its shape.
+const char* kUiPictureFs = MOWMAZE_UI_INPUTS MOWMAZE_UI_SHAPE
+    "uniform sampler2D u_image;\n"
+    "uniform float u_coverage;\n"
+    "void main() {\n"
+    "    vec4 t = texture(u_image, v_uv);\n"
+    "    frag = premultiplied() * mix(t, t.rrrr, u_coverage) * shape_alpha(v_shape.w - 4.0);\n"
+    "}\n";
+#undef MOWMAZE_UI_SHAPE
+#undef MOWMAZE_UI_INPUTS
 
 const char* kSkyVs = R"(#version 300 es
 out float v_t;
@@ -219,13 +239,14 @@ GLuint build_program(const char* vs, const char* fs, std::string& error) {
 
 // The programs, each compiled and linked the first time a frame draws with it: under a
 // software renderer a program costs milliseconds, and the first frames need only a few.
-enum class Program { Mesh, Particle, Flat, Ui, Sky };
-constexpr int kPrograms = 5;
+enum class Program { Mesh, Particle, Flat, UiShape, UiPicture, Sky };
+constexpr int kPrograms = 6;
 const std::array<std::array<const char*, 2>, kPrograms> kProgramSources{{
     {kMeshVs, kMeshFs},
     {kParticleVs, kParticleFs},
     {kFlatVs, kFlatFs},
-    {kUiVs, kUiFs},
+    {kUiVs, kUiShapeFs},
+    {kUiVs, kUiPictureFs},
     {kSkyVs, kSkyFs},
 }};
 
@@ -250,14 +271,15 @@ void upload_mipmaps(std::vector<uint8_t> px, int w, int h) {
         int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
         std::vector<uint8_t> next(static_cast<size_t>(nw) * nh * 4);
         for (int y = 0; y < nh; ++y) {
-            int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
-            for (int x = 0; x < nw; ++x) {
-                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-                for (int k = 0; k < 4; ++k) {
-                    auto at = [&](int xx, int yy) { return px[(size_t(yy) * w + xx) * 4 + k]; };
-                    next[(size_t(y) * nw + x) * 4 + k] = static_cast<uint8_t>(
-                        (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
-                }
+            const uint8_t* r0 = px.data() + size_t(std::min(2 * y, h - 1)) * w * 4;
+            const uint8_t* r1 = px.data() + size_t(std::min(2 * y + 1, h - 1)) * w * 4;
+            uint8_t* out = next.data() + size_t(y) * nw * 4;
+            for (int x = 0; x < nw; ++x, out += 4) {
+                size_t x0 = size_t(std::min(2 * x, w - 1)) * 4,
+                       x1 = size_t(std::min(2 * x + 1, w - 1)) * 4;
+                for (int k = 0; k < 4; ++k)
+                    out[k] = static_cast<uint8_t>(
+                        (r0[x0 + k] + r0[x1 + k] + r1[x0 + k] + r1[x1 + k] + 2) / 4);
             }
         }
         px = std::move(next);
@@ -274,6 +296,7 @@ struct GpuMesh {
 struct Instance {
     float model[16];
     float color[4];
+    float shine = 0;
 };
 
 struct UiVertex {
@@ -306,13 +329,34 @@ struct GpuTexture {
     uint64_t serial = 0;  // new for every upload: what the frame comparison knows it by
 };
 
-// A stretch of the UI batch drawn with one picture bound (0: none needed yet).
+// A stretch of the UI batch drawn with one program and (for pictures) one picture bound.
 struct UiRun {
+    Program program = Program::UiShape;
     GLuint texture = 0;
-    size_t first = 0;
+    size_t first = 0, end = 0;  // vertices of the batch
+};
+
+// One quad of the UI, as gathered in hierarchy order: what draws it and the canvas area it
+// covers. A cover is an opaque, unturned plain rectangle: when it fills the canvas, a clear
+// of its colour draws it and hides everything drawn before it.
+struct UiPiece {
+    size_t first = 0;  // its six vertices
+    Program program = Program::UiShape;
+    GLuint texture = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool cover = false;
+    Color color;
+    bool overlaps(const UiPiece& o) const {
+        return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+    }
 };
 
 constexpr int kMeshKinds = kMeshKindCount;
+// The order opaque meshes are drawn in: every kind once.
+constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedBox, MeshKind::Tuft, MeshKind::Sphere,
+                                     MeshKind::Cylinder,   MeshKind::Disc, MeshKind::Lawn,
+                                     MeshKind::Cube};
+static_assert(std::size(kOpaqueOrder) == kMeshKindCount, "every mesh kind is drawn");
 constexpr float kBakePx = 64.0f;
 constexpr int kAtlas = 1024;
 // The font texture: Latin-1 glyphs in its top half, glyphs of the fallback font
@@ -528,9 +572,9 @@ struct Renderer::Impl {
         GLint particle_view_proj = -1;
         GLint particle_right = -1;
         GLint particle_up = -1;
-        GLint ui_proj = -1;
-        GLint ui_font = -1;
-        GLint ui_image = -1;
+        GLint ui_shape_proj = -1;
+        GLint ui_picture_proj = -1;
+        GLint ui_picture_coverage = -1;
     } loc;
     std::array<GpuMesh, kMeshKinds> meshes;
     GLuint quad_vao = 0, quad_vbo = 0, particle_instances = 0;
@@ -562,7 +606,9 @@ struct Renderer::Impl {
     std::vector<float> particles, flat;
     std::vector<UiVertex> ui;
     std::vector<UiRun> runs;
-    Affine xf;  // the turn of the element being drawn
+    std::vector<UiPiece> pieces;     // of the canvas being gathered
+    std::vector<UiVertex> ui_order;  // its vertices again, in the order they are drawn
+    Affine xf;                       // the turn of the element being drawn
     // Freed one by one as their textures go; whatever is left goes with the GL context.
     std::unordered_map<const Texture*, GpuTexture> textures;
     GLint max_texture_size = 2048;
@@ -574,7 +620,7 @@ struct Renderer::Impl {
     // drawn all at once or in parts of the screen.
     struct CanvasDraw {
         Matrix4 proj;
-        size_t first_run = 0, end_run = 0, end = 0;  // runs of `runs`; vertices of `ui`
+        size_t first_run = 0, end_run = 0;  // runs of `runs`
     };
     struct Frame {
         int width = 1, height = 1;
@@ -587,6 +633,10 @@ struct Renderer::Impl {
         std::vector<PixelRect> effects;  // where trails and particles draw
         std::vector<Drawn> ui_items;     // UI elements in drawing order
         std::vector<CanvasDraw> canvases;
+        // The cover that fills the screen last, if any: nothing before it is drawn, and
+        // the frame starts with a clear of its colour.
+        bool covered = false;
+        Color cover_color;
         uint64_t view = 0;  // what every pixel depends on: the camera, the sky, the size
         Stats stats;
     } frame;
@@ -638,15 +688,20 @@ struct Renderer::Impl {
                bool shrink_to_fit);
     void text(const Text& t, const Rect& r, float alpha);
     void field(const InputField& f, const Rect& r, float alpha);
-    // `uv` gives the picture's coordinates at r.min and r.max.
-    void quad(const Rect& r, float radius, float mode, Color c, Rect uv = {});
+    // `uv` gives the picture's coordinates at r.min and r.max; `picture` is drawn in modes 4
+    // and up.
+    void quad(const Rect& r, float radius, float mode, Color c, Rect uv = {}, GLuint picture = 0);
+    // Records the quad of the last six vertices of `ui` as a piece of the canvas.
+    void add_piece(Program program, GLuint texture);
+    // Sorts the canvas's pieces into as few runs as keep what overlaps in hierarchy order,
+    // and puts its vertices in that order; true when a cover fills `full`, in which case
+    // the runs start after the last such cover, whose colour goes to `cover`.
+    bool batch_canvas(size_t first_vertex, const Rect& full, Color& cover);
     // The GL texture of a picture, uploaded on first use; 0 (and one error line) for a
     // picture the GPU cannot hold.
     GLuint texture_id(const std::shared_ptr<const Texture>& t);
     // Frees the GPU copies of pictures nobody holds any more.
     void free_unused_textures();
-    // Starts a new run of the batch when the picture changes.
-    void bind_image(GLuint id);
 };
 
 namespace {
@@ -662,11 +717,11 @@ uint32_t next_code_point(std::string_view s, size_t& i) {
 bool Renderer::Impl::init(const Resources& res, std::string& error) {
     // Every frame draws the UI: its program is made now, so that a driver that cannot build
     // it fails here, with the reason.
-    programs[static_cast<int>(Program::Ui)] = build_program(kUiVs, kUiFs, error);
-    if (!programs[static_cast<int>(Program::Ui)]) return false;
-    loc.ui_proj = glGetUniformLocation(programs[static_cast<int>(Program::Ui)], "u_proj");
-    loc.ui_font = glGetUniformLocation(programs[static_cast<int>(Program::Ui)], "u_font");
-    loc.ui_image = glGetUniformLocation(programs[static_cast<int>(Program::Ui)], "u_image");
+    // (that of plain shapes; those of text and pictures are made on first use).
+    GLuint shapes = build_program(kUiVs, kUiShapeFs, error);
+    if (!shapes) return false;
+    programs[static_cast<int>(Program::UiShape)] = shapes;
+    loc.ui_shape_proj = glGetUniformLocation(shapes, "u_proj");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     for (int k = 0; k < kMeshKinds; ++k)
         upload_mesh(static_cast<MeshKind>(k));
@@ -810,8 +865,15 @@ GLuint Renderer::Impl::program(Program p) {
             loc.sky_top = glGetUniformLocation(id, "u_top");
             loc.sky_bottom = glGetUniformLocation(id, "u_bottom");
             break;
-        case Program::Ui:
-            break;  // made with the renderer
+        case Program::UiShape:
+            loc.ui_shape_proj = glGetUniformLocation(id, "u_proj");
+            break;
+        case Program::UiPicture:  // the picture on texture unit 1
+            loc.ui_picture_proj = glGetUniformLocation(id, "u_proj");
+            loc.ui_picture_coverage = glGetUniformLocation(id, "u_coverage");
+            glUseProgram(id);
+            glUniform1i(glGetUniformLocation(id, "u_image"), 1);
+            break;
     }
     return id;
 }
@@ -858,9 +920,9 @@ void Renderer::Impl::upload_mesh(MeshKind kind) {
     g.index_count = static_cast<GLsizei>(d.indices.size());
     glGenBuffers(1, &g.instances);
     glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-    for (int c = 0; c < 5; ++c) {
+    for (int c = 0; c < 6; ++c) {
         glEnableVertexAttribArray(2 + c);
-        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        glVertexAttribPointer(2 + c, c < 5 ? 4 : 1, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(c * 4 * sizeof(float)));
         glVertexAttribDivisor(2 + c, 1);
     }
@@ -931,7 +993,87 @@ const CachedGlyph& Renderer::Impl::fallback_glyph(uint32_t cp) {
     return g;
 }
 
-void Renderer::Impl::quad(const Rect& r, float radius, float mode, Color c, Rect uv) {
+void Renderer::Impl::add_piece(Program program, GLuint texture) {
+    UiPiece p;
+    p.first = ui.size() - 6;
+    p.program = program;
+    p.texture = texture;
+    p.x0 = p.y0 = 1e30f, p.x1 = p.y1 = -1e30f;
+    for (size_t i = p.first; i < ui.size(); ++i) {
+        p.x0 = std::min(p.x0, ui[i].x), p.y0 = std::min(p.y0, ui[i].y);
+        p.x1 = std::max(p.x1, ui[i].x), p.y1 = std::max(p.y1, ui[i].y);
+    }
+    pieces.push_back(p);
+}
+
+bool Renderer::Impl::batch_canvas(size_t first_vertex, const Rect& full, Color& cover) {
+    // The last cover that fills the canvas hides every piece before it.
+    size_t start = 0;
+    bool covered = false;
+    for (size_t i = pieces.size(); i-- > 0;) {
+        const UiPiece& p = pieces[i];
+        if (p.cover && p.x0 <= full.min.x && p.y0 <= full.min.y && p.x1 >= full.max.x &&
+            p.y1 >= full.max.y) {
+            start = i + 1;
+            covered = true;
+            cover = p.color;
+            break;
+        }
+    }
+    // A piece joins the latest run of its kind that comes no earlier than the last run
+    // holding a piece it overlaps: it is then still drawn after everything under it.
+    struct Batch {
+        Program program;
+        GLuint texture;
+        UiPiece bounds;
+        std::vector<size_t> pieces;
+    };
+    std::vector<Batch> batches;
+    for (size_t i = start; i < pieces.size(); ++i) {
+        const UiPiece& p = pieces[i];
+        size_t floor = 0;
+        for (size_t b = batches.size(); b-- > 0 && floor == 0;) {
+            if (!batches[b].bounds.overlaps(p)) continue;
+            for (size_t k : batches[b].pieces)
+                if (pieces[k].overlaps(p)) {
+                    floor = b + 1;
+                    break;
+                }
+        }
+        // `floor` is one past the last run it overlaps (0: none).
+        size_t into = batches.size();
+        for (size_t b = batches.size(); b-- > 0 && b + 1 >= floor;) {
+            const Batch& t = batches[b];
+            if (t.program == p.program &&
+                (p.program != Program::UiPicture || t.texture == p.texture)) {
+                into = b;
+                break;
+            }
+            if (b + 1 == floor) break;
+        }
+        if (into == batches.size()) batches.push_back({p.program, p.texture, p, {}});
+        Batch& t = batches[into];
+        t.bounds.x0 = std::min(t.bounds.x0, p.x0), t.bounds.y0 = std::min(t.bounds.y0, p.y0);
+        t.bounds.x1 = std::max(t.bounds.x1, p.x1), t.bounds.y1 = std::max(t.bounds.y1, p.y1);
+        t.pieces.push_back(i);
+    }
+    ui_order.clear();
+    for (const Batch& b : batches) {
+        runs.push_back({b.program, b.texture, first_vertex + ui_order.size(), 0});
+        for (size_t k : b.pieces)
+            ui_order.insert(ui_order.end(),
+                            ui.begin() + static_cast<std::ptrdiff_t>(pieces[k].first),
+                            ui.begin() + static_cast<std::ptrdiff_t>(pieces[k].first + 6));
+        runs.back().end = first_vertex + ui_order.size();
+    }
+    ui.resize(first_vertex);
+    ui.insert(ui.end(), ui_order.begin(), ui_order.end());
+    pieces.clear();
+    return covered;
+}
+
+void Renderer::Impl::quad(const Rect& r, float radius, float mode, Color c, Rect uv,
+                          GLuint picture) {
     Vector2 ctr = r.center(), h = r.size() * 0.5f;
     float rad = std::min(radius, std::min(h.x, h.y));
     auto v = [&](float x, float y, float u, float vv) {
@@ -944,6 +1086,12 @@ void Renderer::Impl::quad(const Rect& r, float radius, float mode, Color c, Rect
              cc = v(r.max.x, r.max.y, uv.max.x, uv.max.y),
              d = v(r.min.x, r.max.y, uv.min.x, uv.max.y);
     ui.insert(ui.end(), {a, b, cc, a, cc, d});
+    add_piece(mode > 3.5 ? Program::UiPicture : Program::UiShape, picture);
+    bool turned = xf.a != 1 || xf.b != 0 || xf.c != 0 || xf.d != 1;
+    if (mode == 0 && rad <= 0 && c.a >= 1 && !turned) {
+        pieces.back().cover = true;
+        pieces.back().color = c;
+    }
 }
 
 float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align, Color c,
@@ -985,11 +1133,13 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
         float y0 = baseline - q.y1 * scale, y1 = baseline - q.y0 * scale;
         auto v = [&](float px, float py, float u, float vv) {
             Vector2 p = xf({px, py});
-            return UiVertex{p.x, p.y, 0, 0, 0, 0, 0, 2, u, vv, c.r, c.g, c.b, c.a};
+            // A picture rectangle far larger than the glyph: all of the quad is inside it.
+            return UiVertex{p.x, p.y, 0, 0, 1e4f, 1e4f, 0, 4, u, vv, c.r, c.g, c.b, c.a};
         };
         UiVertex a = v(x0, y0, q.s0, q.t1), b = v(x1, y0, q.s1, q.t1), cc = v(x1, y1, q.s1, q.t0),
                  d = v(x0, y1, q.s0, q.t0);
         ui.insert(ui.end(), {a, b, cc, a, cc, d});
+        add_piece(Program::UiPicture, font_tex);
     }
     return x + width;
 }
@@ -1050,9 +1200,12 @@ GLuint Renderer::Impl::texture_id(const std::shared_ptr<const Texture>& t) {
     g.serial = picture_serial = ++uploads;
     // Premultiplied, so that filtering never bleeds the colour of see-through pixels.
     std::vector<uint8_t> px = t->rgba();
-    for (size_t i = 0; i < px.size(); i += 4)
+    for (size_t i = 0; i < px.size(); i += 4) {
+        unsigned a = px[i + 3];
+        if (a == 255) continue;  // most pixels: unchanged
         for (size_t k = 0; k < 3; ++k)
-            px[i + k] = static_cast<uint8_t>((px[i + k] * px[i + 3] + 127) / 255);
+            px[i + k] = static_cast<uint8_t>((px[i + k] * a + 127) / 255);
+    }
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     upload_mipmaps(std::move(px), t->width(), t->height());
@@ -1072,15 +1225,6 @@ void Renderer::Impl::free_unused_textures() {
             ++it;
         }
     }
-}
-
-void Renderer::Impl::bind_image(GLuint id) {
-    // Each canvas opens a run at its first vertex, with no picture until one is needed.
-    if (runs.back().texture == id) return;
-    if (runs.back().texture == 0)
-        runs.back().texture = id;  // nothing before needed a picture
-    else
-        runs.push_back({id, ui.size()});
 }
 
 Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine) {}
@@ -1292,8 +1436,10 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
             Placed p;
             Matrix4 m = Matrix4::trs(t.position(), t.rotation(), t.lossy_scale());
             std::copy(std::begin(m.m), std::end(m.m), p.in.model);
-            Color c = r->drawn_material().color();
+            const Material& mat = r->drawn_material();
+            Color c = mat.color();
             p.in.color[0] = c.r, p.in.color[1] = c.g, p.in.color[2] = c.b, p.in.color[3] = c.a;
+            p.in.shine = std::clamp(mat.shininess, 0.0f, 1.0f);
             p.rect = screen_rect(vp, p.in.model, width, height, p.depth);
             int kind = static_cast<int>(r->mesh);
             if (!p.rect.empty()) {
@@ -1393,12 +1539,14 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
     }
     f.view = view.h;
 
-    // UI: every canvas in order, each element in hierarchy order, in one batch per canvas
-    // that only breaks where the picture changes.
+    // UI: every canvas in order, each element in hierarchy order, in as few runs of one
+    // program and picture as keep overlapping pieces in that order.
     ui.clear();
     runs.clear();
+    pieces.clear();
     f.ui_items.clear();
     f.canvases.clear();
+    f.covered = false;
     std::vector<Canvas*> canvases = engine.find_objects_of_type<Canvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
@@ -1409,8 +1557,6 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
         CanvasDraw cd;
         cd.proj = Matrix4::ortho(full.min.x, full.max.x, full.min.y, full.max.y);
         size_t first_vertex = ui.size();
-        runs.push_back({0, first_vertex});
-        cd.first_run = runs.size() - 1;
         std::function<void(const GameObject&, float, const Affine&)> walk =
             [&](const GameObject& o, float alpha, const Affine& parent_xf) {
                 if (!o.active_in_hierarchy()) return;
@@ -1447,9 +1593,8 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
                         img->texture && img->texture->width() > 0 ? texture_id(img->texture) : 0;
                     if (picture) {
                         picture_key = picture_serial;
-                        bind_image(picture);
                         // Texture rows run top first: v = 0 at the top edge.
-                        quad(shown, radius, mode + 4, c, Rect{{0, 1}, {1, 0}});
+                        quad(shown, radius, mode + 4, c, Rect{{0, 1}, {1, 0}}, picture);
                     } else {
                         quad(shown, radius, mode, c);
                     }
@@ -1480,18 +1625,21 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
             };
         walk(canvas->game_object(), 1.0f, Affine{});
         this->xf = Affine{};
-        cd.end_run = runs.size();
-        cd.end = ui.size();
-        if (cd.end == first_vertex) {
-            runs.resize(cd.first_run);
+        cd.first_run = runs.size();
+        Color cover;
+        if (batch_canvas(first_vertex, full, cover)) {
+            f.covered = true;
+            f.cover_color = cover;
+            f.canvases.clear();  // hidden under the cover
+        } else if (ui.size() == first_vertex) {
             continue;
         }
-        for (size_t i = cd.first_run; i < cd.end_run; ++i) {
-            size_t end = i + 1 < cd.end_run ? runs[i + 1].first : cd.end;
-            if (end > runs[i].first) ++f.stats.draw_calls;
-        }
+        cd.end_run = runs.size();
         f.canvases.push_back(cd);
     }
+    if (f.covered) f.stats = {};  // the scene and the canvases under the cover are not drawn
+    for (const CanvasDraw& cd : f.canvases)
+        f.stats.draw_calls += static_cast<int>(cd.end_run - cd.first_run);
 
     // What every part of the frame draws alike goes up once.
     if (!flat.empty()) {
@@ -1517,10 +1665,13 @@ void Renderer::Impl::paint(const PixelRect* clip) {
         glScissor(clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
     }
     glDepthMask(GL_TRUE);
-    glClearColor(f.bottom.r, f.bottom.g, f.bottom.b, 1);
+    Color back = f.covered ? f.cover_color : f.bottom;
+    glClearColor(back.r, back.g, back.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (f.has_camera) {
+    if (f.covered) {
+        // A screen-filling cover hides the world: the clear drew it.
+    } else if (f.has_camera) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -1544,8 +1695,12 @@ void Renderer::Impl::paint(const PixelRect* clip) {
                                     static_cast<GLsizei>(staging.size()));
         };
         glUniform1f(loc.mesh_lit, 1);
-        for (int k = 0; k < kMeshKinds; ++k)
+        // What stands on the ground first, the ground last: its hidden pixels then fail the
+        // depth test instead of being drawn and drawn over.
+        for (MeshKind kind : kOpaqueOrder) {
+            int k = static_cast<int>(kind);
             draw_placed(f.meshes[k], meshes[k]);
+        }
 
         // Soft shadows and everything see-through: blended, no depth writes.
         glEnable(GL_BLEND);
@@ -1589,21 +1744,27 @@ void Renderer::Impl::paint(const PixelRect* clip) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (!f.canvases.empty()) {
-        glUseProgram(program(Program::Ui));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, font_tex);
-        glUniform1i(loc.ui_font, 0);
-        glUniform1i(loc.ui_image, 1);
-        glBindVertexArray(ui_vao);
         glActiveTexture(GL_TEXTURE1);
+        glBindVertexArray(ui_vao);
         for (const CanvasDraw& cd : f.canvases) {
-            glUniformMatrix4fv(loc.ui_proj, 1, GL_FALSE, cd.proj.m);
+            GLuint used = 0;  // a canvas's projection is set on each program it uses
             for (size_t i = cd.first_run; i < cd.end_run; ++i) {
-                size_t end = i + 1 < cd.end_run ? runs[i + 1].first : cd.end;
-                if (end == runs[i].first) continue;
-                glBindTexture(GL_TEXTURE_2D, runs[i].texture);
-                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[i].first),
-                             static_cast<GLsizei>(end - runs[i].first));
+                const UiRun& run = runs[i];
+                GLuint id = program(run.program);
+                if (!id) continue;
+                if (id != used) {
+                    glUseProgram(id);
+                    GLint proj =
+                        run.program == Program::UiPicture ? loc.ui_picture_proj : loc.ui_shape_proj;
+                    glUniformMatrix4fv(proj, 1, GL_FALSE, cd.proj.m);
+                    used = id;
+                }
+                if (run.program == Program::UiPicture) {
+                    glBindTexture(GL_TEXTURE_2D, run.texture);
+                    glUniform1f(loc.ui_picture_coverage, run.texture == font_tex ? 1.0f : 0.0f);
+                }
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
+                             static_cast<GLsizei>(run.end - run.first));
             }
         }
         glActiveTexture(GL_TEXTURE0);
