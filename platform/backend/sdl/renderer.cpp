@@ -646,6 +646,7 @@ struct Renderer::Impl {
     struct Kept {
         GLuint fbo = 0, color = 0, depth = 0;  // the framebuffer of our own, when one is needed
         int fbo_width = 0, fbo_height = 0;
+        int failed_width = 0, failed_height = 0;  // a size the driver would not make
         GLuint target = 0;  // where the picture is: that framebuffer, or the screen
         int width = 0, height = 0;
         bool valid = false;
@@ -1332,6 +1333,10 @@ void Renderer::draw(int width, int height) {
 bool Renderer::Impl::keep_target() {
     Kept& k = kept;
     if (k.fbo && k.fbo_width == frame.width && k.fbo_height == frame.height) return true;
+    // A size the driver refused is not asked for again until the size changes.
+    if (!k.fbo && k.failed_width == frame.width && k.failed_height == frame.height) return false;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     if (k.fbo) {
         glDeleteFramebuffers(1, &k.fbo);
         glDeleteRenderbuffers(1, &k.color);
@@ -1350,8 +1355,10 @@ bool Renderer::Impl::keep_target() {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, frame.width, frame.height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, k.depth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     if (!ok) {
+        k.failed_width = frame.width;
+        k.failed_height = frame.height;
         log_error("cannot make a " + std::to_string(frame.width) + "x" +
                   std::to_string(frame.height) + " framebuffer; every frame is drawn whole");
         glDeleteFramebuffers(1, &k.fbo);
@@ -1677,12 +1684,15 @@ void Renderer::Impl::paint(const PixelRect* clip) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // meshes wind counter-clockwise in a left-handed world
-        glUseProgram(program(Program::Mesh));
+        // A program that could not be built (told once, when first asked for) draws nothing.
+        GLuint mesh_program = program(Program::Mesh);
+        glUseProgram(mesh_program);
         glUniformMatrix4fv(loc.mesh_view_proj, 1, GL_FALSE, f.view_proj.m);
         glUniform3f(loc.mesh_light_dir, f.light.x, f.light.y, f.light.z);
         glUniform3f(loc.mesh_eye, f.eye.x, f.eye.y, f.eye.z);
         // Only the instances that reach into the clip: the rest would cost their vertices.
         auto draw_placed = [&](const std::vector<Placed>& list, const GpuMesh& mesh) {
+            if (!mesh_program) return;
             staging.clear();
             for (const Placed& p : list)
                 if (!clip || p.rect.overlaps(*clip)) staging.push_back(p.in);
@@ -1710,14 +1720,14 @@ void Renderer::Impl::paint(const PixelRect* clip) {
         draw_placed(f.shadows, meshes[static_cast<int>(MeshKind::Disc)]);
         glDisable(GL_CULL_FACE);
 
-        if (!flat.empty()) {
-            glUseProgram(program(Program::Flat));
+        if (GLuint id = flat.empty() ? 0 : program(Program::Flat)) {
+            glUseProgram(id);
             glUniformMatrix4fv(loc.flat_view_proj, 1, GL_FALSE, f.view_proj.m);
             glBindVertexArray(flat_vao);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(flat.size() / 7));
         }
-        if (!particles.empty()) {
-            glUseProgram(program(Program::Particle));
+        if (GLuint id = particles.empty() ? 0 : program(Program::Particle)) {
+            glUseProgram(id);
             glUniformMatrix4fv(loc.particle_view_proj, 1, GL_FALSE, f.view_proj.m);
             glUniform3f(loc.particle_right, f.right.x, f.right.y, f.right.z);
             glUniform3f(loc.particle_up, f.up.x, f.up.y, f.up.z);
@@ -1725,13 +1735,15 @@ void Renderer::Impl::paint(const PixelRect* clip) {
             glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particles.size() / 8));
         }
         glDepthMask(GL_TRUE);
-    } else if (f.top.r != f.bottom.r || f.top.g != f.bottom.g || f.top.b != f.bottom.b) {
+    } else if (GLuint sky = f.top.r != f.bottom.r || f.top.g != f.bottom.g || f.top.b != f.bottom.b
+                                ? program(Program::Sky)
+                                : 0) {
         // The sky gradient behind everything, at the far depth (one of a single colour is
         // the clear colour already).
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
-        glUseProgram(program(Program::Sky));
+        glUseProgram(sky);
         glUniform4f(loc.sky_top, f.top.r, f.top.g, f.top.b, 1);
         glUniform4f(loc.sky_bottom, f.bottom.r, f.bottom.g, f.bottom.b, 1);
         glBindVertexArray(sky_vao);
