@@ -218,15 +218,14 @@ MeshData rounded_box(int segments) {
     return b.m;
 }
 
-// The tuft and the lawn are made at their true height and drawn unscaled in y: normals are
+// Spikes and banded tiles are made at their true height and drawn unscaled in y: normals are
 // turned with the model matrix, and a flattening scale would tip them all sideways.
 
-// Blades as thin three-sided spikes in a jittered 4x4 grid, each leaning a little outward,
-// standing on a square ground cover on the bottom face, at most 0.38 tall. A blade's four
-// corners are shared by its sides, their normals turned up towards the sky, so the blades
-// stand out light against the shaded cover and the clump reads as grass from above. Fixed
-// pseudo-random numbers keep every build identical.
-MeshData tuft() {
+// Thin three-sided spikes in a jittered 4x4 grid, each leaning a little outward, standing
+// on a square cover on the bottom face, at most 0.38 tall. A spike's four corners are shared
+// by its sides, their normals turned up, so the spikes stand out light against the shaded
+// cover seen from above. Fixed pseudo-random numbers keep every build identical.
+MeshData spikes() {
     Builder b;
     uint32_t seed = 12345;
     auto rnd = [&seed] {  // 0..1
@@ -234,8 +233,8 @@ MeshData tuft() {
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
     const Vector3 up{0, 1, 0};
-    // The ground cover, lit as if turned from the light so that it sits in the blades'
-    // shade; uncut grass shows no mowing stripes.
+    // The cover, lit as if turned from the light so that it sits in the spikes' shade, and
+    // hides whatever lies under it.
     b.face({0, -0.5f, 0}, {0.5f, 0, 0}, {0, 0, -0.5f}, Vector3{-0.3f, 1, 0.4f}.normalized());
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
@@ -272,9 +271,9 @@ MeshData tuft() {
 }
 
 // A slab top 0.025 above the bottom face over the whole unit square: two bands across z
-// tilted apart in their normals only (the top stays flat). No sides and no bottom: it lies
-// on the ground between walls and lawn of the same height.
-MeshData lawn() {
+// tilted apart in their normals only (the top stays flat). No sides and no bottom: it is
+// meant to lie flat between neighbours of the same height.
+MeshData banded_tile() {
     Builder b;
     const float h = 0.5f, tilt = 0.3f, top = -h + 0.025f;
     for (int band = 0; band < 2; ++band) {
@@ -301,10 +300,10 @@ MeshData build_mesh(MeshKind kind, int segments) {
             return cylinder(segments);
         case MeshKind::RoundedBox:
             return rounded_box(segments);
-        case MeshKind::Tuft:
-            return tuft();
-        case MeshKind::Lawn:
-            return lawn();
+        case MeshKind::Spikes:
+            return spikes();
+        case MeshKind::BandedTile:
+            return banded_tile();
     }
     return cube();
 }

@@ -54,12 +54,13 @@ class Material {
     std::vector<std::pair<std::string, Color>> colors_;  // a handful at most
 };
 
-// Tuft: a clump of grass blades standing on the bottom face. Lawn: a thin slab on the bottom
-// face whose top is two bands with their normals tilted apart, so lighting draws mowing
-// stripes on it. Both are made at their true height: draw them with a y scale of 1.
-enum class MeshKind { Cube, Sphere, Disc, Cylinder, RoundedBox, Tuft, Lawn };
+// Spikes: a jittered grid of thin upright spikes on a square cover on the bottom face.
+// BandedTile: a thin tile on the bottom face whose top is two bands with their normals tilted
+// apart, so lighting shades the bands differently. Both are made at their true height: draw
+// them with a y scale of 1.
+enum class MeshKind { Cube, Sphere, Disc, Cylinder, RoundedBox, Spikes, BandedTile };
 inline constexpr int kMeshKindCount = 7;
-static_assert(static_cast<int>(MeshKind::Lawn) + 1 == kMeshKindCount, "one slot per kind");
+static_assert(static_cast<int>(MeshKind::BandedTile) + 1 == kMeshKindCount, "one slot per kind");
 
 struct MeshData {
     std::vector<Vector3> positions;

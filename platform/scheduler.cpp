@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <exception>
+#if __has_include(<memory_resource>)
 #include <memory_resource>
+#define MOWMAZE_FRAME_POOL 1
+#endif
 
 #include "platform/log.h"
 
@@ -19,6 +22,7 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
+#if defined(MOWMAZE_FRAME_POOL)
 namespace {
 // The routine frames' pool. Never destroyed, so a routine freed during static teardown
 // still has its pool; routines run on the game's thread only.
@@ -36,6 +40,16 @@ void* Routine::promise_type::operator new(std::size_t size) {
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     frame_pool().deallocate(frame, size, alignof(std::max_align_t));
 }
+#else
+// A standard library without memory resources (the browser build's): frames come from the heap.
+void* Routine::promise_type::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t) noexcept {
+    ::operator delete(frame);
+}
+#endif
 
 Scheduler::~Scheduler() {
     for (Ready& r : ready_)

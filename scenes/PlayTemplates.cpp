@@ -79,7 +79,7 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles,
 
                 // The lawn: a thin striped slab over the whole cell, so cut cells join into one
                 // mown surface; its top stays under the mower's contact shadow.
-                MeshRenderer& base = mesh(root, "Tile", MeshKind::Lawn,
+                MeshRenderer& base = mesh(root, "Tile", MeshKind::BandedTile,
                                           kCellCentre + Vector3{0, 0.5f, 0}, {1, 1, 1}, tile);
                 auto& ps = base.game_object().add_component<platform::ParticleSystem>();
                 ps.play_on_start = false;
@@ -95,7 +95,7 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles,
 
                 // Uncut grass: a clump of blades just above the slab, hidden when cut.
                 MeshRenderer& tuft =
-                    mesh(root, "Bubble", MeshKind::Tuft, kCellCentre + Vector3{0, 0.535f, 0},
+                    mesh(root, "Bubble", MeshKind::Spikes, kCellCentre + Vector3{0, 0.535f, 0},
                          {0.96f, 1, 0.96f}, tile);
                 pop.bubble = tuft.game_object();
                 pop.meshRenderers = {base, tuft};

@@ -61,8 +61,8 @@ TEST(Meshes, EveryKindIsLowPolyAndFacesOutward) {
     };
     for (const Case& c :
          {Case{MeshKind::Cube, 12}, Case{MeshKind::Sphere, 300}, Case{MeshKind::Disc, 16},
-          Case{MeshKind::Cylinder, 70}, Case{MeshKind::RoundedBox, 200}, Case{MeshKind::Tuft, 60},
-          Case{MeshKind::Lawn, 8}}) {
+          Case{MeshKind::Cylinder, 70}, Case{MeshKind::RoundedBox, 200}, Case{MeshKind::Spikes, 60},
+          Case{MeshKind::BandedTile, 8}}) {
         MeshData m = build_mesh(c.kind, 16);
         SCOPED_TRACE(static_cast<int>(c.kind));
         ASSERT_GT(m.triangle_count(), 0u);

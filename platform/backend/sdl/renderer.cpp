@@ -353,8 +353,8 @@ struct UiPiece {
 
 constexpr int kMeshKinds = kMeshKindCount;
 // The order opaque meshes are drawn in: every kind once.
-constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedBox, MeshKind::Tuft, MeshKind::Sphere,
-                                     MeshKind::Cylinder,   MeshKind::Disc, MeshKind::Lawn,
+constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedBox, MeshKind::Spikes, MeshKind::Sphere,
+                                     MeshKind::Cylinder,   MeshKind::Disc,   MeshKind::BandedTile,
                                      MeshKind::Cube};
 static_assert(std::size(kOpaqueOrder) == kMeshKindCount, "every mesh kind is drawn");
 constexpr float kBakePx = 64.0f;
@@ -895,7 +895,7 @@ bool Renderer::Impl::load_fallback() {
 }
 
 void Renderer::Impl::upload_mesh(MeshKind kind) {
-    // Hundreds of walls (rounded boxes) and grass tufts (spheres) share a frame: keep them
+    // Hundreds of rounded boxes and other instances share a frame: keep them
     // coarse; at phone size nobody sees more segments.
     int segments = kind == MeshKind::RoundedBox ? 8 : kind == MeshKind::Sphere ? 10 : 16;
     MeshData d = build_mesh(kind, segments);
