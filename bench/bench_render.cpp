@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "frontend/UI_Manager.h"
 #include "level/LevelPaths.h"
 #include "level/SlideModel.h"
 #include "platform/backend/sdl/renderer.h"
@@ -45,7 +46,9 @@ struct LargestLevel {
         }
         lp.count = lp.storeLvlNumber = best;
         lp.build_level();
+        // In play as after Play: the menu gone, the HUD (and with it the joystick) up.
         engine.find("MainMenu")->set_active(false);
+        frontend::UI_Manager::instance->show_panel(frontend::UI_Manager::Hud);
         for (int i = 0; i < 30; ++i)
             platform::run_frame(engine, *window);
     }
