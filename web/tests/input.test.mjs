@@ -1,5 +1,5 @@
 // The player's controls in the page: arrow keys, WASD, a mouse drag and a touch drag each
-// slide the mower on a level in play (the board changes), where waiting alone changes nothing.
+// slide the mower on a level in play (the board changes), where waiting alone changes little.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, open, line, canvas_pixels, PAGE } from './browser.mjs';
@@ -76,7 +76,9 @@ for (const c of CASES) {
     const rest = await canvas_pixels(p.page);
     await p.page.waitForTimeout(800);
     const still = await canvas_pixels(p.page);
-    assert.ok(changed(rest, still) < 0.002, `a level at rest stays as it is (${changed(rest, still)})`);
+    // Until the first slide only the marks around the mower pulse: a small change.
+    const waiting = changed(rest, still);
+    assert.ok(waiting < 0.01, `a level at rest changes little (${waiting})`);
     let moved = 0;
     let before = still;
     for (const move of c.moves) {
@@ -86,7 +88,7 @@ for (const c of CASES) {
       moved = Math.max(moved, changed(before, after));
       before = after;
     }
-    assert.ok(moved > 0.01, `the board changed by ${moved}`);
+    assert.ok(moved > Math.max(0.01, 2 * waiting), `the board changed by ${moved} (${waiting} waiting)`);
     assert.deepEqual(p.log.errors, []);
     await context.close();
   });
