@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/headless/headless_backend.h"
@@ -68,9 +69,9 @@ EngineConfig config(const std::filesystem::path& data) {
     return c;
 }
 
-// The frame count at which the menu takes presses: the play scene is up and its
-// components have started. Counted headless, on a store where the consent was given.
-int64_t frames_to_menu() {
+// The frame at which the scene of that name takes over, counted headless on a store where
+// the consent was given.
+int64_t frames_to_scene(std::string_view scene) {
     std::filesystem::path data = fresh_dir("mowmaze-bench-count");
     int64_t n = 0;
     {
@@ -79,13 +80,18 @@ int64_t frames_to_menu() {
         scenes::register_all(engine);
         engine.store().set_int("PPAccepted", 1);
         engine.open_scene_now(0);
-        while (engine.active_scene().name != scenes::kGamePlay &&
-               engine.clock().frame_count() < 600)
+        while (engine.active_scene().name != scene && engine.clock().frame_count() < 600)
             engine.step(1.0f / 60);
-        n = engine.clock().frame_count() + 2;  // one frame to start, one to draw
+        n = engine.clock().frame_count();
     }
     std::filesystem::remove_all(data);
     return n;
+}
+
+// The frame count at which the menu takes presses: the play scene is up and its
+// components have started (one frame to start, one to draw).
+int64_t frames_to_menu() {
+    return frames_to_scene(scenes::kGamePlay) + 2;
 }
 
 void run_game(benchmark::State& state, int64_t frames, bool consent) {
@@ -129,23 +135,8 @@ static void BM_ExecBareSdlGlesFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ExecBareSdlGlesFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The frame at which the splash takes over from the start-up scene, counted headless on a
-// store where the consent was given.
 int64_t frames_to_splash() {
-    std::filesystem::path data = fresh_dir("mowmaze-bench-count");
-    int64_t n = 0;
-    {
-        Engine engine(config(data));
-        headless::install(engine);
-        scenes::register_all(engine);
-        engine.store().set_int("PPAccepted", 1);
-        engine.open_scene_now(0);
-        while (engine.active_scene().name != scenes::kSplash && engine.clock().frame_count() < 600)
-            engine.step(1.0f / 60);
-        n = engine.clock().frame_count();
-    }
-    std::filesystem::remove_all(data);
-    return n;
+    return frames_to_scene(scenes::kSplash);
 }
 
 // What the player waits for, beside the bare program in the same run (medians, ms):
