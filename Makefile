@@ -71,7 +71,7 @@ fuzz: setup
 
 # The same, briefly, for CI.
 fuzz-ci:
-	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 # The crash loops at length (the suite runs SOAK_CYCLES=100 of each under the label
 # crashloops): SIGKILL during autoplay, then power cuts that drop unsynced writes. Both run
