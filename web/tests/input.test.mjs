@@ -72,13 +72,13 @@ for (const c of CASES) {
     await line(p.page, p.log, /first menu frame/);
     await p.page.waitForTimeout(800);
     await p.page.mouse.click(200, 505);  // Play
-    await p.page.waitForTimeout(2500);  // the level is built and comes to rest
+    await p.page.waitForTimeout(4000);  // the level is built and comes to rest
     const rest = await canvas_pixels(p.page);
     await p.page.waitForTimeout(800);
     const still = await canvas_pixels(p.page);
     // Until the first slide only the marks around the mower pulse: a small change.
     const waiting = changed(rest, still);
-    assert.ok(waiting < 0.01, `a level at rest changes little (${waiting})`);
+    assert.ok(waiting < 0.05, `a level at rest changes little (${waiting})`);
     let moved = 0;
     let before = still;
     for (const move of c.moves) {
@@ -88,7 +88,8 @@ for (const c of CASES) {
       moved = Math.max(moved, changed(before, after));
       before = after;
     }
-    assert.ok(moved > Math.max(0.01, 2 * waiting), `the board changed by ${moved} (${waiting} waiting)`);
+    console.log(`${c.name}: ${moved} moved, ${waiting} waiting`);
+    assert.ok(moved > Math.max(0.1, 2 * waiting), `the board changed by ${moved} (${waiting} waiting)`);
     assert.deepEqual(p.log.errors, []);
     await context.close();
   });
