@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "level/LevelPaths.h"
-#include "level/SlideModel.h"
 #include "level/movePlayer.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
@@ -26,18 +26,7 @@ struct Game {
         for (int i = 0; i < 3; ++i)
             engine.step(1.0f / 60);
         level::LevelPaths& lp = *level::LevelPaths::instance;
-        // The level with the most grass.
-        size_t most = 0;
-        for (size_t i = 0; i < lp.lvls.size(); ++i) {
-            std::string e;
-            auto img = lp.level_image(static_cast<int>(i));
-            auto m = img ? level::SlideModel::from_texture(*img, 20, 30, e) : std::nullopt;
-            if (m && m->grass_count() > best_grass) {
-                best_grass = m->grass_count();
-                most = i;
-            }
-        }
-        largest = static_cast<int>(most);
+        std::tie(largest, best_grass) = lp.most_grass_level();
         // Past level 200 the build takes the random draw: pin both to the largest level.
         lp.count = largest;
         lp.storeLvlNumber = largest;

@@ -14,7 +14,6 @@
 
 #include "frontend/UI_Manager.h"
 #include "level/LevelPaths.h"
-#include "level/SlideModel.h"
 #include "platform/backend/sdl/renderer.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/engine.h"
@@ -37,14 +36,7 @@ struct LargestLevel {
         for (int i = 0; i < 3; ++i)
             platform::run_frame(engine, *window);
         level::LevelPaths& lp = *level::LevelPaths::instance;
-        int best = 0, most = 0;
-        for (size_t i = 0; i < lp.lvls.size(); ++i) {
-            std::string e;
-            auto img = lp.level_image(static_cast<int>(i));
-            auto m = img ? level::SlideModel::from_texture(*img, 20, 30, e) : std::nullopt;
-            if (m && m->grass_count() > most) most = m->grass_count(), best = static_cast<int>(i);
-        }
-        lp.count = lp.storeLvlNumber = best;
+        lp.count = lp.storeLvlNumber = lp.most_grass_level().first;
         lp.build_level();
         // In play as after Play: the menu gone, the HUD (and with it the joystick) up.
         engine.find("MainMenu")->set_active(false);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "frontend/UI_Manager.h"
+#include "level/SlideModel.h"
 #include "platform/eased_move.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -167,6 +168,19 @@ void LevelPaths::build_level() {
         }
     }
     hideUnusedGrass();
+}
+
+std::pair<int, int> LevelPaths::most_grass_level() const {
+    std::pair<int, int> best{0, 0};
+    for (size_t i = 0; i < lvls.size(); ++i) {
+        std::string e;
+        auto img = level_image(static_cast<int>(i));
+        auto m = img ? SlideModel::from_texture(*img, static_cast<int>(MatrixSize.x),
+                                                static_cast<int>(MatrixSize.y), e)
+                     : std::nullopt;
+        if (m && m->grass_count() > best.second) best = {static_cast<int>(i), m->grass_count()};
+    }
+    return best;
 }
 
 std::shared_ptr<const platform::Texture> LevelPaths::level_image(int index) const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "level/BubblePop.h"
@@ -136,6 +137,9 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     // error line, when there is no such entry or its image cannot be read or is larger than
     // the grid (checked from the file's header, before any decoding).
     std::shared_ptr<const platform::Texture> level_image(int index) const;
+    // The list index of the level with the most grass (the first of equals), and that count;
+    // {0, 0} when no level can be read. Benchmarks build it as the heaviest case.
+    std::pair<int, int> most_grass_level() const;
 
   private:
     void set_buttons_interactable(bool on);

@@ -14,7 +14,6 @@
 #include "app/GameSession.h"
 #include "app/options.h"
 #include "level/LevelPaths.h"
-#include "level/SlideModel.h"
 #include "platform/backend/sdl/renderer.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -51,13 +50,7 @@ WebRun run;
 void bench_largest_level(app::GameSession& game) {
     platform::Engine& engine = game.engine();
     level::LevelPaths& lp = *level::LevelPaths::instance;
-    int best = 0, most = 0;
-    for (size_t i = 0; i < lp.lvls.size(); ++i) {
-        std::string e;
-        auto img = lp.level_image(static_cast<int>(i));
-        auto m = img ? level::SlideModel::from_texture(*img, 20, 30, e) : std::nullopt;
-        if (m && m->grass_count() > most) most = m->grass_count(), best = static_cast<int>(i);
-    }
+    const auto [best, most] = lp.most_grass_level();
     lp.count = lp.storeLvlNumber = best;
     lp.build_level();
     engine.find("MainMenu")->set_active(false);
