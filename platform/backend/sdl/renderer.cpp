@@ -215,7 +215,8 @@ GLuint compile(GLenum kind, const char* src, std::string& error) {
     return s;
 }
 
-GLuint build_program(const char* vs, const char* fs, std::string& error) {
+// `retrievable`: the driver is asked to keep the linked program's binary for the cache.
+GLuint build_program(const char* vs, const char* fs, bool retrievable, std::string& error) {
     GLuint v = compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
     GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
@@ -223,6 +224,7 @@ GLuint build_program(const char* vs, const char* fs, std::string& error) {
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
+    if (retrievable) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -236,6 +238,174 @@ GLuint build_program(const char* vs, const char* fs, std::string& error) {
     }
     return p;
 }
+
+// FNV-1a, 64 bits: keys and checksums of the program cache.
+uint64_t fnv1a(const void* data, size_t size, uint64_t h = 14695981039346656037ull) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+// Linked programs kept from run to run in the data folder. Under a software renderer
+// compiling a run's first shader costs milliseconds even where the driver keeps its own
+// cache; loading a linked binary skips the compiler. The file holds the driver it was made
+// by (vendor, renderer, version) and, for each program, a hash of its sources, the binary's
+// format and bytes and a checksum of them. Whatever does not match, does not read whole or
+// does not link is built from source instead, and the file is written anew (a temporary
+// file renamed over it, so a run that stops half-way leaves the old one or the new one).
+//
+// Layout, in the machine's byte order: "MMPB", u32 version, u32 length + driver text,
+// u32 count, then per program: u64 source hash, u32 format, u32 size, u64 checksum, bytes.
+class ProgramBinaries {
+  public:
+    static constexpr uint32_t kVersion = 1;
+
+    // Reads the file (when there is one) for the driver of the current context. An empty
+    // path, or a driver without binary formats, keeps nothing.
+    void open(std::filesystem::path file) {
+        GLint formats = 0;
+#ifndef __EMSCRIPTEN__  // WebGL has no program binaries
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+#endif
+        if (file.empty() || formats <= 0) return;
+        file_ = std::move(file);
+        for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
+            const char* text = reinterpret_cast<const char*>(glGetString(what));
+            driver_ += text ? text : "";
+            driver_ += '\n';
+        }
+        std::ifstream in(file_, std::ios::binary);
+        if (!in) return;
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!parse(bytes)) {
+            entries_.clear();
+            log_info("renderer: the program cache " + file_.string() +
+                     " is not this driver's or is damaged; programs are built from source");
+        }
+    }
+    bool enabled() const {
+        return !file_.empty();
+    }
+    // The program kept under `key`, linked; 0 when there is none or it does not link.
+    GLuint load(uint64_t key) {
+        auto it = entries_.find(key);
+        if (it == entries_.end()) return 0;
+        const Entry& e = it->second;
+        GLuint p = glCreateProgram();
+        glProgramBinary(p, e.format, e.bytes.data(), static_cast<GLsizei>(e.bytes.size()));
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        if (!ok) {
+            glDeleteProgram(p);
+            entries_.erase(it);  // replaced once the program is built from source
+            return 0;
+        }
+        ++loaded_;
+        return p;
+    }
+    // Keeps the binary of `program`, just linked from source, and writes the file.
+    void store(uint64_t key, GLuint program) {
+        if (!enabled()) return;
+        GLint size = 0;
+        glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &size);
+        if (size <= 0) return;
+        Entry e;
+        e.bytes.resize(static_cast<size_t>(size));
+        GLsizei got = 0;
+        glGetProgramBinary(program, size, &got, &e.format, e.bytes.data());
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        if (got <= 0) return;
+        e.bytes.resize(static_cast<size_t>(got));
+        entries_[key] = std::move(e);
+        write();
+    }
+    size_t loaded() const {
+        return loaded_;
+    }
+
+  private:
+    struct Entry {
+        GLenum format = 0;
+        std::vector<unsigned char> bytes;
+    };
+
+    bool parse(const std::string& bytes) {
+        size_t at = 0;
+        auto take = [&](void* out, size_t n) {
+            if (bytes.size() - at < n) return false;
+            std::memcpy(out, bytes.data() + at, n);
+            at += n;
+            return true;
+        };
+        char magic[4];
+        uint32_t version = 0, length = 0, count = 0;
+        if (!take(magic, 4) || std::memcmp(magic, "MMPB", 4) != 0) return false;
+        if (!take(&version, 4) || version != kVersion || !take(&length, 4)) return false;
+        if (bytes.size() - at < length || bytes.compare(at, length, driver_) != 0 ||
+            length != driver_.size())
+            return false;
+        at += length;
+        if (!take(&count, 4)) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint64_t key = 0, sum = 0;
+            uint32_t format = 0, size = 0;
+            if (!take(&key, 8) || !take(&format, 4) || !take(&size, 4) || !take(&sum, 8))
+                return false;
+            if (bytes.size() - at < size) return false;
+            Entry e;
+            e.format = format;
+            e.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+            at += size;
+            if (fnv1a(e.bytes.data(), e.bytes.size()) != sum) return false;
+            entries_[key] = std::move(e);
+        }
+        return at == bytes.size();
+    }
+
+    void write() const {
+        std::string out("MMPB");
+        auto put = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
+        uint32_t version = kVersion, length = static_cast<uint32_t>(driver_.size()),
+                 count = static_cast<uint32_t>(entries_.size());
+        put(&version, 4);
+        put(&length, 4);
+        out += driver_;
+        put(&count, 4);
+        for (const auto& [key, e] : entries_) {
+            uint32_t format = e.format, size = static_cast<uint32_t>(e.bytes.size());
+            uint64_t sum = fnv1a(e.bytes.data(), e.bytes.size());
+            put(&key, 8);
+            put(&format, 4);
+            put(&size, 4);
+            put(&sum, 8);
+            put(e.bytes.data(), e.bytes.size());
+        }
+        std::filesystem::path temp = file_;
+        temp += ".tmp";
+        std::error_code ec;
+        {
+            std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+            f.write(out.data(), static_cast<std::streamsize>(out.size()));
+            f.close();
+            if (!f) {
+                std::filesystem::remove(temp, ec);
+                return;  // a folder we cannot write to: programs are built each run
+            }
+        }
+        std::filesystem::rename(temp, file_, ec);
+        if (ec) std::filesystem::remove(temp, ec);
+    }
+
+    std::filesystem::path file_;
+    std::string driver_;
+    std::unordered_map<uint64_t, Entry> entries_;
+    size_t loaded_ = 0;
+};
 
 // The programs, each compiled and linked the first time a frame draws with it: under a
 // software renderer a program costs milliseconds, and the first frames need only a few.
@@ -286,6 +456,32 @@ void upload_mipmaps(std::vector<uint8_t> px, int w, int h) {
         w = nw;
         h = nh;
     }
+}
+
+// Clears a texture (of pixel format GL_RED or GL_RGBA) to transparent black: drawn by the
+// driver through a framebuffer, rather than megabytes of zeros built here and copied. Where
+// the format cannot be drawn to, the zeros are uploaded after all.
+void clear_texture(GLuint texture, int width, int height, GLenum format) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        std::vector<unsigned char> zeros(static_cast<size_t>(width) * height *
+                                         (format == GL_RED ? 1 : 4));
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE,
+                        zeros.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glDeleteFramebuffers(1, &fbo);
 }
 
 struct GpuMesh {
@@ -560,6 +756,7 @@ void changes(const std::vector<Drawn>& before, const std::vector<Drawn>& now,
 struct Renderer::Impl {
     std::array<GLuint, kPrograms> programs{};
     std::array<bool, kPrograms> program_failed{};
+    ProgramBinaries binaries;
     // Uniform locations, looked up once when each program is made.
     struct Locations {
         GLint sky_top = -1;
@@ -586,7 +783,8 @@ struct Renderer::Impl {
     // needs a few dozen of them), from a packer kept open on a copy of the atlas.
     std::vector<stbtt_packedchar> glyphs;
     std::vector<bool> glyph_ready;
-    std::vector<unsigned char> latin_pixels;  // kAtlas rows of kFontTex, the texture's top
+    // kAtlas rows of kFontTex, the texture's top; the packer clears it when it starts.
+    std::unique_ptr<unsigned char[]> latin_pixels;
     stbtt_pack_context pack{};
     bool packing = false;
     // The font for everything beyond Latin-1 (fonts/wqy-microhei, from its Debian package);
@@ -671,11 +869,15 @@ struct Renderer::Impl {
     ~Impl() {
         if (packing) stbtt_PackEnd(&pack);
     }
-    bool init(const Resources& res, std::string& error);
+    // `programs_file`: where linked programs are kept between runs (none when empty).
+    bool init(const Resources& res, const std::filesystem::path& programs_file, std::string& error);
     // A Latin-1 glyph (32..255), rasterised into the font texture the first time.
     const stbtt_packedchar& latin_glyph(uint32_t cp);
-    // The program, compiled on first use; 0 (and one error line) when it cannot be.
+    // The program, made on first use; 0 (and one error line) when it cannot be.
     GLuint program(Program p);
+    // Makes the program, from the kept binaries or else from source, and looks up its
+    // uniforms; false (and why) when it cannot be built.
+    bool make_program(Program p, std::string& error);
     // Whether the fallback font is there, reading it the first time it is asked for.
     bool load_fallback();
     void upload_mesh(MeshKind kind);
@@ -715,14 +917,13 @@ uint32_t next_code_point(std::string_view s, size_t& i) {
 
 }  // namespace
 
-bool Renderer::Impl::init(const Resources& res, std::string& error) {
+bool Renderer::Impl::init(const Resources& res, const std::filesystem::path& programs_file,
+                          std::string& error) {
+    binaries.open(programs_file);
     // Every frame draws the UI: its program is made now, so that a driver that cannot build
     // it fails here, with the reason.
     // (that of plain shapes; those of text and pictures are made on first use).
-    GLuint shapes = build_program(kUiVs, kUiShapeFs, error);
-    if (!shapes) return false;
-    programs[static_cast<int>(Program::UiShape)] = shapes;
-    loc.ui_shape_proj = glGetUniformLocation(shapes, "u_proj");
+    if (!make_program(Program::UiShape, error)) return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     for (int k = 0; k < kMeshKinds; ++k)
         upload_mesh(static_cast<MeshKind>(k));
@@ -781,13 +982,12 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
         error = "cannot read font " + file->string();
         return false;
     }
-    std::vector<unsigned char> atlas(kFontTex * kFontTex);
-    latin_pixels.assign(static_cast<size_t>(kFontTex) * kAtlas, 0);
+    latin_pixels.reset(new unsigned char[static_cast<size_t>(kFontTex) * kAtlas]);
     glyphs.resize(224);
     glyph_ready.assign(224, false);
     // Packed one at a time, glyphs take more room than packed all at once: the packer has
     // the whole top half of the texture, where every Latin-1 glyph fits in any order.
-    packing = stbtt_PackBegin(&pack, latin_pixels.data(), kFontTex, kAtlas, kFontTex, 2, nullptr);
+    packing = stbtt_PackBegin(&pack, latin_pixels.get(), kFontTex, kAtlas, kFontTex, 2, nullptr);
     if (!packing) {
         error = "cannot start the font atlas";
         return false;
@@ -800,8 +1000,8 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     descent = d * s;
     glGenTextures(1, &font_tex);
     glBindTexture(GL_TEXTURE_2D, font_tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kFontTex, kFontTex, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kFontTex, kFontTex, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    clear_texture(font_tex, kFontTex, kFontTex, GL_RED);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -829,7 +1029,7 @@ const stbtt_packedchar& Renderer::Impl::latin_glyph(uint32_t cp) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, kFontTex);
         glTexSubImage2D(GL_TEXTURE_2D, 0, g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0, GL_RED,
-                        GL_UNSIGNED_BYTE, latin_pixels.data() + size_t(g.y0) * kFontTex + g.x0);
+                        GL_UNSIGNED_BYTE, latin_pixels.get() + size_t(g.y0) * kFontTex + g.x0);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
@@ -840,11 +1040,23 @@ GLuint Renderer::Impl::program(Program p) {
     int i = static_cast<int>(p);
     if (programs[i] || program_failed[i]) return programs[i];
     std::string error;
-    GLuint id = build_program(kProgramSources[i][0], kProgramSources[i][1], error);
+    if (!make_program(p, error)) log_error("renderer: " + error + "; what it draws is not shown");
+    return programs[i];
+}
+
+bool Renderer::Impl::make_program(Program p, std::string& error) {
+    int i = static_cast<int>(p);
+    const char* vs = kProgramSources[i][0];
+    const char* fs = kProgramSources[i][1];
+    const uint64_t key = fnv1a(fs, std::strlen(fs) + 1, fnv1a(vs, std::strlen(vs) + 1));
+    GLuint id = binaries.load(key);
     if (!id) {
-        log_error("renderer: " + error + "; what it draws is not shown");
-        program_failed[i] = true;
-        return 0;
+        id = build_program(vs, fs, binaries.enabled(), error);
+        if (!id) {
+            program_failed[i] = true;
+            return false;
+        }
+        binaries.store(key, id);
     }
     programs[i] = id;
     switch (p) {
@@ -876,7 +1088,7 @@ GLuint Renderer::Impl::program(Program p) {
             glUniform1i(glGetUniformLocation(id, "u_image"), 1);
             break;
     }
-    return id;
+    return true;
 }
 
 bool Renderer::Impl::load_fallback() {
@@ -1233,13 +1445,21 @@ Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::create(Engine& engine, std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer(engine));
-    if (!r->impl_->init(engine.resources(), error)) return nullptr;
+    // Beside the settings store: the game's own data folder (none for a store in memory).
+    const std::filesystem::path& store = engine.store().path();
+    std::filesystem::path programs =
+        store.empty() ? std::filesystem::path() : store.parent_path() / "gl_programs.bin";
+    if (!r->impl_->init(engine.resources(), programs, error)) return nullptr;
     r->impl_->text_entry = std::make_unique<TextEntry>(engine);
     return r;
 }
 
 size_t Renderer::texture_count() const {
     return impl_->textures.size();
+}
+
+size_t Renderer::programs_loaded() const {
+    return impl_->binaries.loaded();
 }
 
 size_t Renderer::program_count() const {
