@@ -440,16 +440,26 @@ void upload_mipmaps(std::vector<uint8_t> px, int w, int h) {
         if (w == 1 && h == 1) return;
         int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
         std::vector<uint8_t> next(static_cast<size_t>(nw) * nh * 4);
+        // The four channels of a pixel at once, two by two in 16-bit lanes: a sum of four
+        // bytes and the rounding fit in a lane, so each channel comes out as it would alone.
+        constexpr uint32_t kLanes = 0x00FF00FF, kHalf = 0x00020002;
+        auto at = [](const uint8_t* row, int x) {
+            uint32_t v;
+            std::memcpy(&v, row + size_t(x) * 4, 4);
+            return v;
+        };
         for (int y = 0; y < nh; ++y) {
             const uint8_t* r0 = px.data() + size_t(std::min(2 * y, h - 1)) * w * 4;
             const uint8_t* r1 = px.data() + size_t(std::min(2 * y + 1, h - 1)) * w * 4;
             uint8_t* out = next.data() + size_t(y) * nw * 4;
             for (int x = 0; x < nw; ++x, out += 4) {
-                size_t x0 = size_t(std::min(2 * x, w - 1)) * 4,
-                       x1 = size_t(std::min(2 * x + 1, w - 1)) * 4;
-                for (int k = 0; k < 4; ++k)
-                    out[k] = static_cast<uint8_t>(
-                        (r0[x0 + k] + r0[x1 + k] + r1[x0 + k] + r1[x1 + k] + 2) / 4);
+                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                uint32_t a = at(r0, x0), b = at(r0, x1), c = at(r1, x0), d = at(r1, x1);
+                uint32_t even = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes) + kHalf;
+                uint32_t odd = ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) +
+                               ((d >> 8) & kLanes) + kHalf;
+                uint32_t v = ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
+                std::memcpy(out, &v, 4);
             }
         }
         px = std::move(next);
