@@ -300,8 +300,7 @@ class ProgramBinaries {
         }
         if (!ok) {
             glDeleteProgram(p);
-            entries_.erase(it);  // replaced once the program is built from source
-            return 0;
+            return 0;  // built from source, and replaced in the file
         }
         ++loaded_;
         return p;
