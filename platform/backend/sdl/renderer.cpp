@@ -433,12 +433,18 @@ std::vector<unsigned char> read_bytes(const std::filesystem::path& file) {
 // The mipmap chain of premultiplied RGBA pixels, each level the 2 by 2 mean of the one
 // above (edge pixels repeated on odd sides). Made here rather than by the driver, which
 // under a software renderer compiles a blit program for it.
+// The texture's storage is made whole, all levels at once, before the first is filled.
 void upload_mipmaps(std::vector<uint8_t> px, int w, int h) {
+    int levels = 1;
+    while ((std::max(w, h) >> levels) > 0)
+        ++levels;
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+    std::vector<uint8_t> next;
     for (int level = 0;; ++level) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         if (w == 1 && h == 1) return;
         int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        std::vector<uint8_t> next(static_cast<size_t>(nw) * nh * 4);
+        next.resize(static_cast<size_t>(nw) * nh * 4);
         // The four channels of a pixel at once, two by two in 16-bit lanes: a sum of four
         // bytes and the rounding fit in a lane, so each channel comes out as it would alone.
         constexpr uint32_t kLanes = 0x00FF00FF, kHalf = 0x00020002;
@@ -461,7 +467,7 @@ void upload_mipmaps(std::vector<uint8_t> px, int w, int h) {
                 std::memcpy(out, &v, 4);
             }
         }
-        px = std::move(next);
+        std::swap(px, next);
         w = nw;
         h = nh;
     }
@@ -1418,7 +1424,9 @@ GLuint Renderer::Impl::texture_id(const std::shared_ptr<const Texture>& t) {
         g.id = 0;
         return 0;
     }
-    if (!g.id) glGenTextures(1, &g.id);
+    // A new texture for every upload: the storage of one is fixed at its first.
+    if (g.id) glDeleteTextures(1, &g.id);
+    glGenTextures(1, &g.id);
     g.serial = picture_serial = ++uploads;
     // Premultiplied, so that filtering never bleeds the colour of see-through pixels.
     std::vector<uint8_t> px = t->rgba();
