@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/backend/sdl/renderer.h"
@@ -172,4 +173,31 @@ TEST_F(ProgramCacheTest, ADamagedOrForeignFileGivesTheSamePictureAndIsReplaced) 
         EXPECT_TRUE(after.picture == reference.picture);
     }
     EXPECT_EQ(log.errors(), 0);
+}
+
+// A store in memory names no data folder: the programs are built each run and no file is
+// left in the working folder.
+TEST_F(ProgramCacheTest, AStoreInMemoryKeepsNoProgramFile) {
+    test::TempDir here("mowmaze-cwd");
+    const fs::path before = fs::current_path();
+    fs::current_path(here.path());
+    {
+        EngineConfig c;
+        c.assets = MOWMAZE_BUILD_DIR "/assets";
+        Engine engine(std::move(c));
+        std::string error;
+        auto window = sdl::Backend::open(engine, {216, 384, "test"}, error);
+        if (window) {
+            scenes::register_all(engine);
+            engine.open_scene_now(*engine.scene_index(scenes::kGamePlay));
+            run_frame(engine, *window);
+            EXPECT_GT(window->renderer().program_count(), 1u);
+            EXPECT_EQ(window->renderer().programs_loaded(), 0u);
+        } else {
+            ADD_FAILURE() << error;
+        }
+    }
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_empty(here.path(), ec)) << "something was written in the working folder";
+    fs::current_path(before);
 }

@@ -570,8 +570,8 @@ constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedBox, MeshKind::Spikes, Mes
 static_assert(std::size(kOpaqueOrder) == kMeshKindCount, "every mesh kind is drawn");
 constexpr float kBakePx = 64.0f;
 constexpr int kAtlas = 1024;
-// The font texture: Latin-1 glyphs in its top half, glyphs of the fallback font
-// (CJK and the rest beyond Latin-1) in its lower half, each rasterised on first use.
+// The font textures, kFontTex wide and kAtlas high: one of Latin-1 glyphs and one of glyphs
+// of the fallback font (CJK and the rest beyond Latin-1), each rasterised on first use.
 constexpr int kFontTex = 2 * kAtlas;
 
 // A glyph of the fallback font in the font texture: offsets from the pen on the baseline (y
@@ -792,13 +792,16 @@ struct Renderer::Impl {
     GLuint quad_vao = 0, quad_vbo = 0, particle_instances = 0;
     GLuint flat_vao = 0, flat_vbo = 0;
     GLuint ui_vao = 0, ui_vbo = 0, font_tex = 0, sky_vao = 0;
+    // The glyphs of the fallback font, kFontTex by kAtlas like the Latin-1 texture, made
+    // with the first of them: most screens never need it.
+    GLuint fallback_tex = 0;
     std::vector<unsigned char> font_file;
     stbtt_fontinfo font{};
     // Code points 32..255, each packed and rasterised into the atlas on first use (a screen
     // needs a few dozen of them), from a packer kept open on a copy of the atlas.
     std::vector<stbtt_packedchar> glyphs;
     std::vector<bool> glyph_ready;
-    // kAtlas rows of kFontTex, the texture's top; the packer clears it when it starts.
+    // The Latin-1 texture's kAtlas rows of kFontTex; the packer clears it when it starts.
     std::unique_ptr<unsigned char[]> latin_pixels;
     stbtt_pack_context pack{};
     bool packing = false;
@@ -812,7 +815,7 @@ struct Renderer::Impl {
     bool fallback_tried = false, has_fallback = false, told_no_fallback = false, told_full = false;
     float fallback_scale = 0;
     std::unordered_map<uint32_t, CachedGlyph> cached;
-    int shelf_x = 0, shelf_y = kAtlas, shelf_h = 0;  // where the next cached glyph goes
+    int shelf_x = 0, shelf_y = 0, shelf_h = 0;  // where the next cached glyph goes
     float ascent = 0, descent = 0;
     std::array<std::vector<Instance>, kMeshKinds> buckets;
     std::vector<Instance> shadows;
@@ -1015,8 +1018,8 @@ bool Renderer::Impl::init(const Resources& res, const std::filesystem::path& pro
     descent = d * s;
     glGenTextures(1, &font_tex);
     glBindTexture(GL_TEXTURE_2D, font_tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kFontTex, kFontTex, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    clear_texture(font_tex, kFontTex, kFontTex, GL_RED);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kFontTex, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    clear_texture(font_tex, kFontTex, kAtlas, GL_RED);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1193,7 +1196,7 @@ const CachedGlyph& Renderer::Impl::fallback_glyph(uint32_t cp) {
         shelf_y += shelf_h + 1;
         shelf_h = 0;
     }
-    if (shelf_y + h + 1 > kFontTex) {
+    if (shelf_y + h + 1 > kAtlas) {
         if (!told_full)
             log_error("font: no room left for more glyphs; further new characters are not drawn");
         told_full = true;
@@ -1201,7 +1204,18 @@ const CachedGlyph& Renderer::Impl::fallback_glyph(uint32_t cp) {
     }
     std::vector<unsigned char> bitmap(static_cast<size_t>(w) * h);
     stbtt_MakeGlyphBitmap(&fallback, bitmap.data(), w, h, w, fallback_scale, fallback_scale, glyph);
-    glBindTexture(GL_TEXTURE_2D, font_tex);
+    if (!fallback_tex) {
+        glGenTextures(1, &fallback_tex);
+        glBindTexture(GL_TEXTURE_2D, fallback_tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kFontTex, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        clear_texture(fallback_tex, kFontTex, kAtlas, GL_RED);
+    }
+    glBindTexture(GL_TEXTURE_2D, fallback_tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, shelf_x, shelf_y, w, h, GL_RED, GL_UNSIGNED_BYTE,
                     bitmap.data());
@@ -1212,9 +1226,9 @@ const CachedGlyph& Renderer::Impl::fallback_glyph(uint32_t cp) {
          float(iy1),
          g.advance,
          float(shelf_x) / kFontTex,
-         float(shelf_y) / kFontTex,
+         float(shelf_y) / kAtlas,
          float(shelf_x + w) / kFontTex,
-         float(shelf_y + h) / kFontTex,
+         float(shelf_y + h) / kAtlas,
          true};
     shelf_x += w + 1;
     shelf_h = std::max(shelf_h, h);
@@ -1339,6 +1353,7 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
         uint32_t cp = next_code_point(s, i);
         if (cp < 32) continue;
         stbtt_aligned_quad q;
+        GLuint texture;
         if (cp >= 256) {
             if (!load_fallback()) {
                 if (!told_no_fallback)
@@ -1349,13 +1364,15 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
                 continue;
             }
             const CachedGlyph& g = fallback_glyph(cp);
+            texture = fallback_tex;
             q = {pen + g.x0, g.y0, g.s0, g.t0, pen + g.x1, g.y1, g.s1, g.t1};
             pen += g.advance;
             if (!g.drawn) continue;
         } else {
             latin_glyph(cp);
-            stbtt_GetPackedQuad(glyphs.data(), kFontTex, kFontTex, static_cast<int>(cp - 32), &pen,
+            stbtt_GetPackedQuad(glyphs.data(), kFontTex, kAtlas, static_cast<int>(cp - 32), &pen,
                                 &dummy_y, &q, 0);
+            texture = font_tex;
         }
         float x0 = x + q.x0 * scale, x1 = x + q.x1 * scale;
         float y0 = baseline - q.y1 * scale, y1 = baseline - q.y0 * scale;
@@ -1367,7 +1384,7 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
         UiVertex a = v(x0, y0, q.s0, q.t1), b = v(x1, y0, q.s1, q.t1), cc = v(x1, y1, q.s1, q.t0),
                  d = v(x0, y1, q.s0, q.t0);
         ui.insert(ui.end(), {a, b, cc, a, cc, d});
-        add_piece(Program::UiPicture, font_tex);
+        add_piece(Program::UiPicture, texture);
     }
     return x + width;
 }
@@ -1462,10 +1479,10 @@ Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::create(Engine& engine, std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer(engine));
-    // Beside the settings store: the game's own data folder (none for a store in memory).
-    const std::filesystem::path& store = engine.store().path();
-    std::filesystem::path programs =
-        store.empty() ? std::filesystem::path() : store.parent_path() / "gl_programs.bin";
+    // Beside the settings store: the game's own data folder (none for a store in memory,
+    // whose path names no folder).
+    std::filesystem::path data = engine.store().path().parent_path();
+    std::filesystem::path programs = data.empty() ? data : data / "gl_programs.bin";
     if (!r->impl_->init(engine.resources(), programs, error)) return nullptr;
     r->impl_->text_entry = std::make_unique<TextEntry>(engine);
     return r;
@@ -2010,7 +2027,8 @@ void Renderer::Impl::paint(const PixelRect* clip) {
                 }
                 if (run.program == Program::UiPicture) {
                     glBindTexture(GL_TEXTURE_2D, run.texture);
-                    glUniform1f(loc.ui_picture_coverage, run.texture == font_tex ? 1.0f : 0.0f);
+                    bool glyphs = run.texture == font_tex || run.texture == fallback_tex;
+                    glUniform1f(loc.ui_picture_coverage, glyphs ? 1.0f : 0.0f);
                 }
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
                              static_cast<GLsizei>(run.end - run.first));
