@@ -154,6 +154,8 @@ TEST_F(ProgramCacheTest, ADamagedOrForeignFileGivesTheSamePictureAndIsReplaced) 
         {"not a program file", [](std::string& f) { f = "settings.db, not programs\n"; }},
         {"empty", [](std::string& f) { f.clear(); }},
         {"an older layout", [](std::string& f) { f[4] ^= 0x03; }},
+        {"a program of another build",
+         [](std::string& f) { f[first_format_at(f) - 8] ^= 0x11; }},  // its source hash
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
@@ -165,6 +167,7 @@ TEST_F(ProgramCacheTest, ADamagedOrForeignFileGivesTheSamePictureAndIsReplaced) 
         EXPECT_LT(damaged.loaded, reference.programs);
         EXPECT_TRUE(damaged.picture == reference.picture);
         EXPECT_NE(file, bad);
+        EXPECT_EQ(file.size(), good.size());  // the same programs again, and nothing else
 
         // What it was replaced with serves the next start whole.
         Start after = start(file);

@@ -261,9 +261,12 @@ class ProgramBinaries {
   public:
     static constexpr uint32_t kVersion = 1;
 
-    // Reads the file (when there is one) for the driver of the current context. An empty
-    // path, or a driver without binary formats, keeps nothing.
-    void open(std::filesystem::path file) {
+    // Reads the file (when there is one) for the driver of the current context, keeping
+    // the programs of the `known` source hashes: those of other builds are dropped, and
+    // leave the file the next time it is written. An empty path, or a driver without binary
+    // formats, keeps nothing.
+    void open(std::filesystem::path file, std::vector<uint64_t> known) {
+        known_ = std::move(known);
         GLint formats = 0;
 #ifndef __EMSCRIPTEN__  // WebGL has no program binaries
         glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
@@ -361,7 +364,8 @@ class ProgramBinaries {
                            bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
             at += size;
             if (fnv1a(e.bytes.data(), e.bytes.size()) != sum) return false;
-            entries_[key] = std::move(e);
+            if (std::find(known_.begin(), known_.end(), key) != known_.end())
+                entries_[key] = std::move(e);
         }
         return at == bytes.size();
     }
@@ -401,6 +405,7 @@ class ProgramBinaries {
     }
 
     std::filesystem::path file_;
+    std::vector<uint64_t> known_;
     std::string driver_;
     std::unordered_map<uint64_t, Entry> entries_;
     size_t loaded_ = 0;
@@ -418,6 +423,13 @@ const std::array<std::array<const char*, 2>, kPrograms> kProgramSources{{
     {kUiVs, kUiPictureFs},
     {kSkyVs, kSkyFs},
 }};
+
+// What a program is kept under in the program file: a hash of both its sources.
+uint64_t program_key(Program p) {
+    const char* vs = kProgramSources[static_cast<int>(p)][0];
+    const char* fs = kProgramSources[static_cast<int>(p)][1];
+    return fnv1a(fs, std::strlen(fs) + 1, fnv1a(vs, std::strlen(vs) + 1));
+}
 
 // A whole file's bytes; empty when it cannot be read.
 std::vector<unsigned char> read_bytes(const std::filesystem::path& file) {
@@ -937,7 +949,10 @@ uint32_t next_code_point(std::string_view s, size_t& i) {
 
 bool Renderer::Impl::init(const Resources& res, const std::filesystem::path& programs_file,
                           std::string& error) {
-    binaries.open(programs_file);
+    std::vector<uint64_t> known;
+    for (int i = 0; i < kPrograms; ++i)
+        known.push_back(program_key(static_cast<Program>(i)));
+    binaries.open(programs_file, std::move(known));
     // Every frame draws the UI: its program is made now, so that a driver that cannot build
     // it fails here, with the reason.
     // (that of plain shapes; those of text and pictures are made on first use).
@@ -1066,7 +1081,7 @@ bool Renderer::Impl::make_program(Program p, std::string& error) {
     int i = static_cast<int>(p);
     const char* vs = kProgramSources[i][0];
     const char* fs = kProgramSources[i][1];
-    const uint64_t key = fnv1a(fs, std::strlen(fs) + 1, fnv1a(vs, std::strlen(vs) + 1));
+    const uint64_t key = program_key(p);
     GLuint id = binaries.load(key);
     if (!id) {
         id = build_program(vs, fs, binaries.enabled(), error);
