@@ -247,6 +247,13 @@ uint64_t fnv1a(const void* data, size_t size, uint64_t h = 14695981039346656037u
     return h;
 }
 
+// A binary the driver refuses raises an error as well as failing to link: cleared, so that
+// it is not taken for a later call's (bounded: a lost context may keep reporting itself).
+void drain_gl_errors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 // Linked programs kept from run to run in the data folder. Under a software renderer
 // compiling a run's first shader costs milliseconds even where the driver keeps its own
 // cache; loading a linked binary skips the compiler. The file holds the driver it was made
@@ -299,8 +306,7 @@ class ProgramBinaries {
         glProgramBinary(p, e.format, e.bytes.data(), static_cast<GLsizei>(e.bytes.size()));
         GLint ok = 0;
         glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        drain_gl_errors();
         if (!ok) {
             glDeleteProgram(p);
             return 0;  // built from source, and replaced in the file
@@ -318,8 +324,7 @@ class ProgramBinaries {
         e.bytes.resize(static_cast<size_t>(size));
         GLsizei got = 0;
         glGetProgramBinary(program, size, &got, &e.format, e.bytes.data());
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        drain_gl_errors();
         if (got <= 0) return;
         e.bytes.resize(static_cast<size_t>(got));
         entries_[key] = std::move(e);
