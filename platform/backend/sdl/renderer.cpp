@@ -215,7 +215,8 @@ GLuint compile(GLenum kind, const char* src, std::string& error) {
     return s;
 }
 
-GLuint build_program(const char* vs, const char* fs, std::string& error) {
+// `retrievable`: the driver is asked to keep the linked program's binary for the cache.
+GLuint build_program(const char* vs, const char* fs, bool retrievable, std::string& error) {
     GLuint v = compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
     GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
@@ -223,6 +224,7 @@ GLuint build_program(const char* vs, const char* fs, std::string& error) {
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
+    if (retrievable) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -237,6 +239,183 @@ GLuint build_program(const char* vs, const char* fs, std::string& error) {
     return p;
 }
 
+// FNV-1a, 64 bits: keys and checksums of the program cache.
+uint64_t fnv1a(const void* data, size_t size, uint64_t h = 14695981039346656037ull) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+// A binary the driver refuses raises an error as well as failing to link: cleared, so that
+// it is not taken for a later call's (bounded: a lost context may keep reporting itself).
+void drain_gl_errors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// Linked programs kept from run to run in the data folder. Under a software renderer
+// compiling a run's first shader costs milliseconds even where the driver keeps its own
+// cache; loading a linked binary skips the compiler. The file holds the driver it was made
+// by (vendor, renderer, version) and, for each program, a hash of its sources, the binary's
+// format and bytes and a checksum of them. Whatever does not match, does not read whole or
+// does not link is built from source instead, and the file is written anew (a temporary
+// file renamed over it, so a run that stops half-way leaves the old one or the new one).
+//
+// Layout, in the machine's byte order: "MMPB", u32 version, u32 length + driver text,
+// u32 count, then per program: u64 source hash, u32 format, u32 size, u64 checksum, bytes.
+class ProgramBinaries {
+  public:
+    static constexpr uint32_t kVersion = 1;
+
+    // Reads the file (when there is one) for the driver of the current context, keeping
+    // the programs of the `known` source hashes: those of other builds are dropped, and
+    // leave the file the next time it is written. An empty path, or a driver without binary
+    // formats, keeps nothing.
+    void open(std::filesystem::path file, std::vector<uint64_t> known) {
+        known_ = std::move(known);
+        GLint formats = 0;
+#ifndef __EMSCRIPTEN__  // WebGL has no program binaries
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+#endif
+        if (file.empty() || formats <= 0) return;
+        file_ = std::move(file);
+        for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
+            const char* text = reinterpret_cast<const char*>(glGetString(what));
+            driver_ += text ? text : "";
+            driver_ += '\n';
+        }
+        std::ifstream in(file_, std::ios::binary);
+        if (!in) return;
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!parse(bytes)) {
+            entries_.clear();
+            log_info("renderer: the program cache " + file_.string() +
+                     " is not this driver's or is damaged; programs are built from source");
+        }
+    }
+    bool enabled() const {
+        return !file_.empty();
+    }
+    // The program kept under `key`, linked; 0 when there is none or it does not link.
+    GLuint load(uint64_t key) {
+        auto it = entries_.find(key);
+        if (it == entries_.end()) return 0;
+        const Entry& e = it->second;
+        GLuint p = glCreateProgram();
+        glProgramBinary(p, e.format, e.bytes.data(), static_cast<GLsizei>(e.bytes.size()));
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        drain_gl_errors();
+        if (!ok) {
+            glDeleteProgram(p);
+            return 0;  // built from source, and replaced in the file
+        }
+        ++loaded_;
+        return p;
+    }
+    // Keeps the binary of `program`, just linked from source, and writes the file.
+    void store(uint64_t key, GLuint program) {
+        if (!enabled()) return;
+        GLint size = 0;
+        glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &size);
+        if (size <= 0) return;
+        Entry e;
+        e.bytes.resize(static_cast<size_t>(size));
+        GLsizei got = 0;
+        glGetProgramBinary(program, size, &got, &e.format, e.bytes.data());
+        drain_gl_errors();
+        if (got <= 0) return;
+        e.bytes.resize(static_cast<size_t>(got));
+        entries_[key] = std::move(e);
+        write();
+    }
+    size_t loaded() const {
+        return loaded_;
+    }
+
+  private:
+    struct Entry {
+        GLenum format = 0;
+        std::vector<unsigned char> bytes;
+    };
+
+    bool parse(const std::string& bytes) {
+        size_t at = 0;
+        auto take = [&](void* out, size_t n) {
+            if (bytes.size() - at < n) return false;
+            std::memcpy(out, bytes.data() + at, n);
+            at += n;
+            return true;
+        };
+        char magic[4];
+        uint32_t version = 0, length = 0, count = 0;
+        if (!take(magic, 4) || std::memcmp(magic, "MMPB", 4) != 0) return false;
+        if (!take(&version, 4) || version != kVersion || !take(&length, 4)) return false;
+        if (bytes.size() - at < length || bytes.compare(at, length, driver_) != 0 ||
+            length != driver_.size())
+            return false;
+        at += length;
+        if (!take(&count, 4)) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint64_t key = 0, sum = 0;
+            uint32_t format = 0, size = 0;
+            if (!take(&key, 8) || !take(&format, 4) || !take(&size, 4) || !take(&sum, 8))
+                return false;
+            if (bytes.size() - at < size) return false;
+            Entry e;
+            e.format = format;
+            e.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+            at += size;
+            if (fnv1a(e.bytes.data(), e.bytes.size()) != sum) return false;
+            if (std::find(known_.begin(), known_.end(), key) != known_.end())
+                entries_[key] = std::move(e);
+        }
+        return at == bytes.size();
+    }
+
+    void write() const {
+        std::string out("MMPB");
+        auto put = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
+        uint32_t version = kVersion, length = static_cast<uint32_t>(driver_.size()),
+                 count = static_cast<uint32_t>(entries_.size());
+        put(&version, 4);
+        put(&length, 4);
+        out += driver_;
+        put(&count, 4);
+        for (const auto& [key, e] : entries_) {
+            uint32_t format = e.format, size = static_cast<uint32_t>(e.bytes.size());
+            uint64_t sum = fnv1a(e.bytes.data(), e.bytes.size());
+            put(&key, 8);
+            put(&format, 4);
+            put(&size, 4);
+            put(&sum, 8);
+            put(e.bytes.data(), e.bytes.size());
+        }
+        std::filesystem::path temp = file_;
+        temp += ".tmp";
+        std::error_code ec;
+        {
+            std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+            f.write(out.data(), static_cast<std::streamsize>(out.size()));
+            f.close();
+            if (!f) {
+                std::filesystem::remove(temp, ec);
+                return;  // a folder we cannot write to: programs are built each run
+            }
+        }
+        std::filesystem::rename(temp, file_, ec);
+        if (ec) std::filesystem::remove(temp, ec);
+    }
+
+    std::filesystem::path file_;
+    std::vector<uint64_t> known_;
+    std::string driver_;
+    std::unordered_map<uint64_t, Entry> entries_;
+    size_t loaded_ = 0;
+};
+
 // The programs, each compiled and linked the first time a frame draws with it: under a
 // software renderer a program costs milliseconds, and the first frames need only a few.
 enum class Program { Mesh, Particle, Flat, UiShape, UiPicture, Sky };
@@ -249,6 +428,13 @@ const std::array<std::array<const char*, 2>, kPrograms> kProgramSources{{
     {kUiVs, kUiPictureFs},
     {kSkyVs, kSkyFs},
 }};
+
+// What a program is kept under in the program file: a hash of both its sources.
+uint64_t program_key(Program p) {
+    const char* vs = kProgramSources[static_cast<int>(p)][0];
+    const char* fs = kProgramSources[static_cast<int>(p)][1];
+    return fnv1a(fs, std::strlen(fs) + 1, fnv1a(vs, std::strlen(vs) + 1));
+}
 
 // A whole file's bytes; empty when it cannot be read.
 std::vector<unsigned char> read_bytes(const std::filesystem::path& file) {
@@ -264,28 +450,70 @@ std::vector<unsigned char> read_bytes(const std::filesystem::path& file) {
 // The mipmap chain of premultiplied RGBA pixels, each level the 2 by 2 mean of the one
 // above (edge pixels repeated on odd sides). Made here rather than by the driver, which
 // under a software renderer compiles a blit program for it.
+// The texture's storage is made whole, all levels at once, before the first is filled.
 void upload_mipmaps(std::vector<uint8_t> px, int w, int h) {
+    int levels = 1;
+    while ((std::max(w, h) >> levels) > 0)
+        ++levels;
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+    std::vector<uint8_t> next;
     for (int level = 0;; ++level) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         if (w == 1 && h == 1) return;
         int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        std::vector<uint8_t> next(static_cast<size_t>(nw) * nh * 4);
+        next.resize(static_cast<size_t>(nw) * nh * 4);
+        // The four channels of a pixel at once, two by two in 16-bit lanes: a sum of four
+        // bytes and the rounding fit in a lane, so each channel comes out as it would alone.
+        constexpr uint32_t kLanes = 0x00FF00FF, kHalf = 0x00020002;
+        auto at = [](const uint8_t* row, int x) {
+            uint32_t v;
+            std::memcpy(&v, row + size_t(x) * 4, 4);
+            return v;
+        };
         for (int y = 0; y < nh; ++y) {
             const uint8_t* r0 = px.data() + size_t(std::min(2 * y, h - 1)) * w * 4;
             const uint8_t* r1 = px.data() + size_t(std::min(2 * y + 1, h - 1)) * w * 4;
             uint8_t* out = next.data() + size_t(y) * nw * 4;
             for (int x = 0; x < nw; ++x, out += 4) {
-                size_t x0 = size_t(std::min(2 * x, w - 1)) * 4,
-                       x1 = size_t(std::min(2 * x + 1, w - 1)) * 4;
-                for (int k = 0; k < 4; ++k)
-                    out[k] = static_cast<uint8_t>(
-                        (r0[x0 + k] + r0[x1 + k] + r1[x0 + k] + r1[x1 + k] + 2) / 4);
+                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                uint32_t a = at(r0, x0), b = at(r0, x1), c = at(r1, x0), d = at(r1, x1);
+                uint32_t even = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes) + kHalf;
+                uint32_t odd = ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) +
+                               ((d >> 8) & kLanes) + kHalf;
+                uint32_t v = ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
+                std::memcpy(out, &v, 4);
             }
         }
-        px = std::move(next);
+        std::swap(px, next);
         w = nw;
         h = nh;
     }
+}
+
+// Clears a texture (of pixel format GL_RED or GL_RGBA) to transparent black: drawn by the
+// driver through a framebuffer, rather than megabytes of zeros built here and copied. Where
+// the format cannot be drawn to, the zeros are uploaded after all.
+void clear_texture(GLuint texture, int width, int height, GLenum format) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        std::vector<unsigned char> zeros(static_cast<size_t>(width) * height *
+                                         (format == GL_RED ? 1 : 4));
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE,
+                        zeros.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glDeleteFramebuffers(1, &fbo);
 }
 
 struct GpuMesh {
@@ -359,8 +587,8 @@ constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedBox, MeshKind::Spikes, Mes
 static_assert(std::size(kOpaqueOrder) == kMeshKindCount, "every mesh kind is drawn");
 constexpr float kBakePx = 64.0f;
 constexpr int kAtlas = 1024;
-// The font texture: Latin-1 glyphs in its top half, glyphs of the fallback font
-// (CJK and the rest beyond Latin-1) in its lower half, each rasterised on first use.
+// The font textures, kFontTex wide and kAtlas high: one of Latin-1 glyphs and one of glyphs
+// of the fallback font (CJK and the rest beyond Latin-1), each rasterised on first use.
 constexpr int kFontTex = 2 * kAtlas;
 
 // A glyph of the fallback font in the font texture: offsets from the pen on the baseline (y
@@ -560,6 +788,7 @@ void changes(const std::vector<Drawn>& before, const std::vector<Drawn>& now,
 struct Renderer::Impl {
     std::array<GLuint, kPrograms> programs{};
     std::array<bool, kPrograms> program_failed{};
+    ProgramBinaries binaries;
     // Uniform locations, looked up once when each program is made.
     struct Locations {
         GLint sky_top = -1;
@@ -580,13 +809,17 @@ struct Renderer::Impl {
     GLuint quad_vao = 0, quad_vbo = 0, particle_instances = 0;
     GLuint flat_vao = 0, flat_vbo = 0;
     GLuint ui_vao = 0, ui_vbo = 0, font_tex = 0, sky_vao = 0;
+    // The glyphs of the fallback font, kFontTex by kAtlas like the Latin-1 texture, made
+    // with the first of them: most screens never need it.
+    GLuint fallback_tex = 0;
     std::vector<unsigned char> font_file;
     stbtt_fontinfo font{};
     // Code points 32..255, each packed and rasterised into the atlas on first use (a screen
     // needs a few dozen of them), from a packer kept open on a copy of the atlas.
     std::vector<stbtt_packedchar> glyphs;
     std::vector<bool> glyph_ready;
-    std::vector<unsigned char> latin_pixels;  // kAtlas rows of kFontTex, the texture's top
+    // The Latin-1 texture's kAtlas rows of kFontTex; the packer clears it when it starts.
+    std::unique_ptr<unsigned char[]> latin_pixels;
     stbtt_pack_context pack{};
     bool packing = false;
     // The font for everything beyond Latin-1 (fonts/wqy-microhei, from its Debian package);
@@ -599,7 +832,7 @@ struct Renderer::Impl {
     bool fallback_tried = false, has_fallback = false, told_no_fallback = false, told_full = false;
     float fallback_scale = 0;
     std::unordered_map<uint32_t, CachedGlyph> cached;
-    int shelf_x = 0, shelf_y = kAtlas, shelf_h = 0;  // where the next cached glyph goes
+    int shelf_x = 0, shelf_y = 0, shelf_h = 0;  // where the next cached glyph goes
     float ascent = 0, descent = 0;
     std::array<std::vector<Instance>, kMeshKinds> buckets;
     std::vector<Instance> shadows;
@@ -671,11 +904,15 @@ struct Renderer::Impl {
     ~Impl() {
         if (packing) stbtt_PackEnd(&pack);
     }
-    bool init(const Resources& res, std::string& error);
+    // `programs_file`: where linked programs are kept between runs (none when empty).
+    bool init(const Resources& res, const std::filesystem::path& programs_file, std::string& error);
     // A Latin-1 glyph (32..255), rasterised into the font texture the first time.
     const stbtt_packedchar& latin_glyph(uint32_t cp);
-    // The program, compiled on first use; 0 (and one error line) when it cannot be.
+    // The program, made on first use; 0 (and one error line) when it cannot be.
     GLuint program(Program p);
+    // Makes the program, from the kept binaries or else from source, and looks up its
+    // uniforms; false (and why) when it cannot be built.
+    bool make_program(Program p, std::string& error);
     // Whether the fallback font is there, reading it the first time it is asked for.
     bool load_fallback();
     void upload_mesh(MeshKind kind);
@@ -715,14 +952,16 @@ uint32_t next_code_point(std::string_view s, size_t& i) {
 
 }  // namespace
 
-bool Renderer::Impl::init(const Resources& res, std::string& error) {
+bool Renderer::Impl::init(const Resources& res, const std::filesystem::path& programs_file,
+                          std::string& error) {
+    std::vector<uint64_t> known;
+    for (int i = 0; i < kPrograms; ++i)
+        known.push_back(program_key(static_cast<Program>(i)));
+    binaries.open(programs_file, std::move(known));
     // Every frame draws the UI: its program is made now, so that a driver that cannot build
     // it fails here, with the reason.
     // (that of plain shapes; those of text and pictures are made on first use).
-    GLuint shapes = build_program(kUiVs, kUiShapeFs, error);
-    if (!shapes) return false;
-    programs[static_cast<int>(Program::UiShape)] = shapes;
-    loc.ui_shape_proj = glGetUniformLocation(shapes, "u_proj");
+    if (!make_program(Program::UiShape, error)) return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     for (int k = 0; k < kMeshKinds; ++k)
         upload_mesh(static_cast<MeshKind>(k));
@@ -781,13 +1020,12 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
         error = "cannot read font " + file->string();
         return false;
     }
-    std::vector<unsigned char> atlas(kFontTex * kFontTex);
-    latin_pixels.assign(static_cast<size_t>(kFontTex) * kAtlas, 0);
+    latin_pixels.reset(new unsigned char[static_cast<size_t>(kFontTex) * kAtlas]);
     glyphs.resize(224);
     glyph_ready.assign(224, false);
     // Packed one at a time, glyphs take more room than packed all at once: the packer has
     // the whole top half of the texture, where every Latin-1 glyph fits in any order.
-    packing = stbtt_PackBegin(&pack, latin_pixels.data(), kFontTex, kAtlas, kFontTex, 2, nullptr);
+    packing = stbtt_PackBegin(&pack, latin_pixels.get(), kFontTex, kAtlas, kFontTex, 2, nullptr);
     if (!packing) {
         error = "cannot start the font atlas";
         return false;
@@ -800,8 +1038,8 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     descent = d * s;
     glGenTextures(1, &font_tex);
     glBindTexture(GL_TEXTURE_2D, font_tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kFontTex, kFontTex, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kFontTex, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    clear_texture(font_tex, kFontTex, kAtlas, GL_RED);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -829,7 +1067,7 @@ const stbtt_packedchar& Renderer::Impl::latin_glyph(uint32_t cp) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, kFontTex);
         glTexSubImage2D(GL_TEXTURE_2D, 0, g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0, GL_RED,
-                        GL_UNSIGNED_BYTE, latin_pixels.data() + size_t(g.y0) * kFontTex + g.x0);
+                        GL_UNSIGNED_BYTE, latin_pixels.get() + size_t(g.y0) * kFontTex + g.x0);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
@@ -840,11 +1078,23 @@ GLuint Renderer::Impl::program(Program p) {
     int i = static_cast<int>(p);
     if (programs[i] || program_failed[i]) return programs[i];
     std::string error;
-    GLuint id = build_program(kProgramSources[i][0], kProgramSources[i][1], error);
+    if (!make_program(p, error)) log_error("renderer: " + error + "; what it draws is not shown");
+    return programs[i];
+}
+
+bool Renderer::Impl::make_program(Program p, std::string& error) {
+    int i = static_cast<int>(p);
+    const char* vs = kProgramSources[i][0];
+    const char* fs = kProgramSources[i][1];
+    const uint64_t key = program_key(p);
+    GLuint id = binaries.load(key);
     if (!id) {
-        log_error("renderer: " + error + "; what it draws is not shown");
-        program_failed[i] = true;
-        return 0;
+        id = build_program(vs, fs, binaries.enabled(), error);
+        if (!id) {
+            program_failed[i] = true;
+            return false;
+        }
+        binaries.store(key, id);
     }
     programs[i] = id;
     switch (p) {
@@ -876,7 +1126,7 @@ GLuint Renderer::Impl::program(Program p) {
             glUniform1i(glGetUniformLocation(id, "u_image"), 1);
             break;
     }
-    return id;
+    return true;
 }
 
 bool Renderer::Impl::load_fallback() {
@@ -966,7 +1216,7 @@ const CachedGlyph& Renderer::Impl::fallback_glyph(uint32_t cp) {
         shelf_y += shelf_h + 1;
         shelf_h = 0;
     }
-    if (shelf_y + h + 1 > kFontTex) {
+    if (shelf_y + h + 1 > kAtlas) {
         if (!told_full)
             log_error("font: no room left for more glyphs; further new characters are not drawn");
         told_full = true;
@@ -974,7 +1224,18 @@ const CachedGlyph& Renderer::Impl::fallback_glyph(uint32_t cp) {
     }
     std::vector<unsigned char> bitmap(static_cast<size_t>(w) * h);
     stbtt_MakeGlyphBitmap(&fallback, bitmap.data(), w, h, w, fallback_scale, fallback_scale, glyph);
-    glBindTexture(GL_TEXTURE_2D, font_tex);
+    if (!fallback_tex) {
+        glGenTextures(1, &fallback_tex);
+        glBindTexture(GL_TEXTURE_2D, fallback_tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kFontTex, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        clear_texture(fallback_tex, kFontTex, kAtlas, GL_RED);
+    }
+    glBindTexture(GL_TEXTURE_2D, fallback_tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, shelf_x, shelf_y, w, h, GL_RED, GL_UNSIGNED_BYTE,
                     bitmap.data());
@@ -985,9 +1246,9 @@ const CachedGlyph& Renderer::Impl::fallback_glyph(uint32_t cp) {
          float(iy1),
          g.advance,
          float(shelf_x) / kFontTex,
-         float(shelf_y) / kFontTex,
+         float(shelf_y) / kAtlas,
          float(shelf_x + w) / kFontTex,
-         float(shelf_y + h) / kFontTex,
+         float(shelf_y + h) / kAtlas,
          true};
     shelf_x += w + 1;
     shelf_h = std::max(shelf_h, h);
@@ -1112,6 +1373,7 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
         uint32_t cp = next_code_point(s, i);
         if (cp < 32) continue;
         stbtt_aligned_quad q;
+        GLuint texture;
         if (cp >= 256) {
             if (!load_fallback()) {
                 if (!told_no_fallback)
@@ -1122,13 +1384,15 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
                 continue;
             }
             const CachedGlyph& g = fallback_glyph(cp);
+            texture = fallback_tex;
             q = {pen + g.x0, g.y0, g.s0, g.t0, pen + g.x1, g.y1, g.s1, g.t1};
             pen += g.advance;
             if (!g.drawn) continue;
         } else {
             latin_glyph(cp);
-            stbtt_GetPackedQuad(glyphs.data(), kFontTex, kFontTex, static_cast<int>(cp - 32), &pen,
+            stbtt_GetPackedQuad(glyphs.data(), kFontTex, kAtlas, static_cast<int>(cp - 32), &pen,
                                 &dummy_y, &q, 0);
+            texture = font_tex;
         }
         float x0 = x + q.x0 * scale, x1 = x + q.x1 * scale;
         float y0 = baseline - q.y1 * scale, y1 = baseline - q.y0 * scale;
@@ -1140,7 +1404,7 @@ float Renderer::Impl::line(std::string_view s, float font_size, TextAlign align,
         UiVertex a = v(x0, y0, q.s0, q.t1), b = v(x1, y0, q.s1, q.t1), cc = v(x1, y1, q.s1, q.t0),
                  d = v(x0, y1, q.s0, q.t0);
         ui.insert(ui.end(), {a, b, cc, a, cc, d});
-        add_piece(Program::UiPicture, font_tex);
+        add_piece(Program::UiPicture, texture);
     }
     return x + width;
 }
@@ -1197,7 +1461,9 @@ GLuint Renderer::Impl::texture_id(const std::shared_ptr<const Texture>& t) {
         g.id = 0;
         return 0;
     }
-    if (!g.id) glGenTextures(1, &g.id);
+    // A new texture for every upload: the storage of one is fixed at its first.
+    if (g.id) glDeleteTextures(1, &g.id);
+    glGenTextures(1, &g.id);
     g.serial = picture_serial = ++uploads;
     // Premultiplied, so that filtering never bleeds the colour of see-through pixels.
     std::vector<uint8_t> px = t->rgba();
@@ -1233,13 +1499,21 @@ Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::create(Engine& engine, std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer(engine));
-    if (!r->impl_->init(engine.resources(), error)) return nullptr;
+    // Beside the settings store: the game's own data folder (none for a store in memory,
+    // whose path names no folder).
+    std::filesystem::path data = engine.store().path().parent_path();
+    std::filesystem::path programs = data.empty() ? data : data / "gl_programs.bin";
+    if (!r->impl_->init(engine.resources(), programs, error)) return nullptr;
     r->impl_->text_entry = std::make_unique<TextEntry>(engine);
     return r;
 }
 
 size_t Renderer::texture_count() const {
     return impl_->textures.size();
+}
+
+size_t Renderer::programs_loaded() const {
+    return impl_->binaries.loaded();
 }
 
 size_t Renderer::program_count() const {
@@ -1773,7 +2047,8 @@ void Renderer::Impl::paint(const PixelRect* clip) {
                 }
                 if (run.program == Program::UiPicture) {
                     glBindTexture(GL_TEXTURE_2D, run.texture);
-                    glUniform1f(loc.ui_picture_coverage, run.texture == font_tex ? 1.0f : 0.0f);
+                    bool glyphs = run.texture == font_tex || run.texture == fallback_tex;
+                    glUniform1f(loc.ui_picture_coverage, glyphs ? 1.0f : 0.0f);
                 }
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
                              static_cast<GLsizei>(run.end - run.first));

@@ -52,8 +52,11 @@ class Renderer : public System {
     const Stats& stats() const { return stats_; }
     // Pictures held on the GPU; a picture's copy is freed once nobody holds its texture.
     size_t texture_count() const;
-    // Shader programs made so far: each is compiled the first time a frame draws with it.
+    // Shader programs made so far: each is made the first time a frame draws with it.
     size_t program_count() const;
+    // Of those, the ones loaded as linked binaries kept in the data folder
+    // (gl_programs.bin, beside the store) by an earlier run on the same driver.
+    size_t programs_loaded() const;
 
   private:
     explicit Renderer(Engine& engine);
