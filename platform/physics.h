@@ -5,11 +5,14 @@
 // where it was to where it is and reports each trigger it entered, in path order.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/occupancy_grid.h"
 #include "platform/system.h"
@@ -92,14 +95,27 @@ class PhysicsWorld : public System {
     // The nearest enabled collider on `mask` that the ray reaches within `max_distance`.
     // A collider that contains the origin is not hit, nor one the ray starts on the surface of
     // and leaves at once.
-    std::optional<RaycastHit> raycast(Vector3 origin, Vector3 direction, float max_distance,
-                                      LayerMask mask = kAllLayers) const;
+    [[gnu::always_inline]] std::optional<RaycastHit> raycast(Vector3 origin, Vector3 direction,
+                                                             float max_distance,
+                                                             LayerMask mask = kAllLayers) const {
+        // Inline for the common case, a ray along a grid axis over an up-to-date grid with no
+        // body on the mask (the mower's casts between its moves): no call, and the caller
+        // computes only the parts of the hit it reads.
+        if (quick_ && changes_seen_ == GameObject::changes()) {
+            std::optional<RaycastHit> out;
+            if (quick_cast(origin, direction, max_distance, mask, out) != Quick::Walk) return out;
+        }
+        return raycast_walk(origin, direction, max_distance, mask);
+    }
 
     void physics(float dt) override;
     void set_cell_size(float s);
     // Off: rays along a grid axis take the general cell walk too (the reference the axis
     // walk over the occupancy grid is checked against). On by default.
-    void set_axis_walk(bool on) { axis_walk_ = on; }
+    void set_axis_walk(bool on) {
+        axis_walk_ = on;
+        quick_ = false;
+    }
 
     size_t collider_count() const { return colliders_.size() + bodies_.size(); }
 
@@ -110,27 +126,134 @@ class PhysicsWorld : public System {
     struct Entry {
         BoxCollider* collider;
         Bounds bounds;  // cached when enabled (bodies read theirs fresh)
+        // Live (enabled, active, not destroyed) when the grid last looked: only live boxes
+        // count in the occupancy and the cells' lone boxes.
+        bool live = true;
     };
+    // What an axis ray needs of a cell holding exactly one live box, in one place: the box
+    // and its bounds. `box` is null when the cell holds none or several.
+    struct CellBox {
+        BoxCollider* box = nullptr;
+        Bounds bounds{};
+    };
+    enum class Quick { Miss, Hit, Walk };
     struct Contact {
         Handle body, trigger;
         friend bool operator==(const Contact&, const Contact&) = default;
     };
 
+    // Something the quick axis cast relies on changed: the grid is built again before the
+    // next query.
+    void invalidate() {
+        grid_dirty_ = true;
+        quick_ = false;
+    }
+    // raycast() past the inline axis case: brings the grid up to date, then the axis walk
+    // or the general walk.
+    std::optional<RaycastHit> raycast_walk(Vector3 origin, Vector3 direction, float max_distance,
+                                           LayerMask mask) const;
+    template <int A>
+    static float coord(const Vector3& v) {
+        if constexpr (A == 0) return v.x;
+        if constexpr (A == 1) return v.y;
+        if constexpr (A == 2) return v.z;
+    }
+    // floor() for the grid's small coordinates, without a library call.
+    static int ifloor(float v) {
+        int i = static_cast<int>(v);
+        return i - (v < static_cast<float>(i));
+    }
     void add(BoxCollider& c);
     void remove(BoxCollider& c);
     void refresh(BoxCollider& c);
     void rebuild_grid() const;
-    // Refills the occupancy grid from the cells' colliders and their layers now.
+    // Brings the grid, the cells' lone boxes, the occupancy and the bodies' layers up to date
+    // with what changed since the last query.
+    void update_grid() const;
+    // Drops from the cells the boxes that stopped being live (or takes back those live
+    // again) since the grid last looked; only their cells are worked out again.
+    void update_liveness() const;
+    // The lone box and the occupancy of cell (x, y, z), from its live boxes.
+    void fill_cell(int x, int y, int z) const;
+    // Refills the occupancy grid from the cells' live colliders and their layers now.
     void fill_occupancy() const;
     // A fresh mark for "this box was tested already" in one query.
     void next_stamp() const;
     // The general cast: bodies, then the statics' cells along the ray (a unit `dir`).
     void raycast_cells(Vector3 origin, Vector3 dir, float max_distance, LayerMask mask,
                        std::optional<RaycastHit>& out) const;
-    // The cast of a ray along a grid axis over the statics alone; false when `dir` is not
-    // a unit vector along an axis.
-    bool cast_along_axis(Vector3 origin, Vector3 dir, float max_distance, LayerMask mask,
-                         std::optional<RaycastHit>& out) const;
+    // The common axis ray over the statics alone (a grid whose cell size is a power of two
+    // and whose lines fit in one word): the first occupied cell on the line holds one box
+    // that the ray enters from outside, or nothing is in reach. Walk when the answer needs
+    // the full walk (several boxes, a box beside the line or around the origin). The same
+    // cells, reach and tests as walk_axis, so the answers are the same to the bit.
+    // quick_axis for a unit `dir` along a grid axis and a mask with no body on it.
+    [[gnu::always_inline]] Quick quick_cast(Vector3 origin, Vector3 dir, float max_distance,
+                                            LayerMask mask, std::optional<RaycastHit>& out) const {
+        if (mask & body_layers_) return Quick::Walk;
+        if (dir.y == 0 && dir.z == 0 && std::fabs(dir.x) == 1.0f)
+            return quick_axis<0>(origin, dir, max_distance, mask, out);
+        if (dir.x == 0 && dir.y == 0 && std::fabs(dir.z) == 1.0f)
+            return quick_axis<2>(origin, dir, max_distance, mask, out);
+        if (dir.x == 0 && dir.z == 0 && std::fabs(dir.y) == 1.0f)
+            return quick_axis<1>(origin, dir, max_distance, mask, out);
+        return Quick::Walk;
+    }
+    template <int A>
+    [[gnu::always_inline]] Quick quick_axis(Vector3 origin, Vector3 dir, float max_distance,
+                                            LayerMask mask, std::optional<RaycastHit>& out) const {
+        constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
+        const float inv = cell_inverse_;
+        const float oa = coord<A>(origin), ob = coord<B>(origin), oc = coord<C>(origin);
+        const float la = coord<A>(grid_min_);
+        const float rb = (ob - coord<B>(grid_min_)) * inv, rc = (oc - coord<C>(grid_min_)) * inv;
+        // Beside the grid no static is in reach. Within it the cell is the truncation, as
+        // the coordinates are not negative.
+        if (!(rb >= 0 && rb <= counts_[B] && rc >= 0 && rc <= counts_[C])) return Quick::Miss;
+        const int cb = std::min(static_cast<int>(rb), n(B) - 1);
+        const int cc = std::min(static_cast<int>(rc), n(C) - 1);
+        // The first cell on the line, or the grid's edge when the ray comes in from outside.
+        const float ra = (oa - la) * inv;
+        const bool up = coord<A>(dir) > 0;
+        int ca;
+        if (ra < 0) {
+            if (!up) return Quick::Miss;
+            ca = 0;
+        } else if (ra < counts_[A]) {
+            ca = static_cast<int>(ra);
+        } else {
+            if (up) return Quick::Miss;
+            ca = n(A) - 1;
+        }
+        // The scan runs to the grid's edge: a box in a cell past walk_axis's last one is more
+        // than a cell beyond the reach, and is refused below just as walk_axis stops short.
+        const uint64_t bits = occupancy_.template line<A>(cb, cc, mask);
+        constexpr uint64_t kAll = ~uint64_t{0};
+        const uint64_t ahead = bits & (up ? kAll << ca : kAll >> (63 - ca));
+        if (!ahead) return Quick::Miss;
+        const int cell = up ? std::countr_zero(ahead) : 63 - std::countl_zero(ahead);
+        const CellBox& lone = cell_boxes_[cell * stride(A) + cb * stride(B) + cc * stride(C)];
+        const Bounds& bx = lone.bounds;
+        if (!lone.box || ob < coord<B>(bx.min) || ob > coord<B>(bx.max) || oc < coord<C>(bx.min) ||
+            oc > coord<C>(bx.max)) [[unlikely]]
+            return Quick::Walk;
+        // Entry and exit along the ray, as the general slab test works them out.
+        const float ta = up ? coord<A>(bx.min) - oa : oa - coord<A>(bx.max);
+        const float tb = up ? coord<A>(bx.max) - oa : oa - coord<A>(bx.min);
+        const float edge = la + static_cast<float>(cell + up) * cell_size_;
+        const float t_edge = up ? edge - oa : oa - edge;  // nothing past the cell is nearer
+        if (ta > 0.0f && ta <= max_distance && ta <= tb && ta <= t_edge) [[likely]] {
+            const float s = up ? -1.0f : 1.0f;
+            out.emplace(
+                RaycastHit{lone.box, ta, origin + dir * ta,
+                           Vector3{A == 0 ? s : 0.0f, A == 1 ? s : 0.0f, A == 2 ? s : 0.0f}});
+            return Quick::Hit;
+        }
+        if (ta > max_distance && t_edge > max_distance) return Quick::Miss;
+        return Quick::Walk;
+    }
+    int n(int a) const { return a == 0 ? nx_ : (a == 1 ? ny_ : nz_); }
+    int stride(int a) const { return a == 0 ? 1 : (a == 1 ? nx_ : nxy_); }
     // The walk of a ray along grid axis A (what the mower casts): from occupied cell to
     // occupied cell of the ray's layers on one line, a one-dimensional test per box there.
     // `sign` is the ray's direction on the axis. Updates `best`/`hit`/`entry_axis` when it
@@ -183,6 +306,17 @@ class PhysicsWorld : public System {
     // The grid's cells by layer, filled with the grid and again when any layer changes.
     mutable OccupancyGrid occupancy_;
     mutable uint64_t occupancy_layer_changes_ = 0;
+    mutable uint64_t changes_seen_ = 0;    // GameObject::changes() when the grid last looked
+    mutable int nxy_ = 0;                  // cells in one z layer
+    mutable float counts_[3] = {0, 0, 0};  // nx_, ny_, nz_ as floats
+    // The inline axis cast may run: the grid and the bodies' layers are up to date (as of
+    // changes_seen_), and the grid suits it.
+    mutable bool quick_ = false;
+    mutable std::vector<CellBox> cell_boxes_;  // per cell, parallel to cell_start_
+    // Layers of the body objects' colliders: an axis ray whose mask misses them all needs
+    // no body tests.
+    mutable LayerMask body_layers_ = 0;
+    mutable bool bodies_dirty_ = true;
 };
 
 }  // namespace platform
