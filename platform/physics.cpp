@@ -288,17 +288,36 @@ void PhysicsWorld::rebuild_grid() const {
     for (size_t i = 0; i < colliders_.size(); ++i)
         for_span(spans_[i], [&](int c) { cell_items_[fill_[c]++] = static_cast<uint32_t>(i); });
     cell_boxes_.assign(ncells, CellBox{});
-    for (size_t c = 0; c < ncells; ++c) {
-        const Entry* lone = nullptr;
-        int live = 0;
-        for (uint32_t k = cell_start_[c]; k < cell_start_[c + 1]; ++k)
-            if (const Entry& e = colliders_[cell_items_[k]]; e.live) {
-                lone = &e;
-                ++live;
+    for (int z = 0, c = 0; z < nz_; ++z)
+        for (int y = 0; y < ny_; ++y)
+            for (int x = 0; x < nx_; ++x, ++c) {
+                const Entry* lone = nullptr;
+                int live = 0;
+                for (uint32_t k = cell_start_[c]; k < cell_start_[c + 1]; ++k)
+                    if (const Entry& e = colliders_[cell_items_[k]]; e.live) {
+                        lone = &e;
+                        ++live;
+                    }
+                if (live == 1) cell_boxes_[c] = cell_box(*lone, x, y, z);
             }
-        if (live == 1) cell_boxes_[c] = {lone->collider, lone->bounds};
-    }
     fill_occupancy();
+}
+
+PhysicsWorld::CellBox PhysicsWorld::cell_box(const Entry& e, int x, int y, int z) const {
+    CellBox out{e.collider, e.bounds, 0};
+    const int cell[3] = {x, y, z};
+    const float lo[3] = {e.bounds.min.x, e.bounds.min.y, e.bounds.min.z};
+    const float hi[3] = {e.bounds.max.x, e.bounds.max.y, e.bounds.max.z};
+    for (int a = 0; a < 3; ++a) {
+        if (!(lo[a] <= hi[a])) continue;  // the entry would not come before the exit
+        // The cell's edges as walk_axis works them out.
+        const float g = axis(grid_min_, a);
+        const float near_edge = g + static_cast<float>(cell[a]) * cell_size_;
+        const float far_edge = g + static_cast<float>(cell[a] + 1) * cell_size_;
+        if (lo[a] <= far_edge) out.faces |= face_bit(a, true);
+        if (hi[a] >= near_edge) out.faces |= face_bit(a, false);
+    }
+    return out;
 }
 
 void PhysicsWorld::fill_cell(int x, int y, int z) const {
@@ -312,7 +331,7 @@ void PhysicsWorld::fill_cell(int x, int y, int z) const {
             lone = &e;
             ++live;
         }
-    cell_boxes_[c] = live == 1 ? CellBox{lone->collider, lone->bounds} : CellBox{};
+    cell_boxes_[c] = live == 1 ? cell_box(*lone, x, y, z) : CellBox{};
 }
 
 void PhysicsWorld::update_liveness() const {

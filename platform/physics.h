@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -101,9 +102,10 @@ class PhysicsWorld : public System {
         // Inline for the common case, a ray along a grid axis over an up-to-date grid with no
         // body on the mask (the mower's casts between its moves): no call, and the caller
         // computes only the parts of the hit it reads.
-        if (quick_ && changes_seen_ == GameObject::changes()) {
+        if (quick_ && changes_seen_ == GameObject::changes()) [[likely]] {
             std::optional<RaycastHit> out;
-            if (quick_cast(origin, direction, max_distance, mask, out) != Quick::Walk) return out;
+            if (quick_cast(origin, direction, max_distance, mask, out) != Quick::Walk) [[likely]]
+                return out;
         }
         return raycast_walk(origin, direction, max_distance, mask);
     }
@@ -130,11 +132,14 @@ class PhysicsWorld : public System {
         // count in the occupancy and the cells' lone boxes.
         bool live = true;
     };
-    // What an axis ray needs of a cell holding exactly one live box, in one place: the box
-    // and its bounds. `box` is null when the cell holds none or several.
+    // What an axis ray needs of a cell holding exactly one live box, in one place: the box,
+    // its bounds, and per axis and way (face_bit) whether its near face is no further than
+    // the cell's far edge and before its far face. No bits when the cell holds none or
+    // several.
     struct CellBox {
         BoxCollider* box = nullptr;
         Bounds bounds{};
+        uint8_t faces = 0;
     };
     enum class Quick { Miss, Hit, Walk };
     struct Contact {
@@ -173,6 +178,8 @@ class PhysicsWorld : public System {
     // Drops from the cells the boxes that stopped being live (or takes back those live
     // again) since the grid last looked; only their cells are worked out again.
     void update_liveness() const;
+    // The cell's record of `e` as its lone box.
+    CellBox cell_box(const Entry& e, int x, int y, int z) const;
     // The lone box and the occupancy of cell (x, y, z), from its live boxes.
     void fill_cell(int x, int y, int z) const;
     // Refills the occupancy grid from the cells' live colliders and their layers now.
@@ -183,29 +190,36 @@ class PhysicsWorld : public System {
     void raycast_cells(Vector3 origin, Vector3 dir, float max_distance, LayerMask mask,
                        std::optional<RaycastHit>& out) const;
     // The common axis ray over the statics alone (a grid whose cell size is a power of two
-    // and whose lines fit in one word): the first occupied cell on the line holds one box
-    // that the ray enters from outside, or nothing is in reach. Walk when the answer needs
-    // the full walk (several boxes, a box beside the line or around the origin). The same
-    // cells, reach and tests as walk_axis, so the answers are the same to the bit.
-    // quick_axis for a unit `dir` along a grid axis and a mask with no body on it.
+    // and whose lines fit in one word), for a unit `dir` along a grid axis and a mask with
+    // no body on it: the first occupied cell on the line holds one box that the ray enters
+    // from outside, or nothing is in reach. Walk when the answer needs the full walk
+    // (several boxes, a box beside the line or around the origin, anything else).
     [[gnu::always_inline]] Quick quick_cast(Vector3 origin, Vector3 dir, float max_distance,
                                             LayerMask mask, std::optional<RaycastHit>& out) const {
         if (mask & body_layers_) return Quick::Walk;
-        if (dir.y == 0 && dir.z == 0 && std::fabs(dir.x) == 1.0f)
-            return quick_axis<0>(origin, dir, max_distance, mask, out);
-        if (dir.x == 0 && dir.y == 0 && std::fabs(dir.z) == 1.0f)
-            return quick_axis<2>(origin, dir, max_distance, mask, out);
-        if (dir.x == 0 && dir.z == 0 && std::fabs(dir.y) == 1.0f)
-            return quick_axis<1>(origin, dir, max_distance, mask, out);
+        // By the bits: a unit axis vector is one component of +-1 and two of +-0.
+        const uint32_t x = std::bit_cast<uint32_t>(dir.x), y = std::bit_cast<uint32_t>(dir.y),
+                       z = std::bit_cast<uint32_t>(dir.z);
+        constexpr uint32_t kPlus = 0x3f800000u, kMinus = 0xbf800000u;
+        if (((y | z) << 1) == 0) {
+            if (x == kPlus) return quick_axis<0, true>(origin, dir, max_distance, mask, out);
+            if (x == kMinus) return quick_axis<0, false>(origin, dir, max_distance, mask, out);
+        } else if (((x | y) << 1) == 0) {
+            if (z == kPlus) return quick_axis<2, true>(origin, dir, max_distance, mask, out);
+            if (z == kMinus) return quick_axis<2, false>(origin, dir, max_distance, mask, out);
+        } else if (((x | z) << 1) == 0) {
+            if (y == kPlus) return quick_axis<1, true>(origin, dir, max_distance, mask, out);
+            if (y == kMinus) return quick_axis<1, false>(origin, dir, max_distance, mask, out);
+        }
         return Quick::Walk;
     }
-    template <int A>
+    // The same cells, reach and tests as walk_axis, so the answers are the same to the bit.
+    template <int A, bool Up>
     [[gnu::always_inline]] Quick quick_axis(Vector3 origin, Vector3 dir, float max_distance,
                                             LayerMask mask, std::optional<RaycastHit>& out) const {
         constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
         const float inv = cell_inverse_;
         const float oa = coord<A>(origin), ob = coord<B>(origin), oc = coord<C>(origin);
-        const float la = coord<A>(grid_min_);
         const float rb = (ob - coord<B>(grid_min_)) * inv, rc = (oc - coord<C>(grid_min_)) * inv;
         // Beside the grid no static is in reach. Within it the cell is the truncation, as
         // the coordinates are not negative.
@@ -213,45 +227,44 @@ class PhysicsWorld : public System {
         const int cb = std::min(static_cast<int>(rb), n(B) - 1);
         const int cc = std::min(static_cast<int>(rc), n(C) - 1);
         // The first cell on the line, or the grid's edge when the ray comes in from outside.
-        const float ra = (oa - la) * inv;
-        const bool up = coord<A>(dir) > 0;
+        const float ra = (oa - coord<A>(grid_min_)) * inv;
         int ca;
         if (ra < 0) {
-            if (!up) return Quick::Miss;
+            if (!Up) return Quick::Miss;
             ca = 0;
         } else if (ra < counts_[A]) {
             ca = static_cast<int>(ra);
         } else {
-            if (up) return Quick::Miss;
+            if (Up) return Quick::Miss;
             ca = n(A) - 1;
         }
         // The scan runs to the grid's edge: a box in a cell past walk_axis's last one is more
         // than a cell beyond the reach, and is refused below just as walk_axis stops short.
         const uint64_t bits = occupancy_.template line<A>(cb, cc, mask);
         constexpr uint64_t kAll = ~uint64_t{0};
-        const uint64_t ahead = bits & (up ? kAll << ca : kAll >> (63 - ca));
+        const uint64_t ahead = bits & (Up ? kAll << ca : kAll >> (63 - ca));
         if (!ahead) return Quick::Miss;
-        const int cell = up ? std::countr_zero(ahead) : 63 - std::countl_zero(ahead);
+        const int cell = Up ? std::countr_zero(ahead) : 63 - std::countl_zero(ahead);
         const CellBox& lone = cell_boxes_[cell * stride(A) + cb * stride(B) + cc * stride(C)];
         const Bounds& bx = lone.bounds;
-        if (!lone.box || ob < coord<B>(bx.min) || ob > coord<B>(bx.max) || oc < coord<C>(bx.min) ||
-            oc > coord<C>(bx.max)) [[unlikely]]
+        if (!(lone.faces & face_bit(A, Up)) || ob < coord<B>(bx.min) || ob > coord<B>(bx.max) ||
+            oc < coord<C>(bx.min) || oc > coord<C>(bx.max)) [[unlikely]]
             return Quick::Walk;
-        // Entry and exit along the ray, as the general slab test works them out.
-        const float ta = up ? coord<A>(bx.min) - oa : oa - coord<A>(bx.max);
-        const float tb = up ? coord<A>(bx.max) - oa : oa - coord<A>(bx.min);
-        const float edge = la + static_cast<float>(cell + up) * cell_size_;
-        const float t_edge = up ? edge - oa : oa - edge;  // nothing past the cell is nearer
-        if (ta > 0.0f && ta <= max_distance && ta <= tb && ta <= t_edge) [[likely]] {
-            const float s = up ? -1.0f : 1.0f;
+        // Entry along the ray, as the general slab test works it out; the face bit says it
+        // is no further than the cell's far edge and before the exit.
+        const float ta = Up ? coord<A>(bx.min) - oa : oa - coord<A>(bx.max);
+        if (ta > 0.0f && ta <= max_distance) [[likely]] {
+            const float s = Up ? -1.0f : 1.0f;
             out.emplace(
                 RaycastHit{lone.box, ta, origin + dir * ta,
                            Vector3{A == 0 ? s : 0.0f, A == 1 ? s : 0.0f, A == 2 ? s : 0.0f}});
             return Quick::Hit;
         }
-        if (ta > max_distance && t_edge > max_distance) return Quick::Miss;
+        // Past the reach, and so is the cell's far edge: walk_axis would stop here too.
+        if (ta > max_distance) return Quick::Miss;
         return Quick::Walk;
     }
+    static constexpr uint8_t face_bit(int axis, bool up) { return uint8_t(1u << (2 * axis + up)); }
     int n(int a) const { return a == 0 ? nx_ : (a == 1 ? ny_ : nz_); }
     int stride(int a) const { return a == 0 ? 1 : (a == 1 ? nx_ : nxy_); }
     // The walk of a ray along grid axis A (what the mower casts): from occupied cell to
