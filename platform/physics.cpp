@@ -2,6 +2,7 @@
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -132,7 +133,7 @@ void PhysicsWorld::add(BoxCollider& c) {
         c.index_ = static_cast<int>(bodies_.size());
         bodies_.push_back(&c);
         bodies_dirty_ = true;
-        quick_ = false;
+        fresh_ = quick_ = false;
         return;
     }
     c.index_ = static_cast<int>(colliders_.size());
@@ -151,7 +152,7 @@ void PhysicsWorld::remove(BoxCollider& c) {
         bodies_[i]->index_ = static_cast<int>(i);
         bodies_.pop_back();
         bodies_dirty_ = true;
-        quick_ = false;
+        fresh_ = quick_ = false;
     } else {
         colliders_[i] = colliders_.back();
         colliders_[i].collider->index_ = static_cast<int>(i);
@@ -241,7 +242,9 @@ void PhysicsWorld::rebuild_grid() const {
         nx_ = ny_ = nz_ = 0;
         cell_start_.assign(1, 0);
         cell_items_.clear();
-        cell_boxes_.clear();
+        lone_.clear();
+        for (auto& f : faces_)
+            f.clear();
         fill_occupancy();
         return;
     }
@@ -287,7 +290,11 @@ void PhysicsWorld::rebuild_grid() const {
     fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
     for (size_t i = 0; i < colliders_.size(); ++i)
         for_span(spans_[i], [&](int c) { cell_items_[fill_[c]++] = static_cast<uint32_t>(i); });
-    cell_boxes_.assign(ncells, CellBox{});
+    lone_.assign(ncells, nullptr);
+    for (int a = 0; a < 3; ++a) {
+        faces_[a].assign(2 * ncells, std::numeric_limits<float>::quiet_NaN());
+        fill_cell_ranges(a);
+    }
     for (int z = 0, c = 0; z < nz_; ++z)
         for (int y = 0; y < ny_; ++y)
             for (int x = 0; x < nx_; ++x, ++c) {
@@ -298,26 +305,94 @@ void PhysicsWorld::rebuild_grid() const {
                         lone = &e;
                         ++live;
                     }
-                if (live == 1) cell_boxes_[c] = cell_box(*lone, x, y, z);
+                if (live == 1) set_lone(static_cast<size_t>(c), x, y, z, lone);
             }
     fill_occupancy();
 }
 
-PhysicsWorld::CellBox PhysicsWorld::cell_box(const Entry& e, int x, int y, int z) const {
-    CellBox out{e.collider, e.bounds, 0};
-    const int cell[3] = {x, y, z};
-    const float lo[3] = {e.bounds.min.x, e.bounds.min.y, e.bounds.min.z};
-    const float hi[3] = {e.bounds.max.x, e.bounds.max.y, e.bounds.max.z};
-    for (int a = 0; a < 3; ++a) {
-        if (!(lo[a] <= hi[a])) continue;  // the entry would not come before the exit
-        // The cell's edges as walk_axis works them out.
-        const float g = axis(grid_min_, a);
-        const float near_edge = g + static_cast<float>(cell[a]) * cell_size_;
-        const float far_edge = g + static_cast<float>(cell[a] + 1) * cell_size_;
-        if (lo[a] <= far_edge) out.faces |= face_bit(a, true);
-        if (hi[a] >= near_edge) out.faces |= face_bit(a, false);
+void PhysicsWorld::fill_cell_ranges(int a) const {
+    const int n = a == 0 ? nx_ : (a == 1 ? ny_ : nz_);
+    const float g = axis(grid_min_, a);
+    bands_[a].resize(2 * static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        bands_[a][2 * static_cast<size_t>(k)] = g + static_cast<float>(k) * cell_size_;
+        bands_[a][2 * static_cast<size_t>(k) + 1] = g + static_cast<float>(k + 1) * cell_size_;
     }
-    return out;
+}
+
+void PhysicsWorld::fill_ahead(LayerMask mask) const {
+    ahead_mask_ = mask;
+    const int n[3] = {nx_, ny_, nz_};
+    for (int a = 0; a < 3; ++a) {
+        const int b = (a + 1) % 3, d = (a + 2) % 3;
+        const size_t along = static_cast<size_t>(a == 0 ? 1 : (a == 1 ? nx_ : nxy_));
+        std::vector<float>& face = ahead_[a];
+        std::vector<uint32_t>& cell = ahead_cell_[a];
+        face.resize(faces_[a].size());
+        cell.resize(faces_[a].size());
+        int at[3];
+        for (at[d] = 0; at[d] < n[d]; ++at[d])
+            for (at[b] = 0; at[b] < n[b]; ++at[b]) {
+                at[a] = 0;
+                const size_t first =
+                    static_cast<size_t>(at[0] + at[1] * nx_) + static_cast<size_t>(at[2]) * nxy_;
+                const uint64_t bits = a == 0   ? occupancy_.line<0>(at[b], at[d], mask)
+                                      : a == 1 ? occupancy_.line<1>(at[b], at[d], mask)
+                                               : occupancy_.line<2>(at[b], at[d], mask);
+                // Down the line for rays going up, then up it for rays going down.
+                float next = kNothingAhead;
+                uint32_t next_cell = 0;
+                for (int k = n[a] - 1; k >= 0; --k) {
+                    const size_t c = first + static_cast<size_t>(k) * along;
+                    if (bits >> k & 1) {
+                        next = faces_[a][2 * c + 1];
+                        next_cell = static_cast<uint32_t>(c);
+                    }
+                    face[2 * c + 1] = next;
+                    cell[2 * c + 1] = next_cell;
+                }
+                next = -kNothingAhead;
+                next_cell = 0;
+                for (int k = 0; k < n[a]; ++k) {
+                    const size_t c = first + static_cast<size_t>(k) * along;
+                    if (bits >> k & 1) {
+                        next = faces_[a][2 * c];
+                        next_cell = static_cast<uint32_t>(c);
+                    }
+                    face[2 * c] = next;
+                    cell[2 * c] = next_cell;
+                }
+            }
+    }
+}
+
+void PhysicsWorld::set_lone(size_t c, int x, int y, int z, const Entry* e) const {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    lone_[c] = e ? e->collider : nullptr;
+    const int cell[3] = {x, y, z};
+    for (int a = 0; a < 3; ++a) {
+        float up = nan, down = nan;
+        if (e) {
+            const int b = (a + 1) % 3, d = (a + 2) % 3;
+            const Bounds& bx = e->bounds;
+            auto covers = [&](int across) {
+                const size_t k = static_cast<size_t>(cell[across]);
+                return axis(bx.min, across) <= bands_[across][2 * k] &&
+                       axis(bx.max, across) >= bands_[across][2 * k + 1];
+            };
+            const float lo = axis(bx.min, a), hi = axis(bx.max, a);
+            if (covers(b) && covers(d) && lo <= hi) {  // the entry comes before the exit
+                // The cell's edges as walk_axis works them out.
+                const float g = axis(grid_min_, a);
+                const float near_edge = g + static_cast<float>(cell[a]) * cell_size_;
+                const float far_edge = g + static_cast<float>(cell[a] + 1) * cell_size_;
+                if (lo <= far_edge) up = lo;
+                if (hi >= near_edge) down = hi;
+            }
+        }
+        faces_[a][2 * c + 1] = up;
+        faces_[a][2 * c] = down;
+    }
 }
 
 void PhysicsWorld::fill_cell(int x, int y, int z) const {
@@ -331,7 +406,7 @@ void PhysicsWorld::fill_cell(int x, int y, int z) const {
             lone = &e;
             ++live;
         }
-    cell_boxes_[c] = live == 1 ? cell_box(*lone, x, y, z) : CellBox{};
+    set_lone(c, x, y, z, live == 1 ? lone : nullptr);
 }
 
 void PhysicsWorld::update_liveness() const {
@@ -363,8 +438,11 @@ void PhysicsWorld::update_grid() const {
         for (const BoxCollider* b : bodies_)
             body_layers_ |= layer_bit(b->game_object().layer());
     }
-    quick_ = axis_walk_ && nx_ > 0 && cell_inverse_ != 0.0f && occupancy_.one_word_lines(0) &&
-             occupancy_.one_word_lines(1) && occupancy_.one_word_lines(2);
+    ahead_mask_ = 0;  // built again for the next quick cast
+    quick_ = false;
+    fresh_ = true;
+    scan_ok_ = axis_walk_ && nx_ > 0 && cell_inverse_ != 0.0f && occupancy_.one_word_lines(0) &&
+               occupancy_.one_word_lines(1) && occupancy_.one_word_lines(2);
 }
 
 void PhysicsWorld::fill_occupancy() const {
@@ -469,10 +547,20 @@ std::optional<RaycastHit> PhysicsWorld::raycast_walk(Vector3 origin, Vector3 dir
         unit = false;
     }
     if (!(max_distance >= 0.0f)) return out;
-    bool tried = quick_ && changes_seen_ == GameObject::changes() && unit;  // by raycast()
-    if (!quick_ || changes_seen_ != GameObject::changes()) update_grid();
-    if (quick_ && !tried && quick_cast(origin, dir, max_distance, mask, out) != Quick::Walk)
-        return out;
+    // What raycast() tried already.
+    const bool tried =
+        quick_ && changes_seen_ == GameObject::changes() && unit && mask == ahead_mask_;
+    if (!fresh_ || changes_seen_ != GameObject::changes()) update_grid();
+    if (scan_ok_ && !tried) {
+        if (!quick_ && !(mask & body_layers_)) {
+            fill_ahead(mask);
+            quick_ = true;
+        }
+        const Quick q = quick_ && mask == ahead_mask_
+                            ? quick_cast<true>(origin, dir, max_distance, mask, out)
+                            : quick_cast<false>(origin, dir, max_distance, mask, out);
+        if (q != Quick::Walk) return out;
+    }
     raycast_cells(origin, dir, max_distance, mask, out);
     return out;
 }

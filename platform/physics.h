@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -102,9 +103,10 @@ class PhysicsWorld : public System {
         // Inline for the common case, a ray along a grid axis over an up-to-date grid with no
         // body on the mask (the mower's casts between its moves): no call, and the caller
         // computes only the parts of the hit it reads.
-        if (quick_ && changes_seen_ == GameObject::changes()) [[likely]] {
+        if (quick_ && changes_seen_ == GameObject::changes() && mask == ahead_mask_) [[likely]] {
             std::optional<RaycastHit> out;
-            if (quick_cast(origin, direction, max_distance, mask, out) != Quick::Walk) [[likely]]
+            if (quick_cast<true>(origin, direction, max_distance, mask, out) != Quick::Walk)
+                [[likely]]
                 return out;
         }
         return raycast_walk(origin, direction, max_distance, mask);
@@ -116,7 +118,7 @@ class PhysicsWorld : public System {
     // walk over the occupancy grid is checked against). On by default.
     void set_axis_walk(bool on) {
         axis_walk_ = on;
-        quick_ = false;
+        fresh_ = quick_ = false;
     }
 
     size_t collider_count() const { return colliders_.size() + bodies_.size(); }
@@ -132,15 +134,6 @@ class PhysicsWorld : public System {
         // count in the occupancy and the cells' lone boxes.
         bool live = true;
     };
-    // What an axis ray needs of a cell holding exactly one live box, in one place: the box,
-    // its bounds, and per axis and way (face_bit) whether its near face is no further than
-    // the cell's far edge and before its far face. No bits when the cell holds none or
-    // several.
-    struct CellBox {
-        BoxCollider* box = nullptr;
-        Bounds bounds{};
-        uint8_t faces = 0;
-    };
     enum class Quick { Miss, Hit, Walk };
     struct Contact {
         Handle body, trigger;
@@ -151,7 +144,7 @@ class PhysicsWorld : public System {
     // next query.
     void invalidate() {
         grid_dirty_ = true;
-        quick_ = false;
+        fresh_ = quick_ = false;
     }
     // raycast() past the inline axis case: brings the grid up to date, then the axis walk
     // or the general walk.
@@ -178,8 +171,14 @@ class PhysicsWorld : public System {
     // Drops from the cells the boxes that stopped being live (or takes back those live
     // again) since the grid last looked; only their cells are worked out again.
     void update_liveness() const;
-    // The cell's record of `e` as its lone box.
-    CellBox cell_box(const Entry& e, int x, int y, int z) const;
+    // What the quick axis cast reads of cell (x, y, z) (index c): `e` is its lone live box,
+    // or null.
+    void set_lone(size_t c, int x, int y, int z, const Entry* e) const;
+    // The extent along axis `a` of each cell along it (bands_).
+    void fill_cell_ranges(int a) const;
+    // The ahead_ table for `mask`.
+    void fill_ahead(LayerMask mask) const;
+    static constexpr float kNothingAhead = std::numeric_limits<float>::infinity();
     // The lone box and the occupancy of cell (x, y, z), from its live boxes.
     void fill_cell(int x, int y, int z) const;
     // Refills the occupancy grid from the cells' live colliders and their layers now.
@@ -194,6 +193,9 @@ class PhysicsWorld : public System {
     // no body on it: the first occupied cell on the line holds one box that the ray enters
     // from outside, or nothing is in reach. Walk when the answer needs the full walk
     // (several boxes, a box beside the line or around the origin, anything else).
+    // With `Ahead` the first box ahead comes from the ahead_ table (built for ahead_mask_,
+    // which `mask` is), else from a bit scan over the line.
+    template <bool Ahead>
     [[gnu::always_inline]] Quick quick_cast(Vector3 origin, Vector3 dir, float max_distance,
                                             LayerMask mask, std::optional<RaycastHit>& out) const {
         if (mask & body_layers_) return Quick::Walk;
@@ -202,30 +204,40 @@ class PhysicsWorld : public System {
                        z = std::bit_cast<uint32_t>(dir.z);
         constexpr uint32_t kPlus = 0x3f800000u, kMinus = 0xbf800000u;
         if (((y | z) << 1) == 0) {
-            if (x == kPlus) return quick_axis<0, true>(origin, dir, max_distance, mask, out);
-            if (x == kMinus) return quick_axis<0, false>(origin, dir, max_distance, mask, out);
+            if (x == kPlus) return quick_axis<0, true, Ahead>(origin, dir, max_distance, mask, out);
+            if (x == kMinus)
+                return quick_axis<0, false, Ahead>(origin, dir, max_distance, mask, out);
         } else if (((x | y) << 1) == 0) {
-            if (z == kPlus) return quick_axis<2, true>(origin, dir, max_distance, mask, out);
-            if (z == kMinus) return quick_axis<2, false>(origin, dir, max_distance, mask, out);
+            if (z == kPlus) return quick_axis<2, true, Ahead>(origin, dir, max_distance, mask, out);
+            if (z == kMinus)
+                return quick_axis<2, false, Ahead>(origin, dir, max_distance, mask, out);
         } else if (((x | z) << 1) == 0) {
-            if (y == kPlus) return quick_axis<1, true>(origin, dir, max_distance, mask, out);
-            if (y == kMinus) return quick_axis<1, false>(origin, dir, max_distance, mask, out);
+            if (y == kPlus) return quick_axis<1, true, Ahead>(origin, dir, max_distance, mask, out);
+            if (y == kMinus)
+                return quick_axis<1, false, Ahead>(origin, dir, max_distance, mask, out);
         }
         return Quick::Walk;
     }
     // The same cells, reach and tests as walk_axis, so the answers are the same to the bit.
-    template <int A, bool Up>
+    template <int A, bool Up, bool Ahead>
     [[gnu::always_inline]] Quick quick_axis(Vector3 origin, Vector3 dir, float max_distance,
                                             LayerMask mask, std::optional<RaycastHit>& out) const {
         constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
         const float inv = cell_inverse_;
         const float oa = coord<A>(origin), ob = coord<B>(origin), oc = coord<C>(origin);
+        // The line's cell across: any coordinate (NaN too) gives a cell in the grid, and the ray is
+        // answered here only when it starts within that cell's extent across: the faces are
+        // worked out for rays from there. A ray beside the grid takes the walk.
         const float rb = (ob - coord<B>(grid_min_)) * inv, rc = (oc - coord<C>(grid_min_)) * inv;
-        // Beside the grid no static is in reach. Within it the cell is the truncation, as
-        // the coordinates are not negative.
-        if (!(rb >= 0 && rb <= counts_[B] && rc >= 0 && rc <= counts_[C])) return Quick::Miss;
-        const int cb = std::min(static_cast<int>(rb), n(B) - 1);
-        const int cc = std::min(static_cast<int>(rc), n(C) - 1);
+        const int cb =
+            std::min(static_cast<int>(std::min(counts_[B], std::max(0.0f, rb))), n(B) - 1);
+        const int cc =
+            std::min(static_cast<int>(std::min(counts_[C], std::max(0.0f, rc))), n(C) - 1);
+        const float* band_b = bands_[B].data() + 2 * cb;
+        const float* band_c = bands_[C].data() + 2 * cc;
+        if (!(ob >= band_b[0] && ob <= band_b[1] && oc >= band_c[0] && oc <= band_c[1]))
+            [[unlikely]]
+            return Quick::Walk;
         // The first cell on the line, or the grid's edge when the ray comes in from outside.
         const float ra = (oa - coord<A>(grid_min_)) * inv;
         int ca;
@@ -238,25 +250,31 @@ class PhysicsWorld : public System {
             if (Up) return Quick::Miss;
             ca = n(A) - 1;
         }
-        // The scan runs to the grid's edge: a box in a cell past walk_axis's last one is more
-        // than a cell beyond the reach, and is refused below just as walk_axis stops short.
-        const uint64_t bits = occupancy_.template line<A>(cb, cc, mask);
-        constexpr uint64_t kAll = ~uint64_t{0};
-        const uint64_t ahead = bits & (Up ? kAll << ca : kAll >> (63 - ca));
-        if (!ahead) return Quick::Miss;
-        const int cell = Up ? std::countr_zero(ahead) : 63 - std::countl_zero(ahead);
-        const CellBox& lone = cell_boxes_[cell * stride(A) + cb * stride(B) + cc * stride(C)];
-        const Bounds& bx = lone.bounds;
-        if (!(lone.faces & face_bit(A, Up)) || ob < coord<B>(bx.min) || ob > coord<B>(bx.max) ||
-            oc < coord<C>(bx.min) || oc > coord<C>(bx.max)) [[unlikely]]
-            return Quick::Walk;
-        // Entry along the ray, as the general slab test works it out; the face bit says it
-        // is no further than the cell's far edge and before the exit.
-        const float ta = Up ? coord<A>(bx.min) - oa : oa - coord<A>(bx.max);
-        if (ta > 0.0f && ta <= max_distance) [[likely]] {
+        const size_t from = static_cast<size_t>(ca * stride(A) + cb * stride(B) + cc * stride(C));
+        float face;  // the near face of the first box ahead, NaN or infinite
+        size_t c;    // its cell
+        if constexpr (Ahead) {
+            face = ahead_[A][2 * from + Up];
+            c = ahead_cell_[A][2 * from + Up];
+        } else {
+            // The scan runs to the grid's edge: a box in a cell past walk_axis's last one is
+            // more than a cell beyond the reach, and is refused below just as walk_axis stops
+            // short.
+            const uint64_t bits = occupancy_.template line<A>(cb, cc, mask);
+            constexpr uint64_t kAll = ~uint64_t{0};
+            const uint64_t ahead = bits & (Up ? kAll << ca : kAll >> (63 - ca));
+            if (!ahead) return Quick::Miss;
+            const int cell = Up ? std::countr_zero(ahead) : 63 - std::countl_zero(ahead);
+            c = from + static_cast<size_t>((cell - ca) * stride(A));
+            face = faces_[A][2 * c + Up];
+        }
+        // Entry along the ray, as the general slab test works it out; the face is NaN where
+        // the cell cannot answer alone, infinite where nothing is ahead.
+        const float ta = Up ? face - oa : oa - face;
+        if (ta > 0.0f && ta <= max_distance && ta < kNothingAhead) [[likely]] {
             const float s = Up ? -1.0f : 1.0f;
             out.emplace(
-                RaycastHit{lone.box, ta, origin + dir * ta,
+                RaycastHit{lone_[c], ta, origin + dir * ta,
                            Vector3{A == 0 ? s : 0.0f, A == 1 ? s : 0.0f, A == 2 ? s : 0.0f}});
             return Quick::Hit;
         }
@@ -264,7 +282,6 @@ class PhysicsWorld : public System {
         if (ta > max_distance) return Quick::Miss;
         return Quick::Walk;
     }
-    static constexpr uint8_t face_bit(int axis, bool up) { return uint8_t(1u << (2 * axis + up)); }
     int n(int a) const { return a == 0 ? nx_ : (a == 1 ? ny_ : nz_); }
     int stride(int a) const { return a == 0 ? 1 : (a == 1 ? nx_ : nxy_); }
     // The walk of a ray along grid axis A (what the mower casts): from occupied cell to
@@ -322,10 +339,29 @@ class PhysicsWorld : public System {
     mutable uint64_t changes_seen_ = 0;    // GameObject::changes() when the grid last looked
     mutable int nxy_ = 0;                  // cells in one z layer
     mutable float counts_[3] = {0, 0, 0};  // nx_, ny_, nz_ as floats
-    // The inline axis cast may run: the grid and the bodies' layers are up to date (as of
-    // changes_seen_), and the grid suits it.
+    // The grid and the bodies' layers are up to date as of changes_seen_.
+    mutable bool fresh_ = false;
+    // And the grid suits the quick axis cast (a cell size that is a power of two, lines of
+    // one word each, the axis walk on).
+    mutable bool scan_ok_ = false;
+    // And the ahead_ table is built: the inline cast may run (for ahead_mask_).
     mutable bool quick_ = false;
-    mutable std::vector<CellBox> cell_boxes_;  // per cell, parallel to cell_start_
+    // Per axis a and cell c, for an axis ray in the cell: faces_[a][2c + 1] the lower face
+    // along a of the cell's lone live box (rays going up a), [2c] its upper face (rays going
+    // down). NaN unless that face answers the ray alone: a lone live box, the face no
+    // further than the cell's far edge, and the box covering the cell's extent across (so
+    // a ray starting within that extent meets it).
+    mutable std::vector<float> faces_[3];
+    mutable std::vector<BoxCollider*> lone_;  // per cell: its lone live box, or null
+    // Per axis, each cell's extent along it: bands_[a][2k] .. bands_[a][2k + 1].
+    mutable std::vector<float> bands_[3];
+    // For rays on ahead_mask_ (one mask with no body on it, the first the quick cast met
+    // since the grid last changed; 0 for none): per axis a, cell c and way (as faces_), the
+    // face of the first cell at or past c along a that holds a box on the mask, infinite
+    // where there is none, and that cell (ahead_cell_).
+    mutable LayerMask ahead_mask_ = 0;
+    mutable std::vector<float> ahead_[3];
+    mutable std::vector<uint32_t> ahead_cell_[3];
     // Layers of the body objects' colliders: an axis ray whose mask misses them all needs
     // no body tests.
     mutable LayerMask body_layers_ = 0;

@@ -233,7 +233,7 @@ TEST_F(PhysicsTest, AxisRaysHitWhatTheGeneralWalkHits) {
             std::string where = "from " + std::to_string(o.x) + "," + std::to_string(o.y) + "," +
                                 std::to_string(o.z) + " dir " + std::to_string(dir.x) + "," +
                                 std::to_string(dir.y) + "," + std::to_string(dir.z) + " length " +
-                                std::to_string(length);
+                                std::to_string(length) + " mask " + std::to_string(mask);
             if (general)
                 where += " general " + std::to_string(general->distance) + " box at " +
                          std::to_string(general->collider->world_bounds().min.x) + "," +
