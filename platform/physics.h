@@ -198,7 +198,8 @@ class PhysicsWorld : public System {
     template <bool Ahead>
     [[gnu::always_inline]] Quick quick_cast(Vector3 origin, Vector3 dir, float max_distance,
                                             LayerMask mask, std::optional<RaycastHit>& out) const {
-        if (mask & body_layers_) return Quick::Walk;
+        // The ahead table is only built for a mask with no body on it.
+        if (!Ahead && (mask & body_layers_)) return Quick::Walk;
         // By the bits: a unit axis vector is one component of +-1 and two of +-0.
         const uint32_t x = std::bit_cast<uint32_t>(dir.x), y = std::bit_cast<uint32_t>(dir.y),
                        z = std::bit_cast<uint32_t>(dir.z);
@@ -230,9 +231,9 @@ class PhysicsWorld : public System {
         // worked out for rays from there. A ray beside the grid takes the walk.
         const float rb = (ob - coord<B>(grid_min_)) * inv, rc = (oc - coord<C>(grid_min_)) * inv;
         const int cb =
-            std::min(static_cast<int>(std::min(counts_[B], std::max(0.0f, rb))), n(B) - 1);
+            std::min(static_cast<int>(std::min(counts_[B], rb > 0.0f ? rb : 0.0f)), n(B) - 1);
         const int cc =
-            std::min(static_cast<int>(std::min(counts_[C], std::max(0.0f, rc))), n(C) - 1);
+            std::min(static_cast<int>(std::min(counts_[C], rc > 0.0f ? rc : 0.0f)), n(C) - 1);
         const float* band_b = bands_[B].data() + 2 * cb;
         const float* band_c = bands_[C].data() + 2 * cc;
         if (!(ob >= band_b[0] && ob <= band_b[1] && oc >= band_c[0] && oc <= band_c[1]))
