@@ -1,6 +1,8 @@
 // Ray casts against a wall grid and swept trigger contacts.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -22,6 +24,16 @@ class Toucher : public Component {
     void on_trigger_enter(GameObject& other) override {
         out->push_back(game_object().name() + "<" + other.name());
         if (hide_other) other.set_active(false);
+    }
+};
+
+// Casts a ray along x from the world's origin when it is disabled, and keeps the answer.
+class DisableCaster : public Component {
+  public:
+    std::optional<float>* out = nullptr;
+    void on_disable() override {
+        auto hit = PhysicsWorld::of(engine()).raycast({0, 0, 0}, {1, 0, 0}, 50, layer_bit(8));
+        *out = hit ? std::optional<float>(hit->distance) : std::nullopt;
     }
 };
 
@@ -52,6 +64,20 @@ class PhysicsTest : public EngineTest {
         return m;
     }
     PhysicsWorld& world() { return PhysicsWorld::of(engine); }
+    // The axis walk's answer and the general walk's, which must be the same to the bit.
+    std::optional<RaycastHit> both_walks(Vector3 from, Vector3 dir, float length,
+                                         LayerMask mask) {
+        auto fast = world().raycast(from, dir, length, mask);
+        world().set_axis_walk(false);
+        auto general = world().raycast(from, dir, length, mask);
+        world().set_axis_walk(true);
+        EXPECT_EQ(fast.has_value(), general.has_value());
+        if (fast && general) {
+            EXPECT_EQ(fast->collider, general->collider);
+            EXPECT_EQ(fast->distance, general->distance);
+        }
+        return fast;
+    }
 
     GameObject* walls = &GameObject::create("walls");
     GameObject* grass = &GameObject::create("grass");
@@ -283,4 +309,96 @@ TEST_F(PhysicsTest, AxisRaysHitWhatTheGeneralWalkHits) {
         frames(1);
     }
     EXPECT_GT(hits, compared / 10);  // the boards are dense enough that many rays hit
+}
+
+// A wall changed between two casts of the same frame (destroyed, hidden, disabled, moved to
+// another layer or place, a new one beyond the grid) is seen by the next cast, by the quick
+// axis cast as by the general walk, and still after the frame ends. The corridor runs along
+// x at z = 0: walls at 3 and 6, one at 0,10 so the grid is wider than the corridor.
+TEST_F(PhysicsTest, AxisRaysSeeWallsChangedBetweenCasts) {
+    const LayerMask walls_only = layer_bit(kWallLayer);
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& three)> change;
+        std::optional<float> from_origin;  // the cast along +x from 0,0,0 afterwards
+    };
+    auto moved_to = [](float x) {
+        return [x](GameObject& w) {
+            w.transform().local_position = {x, 0, 0};
+            w.get_component<BoxCollider>()->refresh();
+        };
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject&) {}, 2.5f},
+        {"destroyed", [&](GameObject& w) { engine.destroy(w); }, 5.5f},
+        {"its collider destroyed",
+         [&](GameObject& w) { engine.destroy(*w.get_component<BoxCollider>()); }, 5.5f},
+        {"hidden", [](GameObject& w) { w.set_active(false); }, 5.5f},
+        {"its parent hidden", [](GameObject& w) { w.parent()->set_active(false); }, std::nullopt},
+        {"collider disabled",
+         [](GameObject& w) { w.get_component<BoxCollider>()->set_enabled(false); }, 5.5f},
+        {"off the mask", [](GameObject& w) { w.set_layer(2); }, 5.5f},
+        {"off the mask and back",
+         [](GameObject& w) {
+             w.set_layer(2);
+             w.set_layer(kWallLayer);
+         },
+         2.5f},
+        {"moved nearer", moved_to(1), 0.5f},
+        {"moved past the other", moved_to(8), 5.5f},
+        {"rearmed nearer", [&](GameObject& w) { engine.rearm(w, {2, 0, 0}, Quaternion{}); }, 1.5f},
+        {"made longer, back to 1",
+         [](GameObject& w) {
+             w.get_component<BoxCollider>()->size = {5, 1, 1};
+             w.get_component<BoxCollider>()->refresh();
+         },
+         0.5f},
+        {"a wall beyond the grid behind the origin",
+         [&](GameObject&) { wall(-40, 0); }, 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& root = GameObject::create("corridor");
+        GameObject* saved = walls;
+        walls = &root;
+        GameObject& three = wall(3, 0);
+        wall(6, 0);
+        wall(0, 10);
+        walls = saved;
+        // Both quick tables built and used before the change.
+        ASSERT_FLOAT_EQ(both_walks({0, 0, 0}, {1, 0, 0}, 50, walls_only)->distance, 2.5f);
+        ASSERT_FLOAT_EQ(both_walks({5, 0, 0}, {-1, 0, 0}, 50, kAllLayers)->distance, 1.5f);
+        c.change(three);
+        for (int frame = 0; frame < 2; ++frame) {
+            auto hit = both_walks({0, 0, 0}, {1, 0, 0}, 50, walls_only);
+            ASSERT_EQ(hit.has_value(), c.from_origin.has_value()) << "frame " << frame;
+            if (hit) {
+                EXPECT_FLOAT_EQ(hit->distance, *c.from_origin) << "frame " << frame;
+            }
+            // From the far side, on every layer.
+            both_walks({7.5f, 0, 0}, {-1, 0, 0}, 50, kAllLayers);
+            frames(1);
+        }
+        engine.destroy(root);
+        for (GameObject* o : {GameObject::find("wall -40,0")})
+            if (o) engine.destroy(*o);
+        frames(1);
+    }
+}
+
+// A component whose object is being hidden may cast before the object's collider has been
+// told: the hidden wall is not hit.
+TEST_F(PhysicsTest, AWallBeingHiddenIsNotHitFromItsOwnHooks) {
+    wall(6, 0);
+    GameObject& w = GameObject::create("hiding", walls);
+    w.set_layer(kWallLayer);
+    w.transform().local_position = {3, 0, 0};
+    std::optional<float> seen = -1.0f;
+    w.add_component<DisableCaster>().out = &seen;  // before the collider: disabled first
+    w.add_component<BoxCollider>();
+    ASSERT_FLOAT_EQ(world().raycast({0, 0, 0}, {1, 0, 0}, 50, layer_bit(kWallLayer))->distance,
+                    2.5f);
+    w.set_active(false);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_FLOAT_EQ(*seen, 5.5f);
 }
