@@ -323,6 +323,7 @@ TEST_F(PhysicsTest, AxisRaysHitWhatTheGeneralWalkHits) {
                 if (roll == 3) box.is_trigger = pick(0, 1);  // a trigger is hit too
                 if (roll == 4) box.size = {1, 1, 3};         // over three cells along z
                 if (roll == 5) box.size = {2.5f, 1, 2.5f};   // over its neighbours
+                box.refresh();  // a static box keeps the bounds it was enabled with
                 placed.push_back(&w);
             }
         if (pick(0, 1)) {  // a body among the walls, on a layer some masks take
