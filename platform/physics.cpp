@@ -438,8 +438,7 @@ void PhysicsWorld::update_grid() const {
         for (const BoxCollider* b : bodies_)
             body_layers_ |= layer_bit(b->game_object().layer());
     }
-    ahead_mask_ = 0;  // built again for the next quick cast
-    quick_ = false;
+    quick_ = false;  // the ahead table is built again for the next quick cast
     fresh_ = true;
     scan_ok_ = axis_walk_ && nx_ > 0 && cell_inverse_ != 0.0f && occupancy_.one_word_lines(0) &&
                occupancy_.one_word_lines(1) && occupancy_.one_word_lines(2);

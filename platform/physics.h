@@ -1,8 +1,10 @@
 // Physics queries and trigger contacts. Box colliders are axis-aligned boxes (a rotated
 // object uses the bounds of its rotated box). Colliders without a body are static: they
 // live in a dense uniform grid that is rebuilt when the set changes, so a ray walks only the
-// cells it crosses. Objects with a PhysicsBody move; every physics step sweeps each body from
-// where it was to where it is and reports each trigger it entered, in path order.
+// cells it crosses; a ray along a grid axis is mostly answered inline from what the grid
+// keeps per cell (the face of the first box ahead). Objects with a PhysicsBody move; every physics
+// step sweeps each body from where it was to where it is and reports each trigger it entered, in
+// path order.
 #pragma once
 
 #include <algorithm>
@@ -226,9 +228,9 @@ class PhysicsWorld : public System {
         constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
         const float inv = cell_inverse_;
         const float oa = coord<A>(origin), ob = coord<B>(origin), oc = coord<C>(origin);
-        // The line's cell across: any coordinate (NaN too) gives a cell in the grid, and the ray is
-        // answered here only when it starts within that cell's extent across: the faces are
-        // worked out for rays from there. A ray beside the grid takes the walk.
+        // The line's cell across: any coordinate (NaN too) gives a cell in the grid, and the
+        // ray is answered here only when it starts within that cell's extent across, where
+        // the faces were worked out for. A ray beside the grid takes the walk.
         const float rb = (ob - coord<B>(grid_min_)) * inv, rc = (oc - coord<C>(grid_min_)) * inv;
         const int cb =
             std::min(static_cast<int>(std::min(counts_[B], rb > 0.0f ? rb : 0.0f)), n(B) - 1);
