@@ -225,8 +225,6 @@ void PhysicsWorld::rebuild_grid() const {
     // Anything destroyed, hidden or moved to another layer from here on is seen by the next
     // query's look.
     changes_seen_ = GameObject::changes();
-    for (Entry& e : const_cast<std::vector<Entry>&>(colliders_))
-        e.live = e.collider->is_active_and_enabled();
     seen_.assign(colliders_.size(), 0);
     stamp_ = 0;
     Bounds all{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}};
@@ -242,9 +240,7 @@ void PhysicsWorld::rebuild_grid() const {
         nx_ = ny_ = nz_ = 0;
         cell_start_.assign(1, 0);
         cell_items_.clear();
-        lone_.clear();
-        for (auto& f : faces_)
-            f.clear();
+        faces_ready_ = false;
         fill_occupancy();
         return;
     }
@@ -290,6 +286,24 @@ void PhysicsWorld::rebuild_grid() const {
     fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
     for (size_t i = 0; i < colliders_.size(); ++i)
         for_span(spans_[i], [&](int c) { cell_items_[fill_[c]++] = static_cast<uint32_t>(i); });
+    faces_ready_ = false;  // worked out for the next quick cast
+    // One pass over the cells: each box's liveness (read with its layer, from the same
+    // objects) and the occupancy.
+    occupancy_layer_changes_ = GameObject::layer_changes();
+    occupancy_.reset(nx_, ny_, nz_);
+    for (int z = 0, c = 0; z < nz_; ++z)
+        for (int y = 0; y < ny_; ++y)
+            for (int x = 0; x < nx_; ++x, ++c)
+                for (uint32_t k = cell_start_[c]; k < cell_start_[c + 1]; ++k) {
+                    Entry& e = const_cast<Entry&>(colliders_[cell_items_[k]]);
+                    e.live = e.collider->is_active_and_enabled();
+                    if (e.live) occupancy_.set(x, y, z, e.collider->game_object().layer());
+                }
+}
+
+void PhysicsWorld::fill_faces() const {
+    faces_ready_ = true;
+    const size_t ncells = static_cast<size_t>(nx_) * ny_ * nz_;
     lone_.assign(ncells, nullptr);
     for (int a = 0; a < 3; ++a) {
         faces_[a].assign(2 * ncells, std::numeric_limits<float>::quiet_NaN());
@@ -307,7 +321,6 @@ void PhysicsWorld::rebuild_grid() const {
                     }
                 if (live == 1) set_lone(static_cast<size_t>(c), x, y, z, lone);
             }
-    fill_occupancy();
 }
 
 void PhysicsWorld::fill_cell_ranges(int a) const {
@@ -369,29 +382,29 @@ void PhysicsWorld::fill_ahead(LayerMask mask) const {
 void PhysicsWorld::set_lone(size_t c, int x, int y, int z, const Entry* e) const {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     lone_[c] = e ? e->collider : nullptr;
+    if (!e) {
+        for (auto& f : faces_)
+            f[2 * c] = f[2 * c + 1] = nan;
+        return;
+    }
     const int cell[3] = {x, y, z};
+    const Bounds& bx = e->bounds;
+    const float lo[3] = {bx.min.x, bx.min.y, bx.min.z}, hi[3] = {bx.max.x, bx.max.y, bx.max.z};
+    // The cell's edges as walk_axis works them out, and whether the box covers the cell's
+    // extent along each axis.
+    float near_edge[3], far_edge[3];
+    bool covers[3];
     for (int a = 0; a < 3; ++a) {
-        float up = nan, down = nan;
-        if (e) {
-            const int b = (a + 1) % 3, d = (a + 2) % 3;
-            const Bounds& bx = e->bounds;
-            auto covers = [&](int across) {
-                const size_t k = static_cast<size_t>(cell[across]);
-                return axis(bx.min, across) <= bands_[across][2 * k] &&
-                       axis(bx.max, across) >= bands_[across][2 * k + 1];
-            };
-            const float lo = axis(bx.min, a), hi = axis(bx.max, a);
-            if (covers(b) && covers(d) && lo <= hi) {  // the entry comes before the exit
-                // The cell's edges as walk_axis works them out.
-                const float g = axis(grid_min_, a);
-                const float near_edge = g + static_cast<float>(cell[a]) * cell_size_;
-                const float far_edge = g + static_cast<float>(cell[a] + 1) * cell_size_;
-                if (lo <= far_edge) up = lo;
-                if (hi >= near_edge) down = hi;
-            }
-        }
-        faces_[a][2 * c + 1] = up;
-        faces_[a][2 * c] = down;
+        near_edge[a] = bands_[a][2 * static_cast<size_t>(cell[a])];
+        far_edge[a] = bands_[a][2 * static_cast<size_t>(cell[a]) + 1];
+        covers[a] = lo[a] <= near_edge[a] && hi[a] >= far_edge[a];
+    }
+    for (int a = 0; a < 3; ++a) {
+        // Across the ray the box covers the cell, and along it the entry comes before the
+        // exit.
+        const bool across = covers[(a + 1) % 3] && covers[(a + 2) % 3] && lo[a] <= hi[a];
+        faces_[a][2 * c + 1] = across && lo[a] <= far_edge[a] ? lo[a] : nan;
+        faces_[a][2 * c] = across && hi[a] >= near_edge[a] ? hi[a] : nan;
     }
 }
 
@@ -406,7 +419,7 @@ void PhysicsWorld::fill_cell(int x, int y, int z) const {
             lone = &e;
             ++live;
         }
-    set_lone(c, x, y, z, live == 1 ? lone : nullptr);
+    if (faces_ready_) set_lone(c, x, y, z, live == 1 ? lone : nullptr);
 }
 
 void PhysicsWorld::update_liveness() const {
@@ -442,6 +455,7 @@ void PhysicsWorld::update_grid() const {
     fresh_ = true;
     scan_ok_ = axis_walk_ && nx_ > 0 && cell_inverse_ != 0.0f && occupancy_.one_word_lines(0) &&
                occupancy_.one_word_lines(1) && occupancy_.one_word_lines(2);
+    if (scan_ok_ && !faces_ready_) fill_faces();
 }
 
 void PhysicsWorld::fill_occupancy() const {

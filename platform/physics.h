@@ -176,6 +176,8 @@ class PhysicsWorld : public System {
     // What the quick axis cast reads of cell (x, y, z) (index c): `e` is its lone live box,
     // or null.
     void set_lone(size_t c, int x, int y, int z, const Entry* e) const;
+    // lone_, faces_ and bands_ for the whole grid (the first quick cast after a build).
+    void fill_faces() const;
     // The extent along axis `a` of each cell along it (bands_).
     void fill_cell_ranges(int a) const;
     // The ahead_ table for `mask`.
@@ -356,6 +358,7 @@ class PhysicsWorld : public System {
     // a ray starting within that extent meets it).
     mutable std::vector<float> faces_[3];
     mutable std::vector<BoxCollider*> lone_;  // per cell: its lone live box, or null
+    mutable bool faces_ready_ = false;        // lone_, faces_ and bands_ fit the grid
     // Per axis, each cell's extent along it: bands_[a][2k] .. bands_[a][2k + 1].
     mutable std::vector<float> bands_[3];
     // For rays on ahead_mask_ (one mask with no body on it, the first the quick cast met
