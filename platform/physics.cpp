@@ -549,8 +549,10 @@ template <int A>
     }
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast_walk(Vector3 origin, Vector3 direction,
-                                                     float max_distance, LayerMask mask) const {
+std::optional<RaycastHit> PhysicsWorld::raycast_walk(float ox, float oy, float oz, float dx,
+                                                     float dy, float dz, float max_distance,
+                                                     LayerMask mask) const {
+    const Vector3 origin{ox, oy, oz}, direction{dx, dy, dz};
     std::optional<RaycastHit> out;  // the one result object, built in place
     Vector3 dir = direction;
     bool unit = true;                         // `dir` is the caller's

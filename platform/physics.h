@@ -111,7 +111,8 @@ class PhysicsWorld : public System {
                 [[likely]]
                 return out;
         }
-        return raycast_walk(origin, direction, max_distance, mask);
+        return raycast_walk(origin.x, origin.y, origin.z, direction.x, direction.y, direction.z,
+                            max_distance, mask);
     }
 
     void physics(float dt) override;
@@ -149,9 +150,10 @@ class PhysicsWorld : public System {
         fresh_ = quick_ = false;
     }
     // raycast() past the inline axis case: brings the grid up to date, then the axis walk
-    // or the general walk.
-    std::optional<RaycastHit> raycast_walk(Vector3 origin, Vector3 direction, float max_distance,
-                                           LayerMask mask) const;
+    // or the general walk. (The vectors come as floats, each in its own register: the
+    // inline caller then keeps no packed copies of them for this call.)
+    std::optional<RaycastHit> raycast_walk(float ox, float oy, float oz, float dx, float dy,
+                                           float dz, float max_distance, LayerMask mask) const;
     template <int A>
     static float coord(const Vector3& v) {
         if constexpr (A == 0) return v.x;
@@ -230,14 +232,14 @@ class PhysicsWorld : public System {
         constexpr int B = (A + 1) % 3, C = (A + 2) % 3;
         const float inv = cell_inverse_;
         const float oa = coord<A>(origin), ob = coord<B>(origin), oc = coord<C>(origin);
-        // The line's cell across: any coordinate (NaN too) gives a cell in the grid, and the
-        // ray is answered here only when it starts within that cell's extent across, where
-        // the faces were worked out for. A ray beside the grid takes the walk.
+        // The line's cell across: any coordinate past the grid's low edge gives a cell in the
+        // grid, and the ray is answered here only when it starts within that cell's extent
+        // across, where the faces were worked out for. A ray beside the grid takes the walk.
         const float rb = (ob - coord<B>(grid_min_)) * inv, rc = (oc - coord<C>(grid_min_)) * inv;
-        const int cb =
-            std::min(static_cast<int>(std::min(counts_[B], rb > 0.0f ? rb : 0.0f)), n(B) - 1);
-        const int cc =
-            std::min(static_cast<int>(std::min(counts_[C], rc > 0.0f ? rc : 0.0f)), n(C) - 1);
+        if (!(rb >= 0 && rc >= 0)) [[unlikely]]
+            return Quick::Walk;
+        const int cb = std::min(static_cast<int>(std::min(counts_[B], rb)), n(B) - 1);
+        const int cc = std::min(static_cast<int>(std::min(counts_[C], rc)), n(C) - 1);
         const float* band_b = bands_[B].data() + 2 * cb;
         const float* band_c = bands_[C].data() + 2 * cc;
         if (!(ob >= band_b[0] && ob <= band_b[1] && oc >= band_c[0] && oc <= band_c[1]))
