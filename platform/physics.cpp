@@ -2,7 +2,6 @@
 #include "platform/physics.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 

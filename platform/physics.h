@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -160,6 +161,12 @@ class PhysicsWorld : public System {
         if constexpr (A == 1) return v.y;
         if constexpr (A == 2) return v.z;
     }
+    // A float's bits (std::bit_cast, which the browser build's library lacks).
+    static uint32_t bits_of(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
     // floor() for the grid's small coordinates, without a library call.
     static int ifloor(float v) {
         int i = static_cast<int>(v);
@@ -207,8 +214,7 @@ class PhysicsWorld : public System {
         // The ahead table is only built for a mask with no body on it.
         if (!Ahead && (mask & body_layers_)) return Quick::Walk;
         // By the bits: a unit axis vector is one component of +-1 and two of +-0.
-        const uint32_t x = std::bit_cast<uint32_t>(dir.x), y = std::bit_cast<uint32_t>(dir.y),
-                       z = std::bit_cast<uint32_t>(dir.z);
+        const uint32_t x = bits_of(dir.x), y = bits_of(dir.y), z = bits_of(dir.z);
         constexpr uint32_t kPlus = 0x3f800000u, kMinus = 0xbf800000u;
         if (((y | z) << 1) == 0) {
             if (x == kPlus) return quick_axis<0, true, Ahead>(origin, dir, max_distance, mask, out);
