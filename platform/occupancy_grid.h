@@ -65,6 +65,18 @@ class OccupancyGrid {
         return -1;
     }
 
+    // The cells holding a layer of `mask` on a line as in find(), one bit per cell, on a
+    // grid whose lines along `A` fit in one word (at most 64 cells).
+    template <int A>
+    [[gnu::always_inline]] uint64_t line(int b, int c, uint32_t mask) const {
+        const uint32_t m = mask & present_;
+        if (!m) return 0;
+        return word<A>(static_cast<std::size_t>(c) * n_[(A + 1) % 3] + static_cast<std::size_t>(b),
+                       m);
+    }
+    // Whether every line along axis `a` fits in one word.
+    bool one_word_lines(int a) const { return line_words_[a] == 1; }
+
   private:
     // Word `i` of axis `a`'s lines, over the layers of `m` (all of them in present_).
     template <int A>

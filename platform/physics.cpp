@@ -53,12 +53,6 @@ Bounds grow(const Bounds& b, Vector3 by) {
     return {b.min - by, b.max + by};
 }
 
-// floor() for the grid's small coordinates, without a library call.
-int ifloor(float v) {
-    int i = static_cast<int>(v);
-    return i - (v < static_cast<float>(i));
-}
-
 }  // namespace
 
 // --- Components -------------------------------------------------------------------------
@@ -92,7 +86,8 @@ void BoxCollider::on_rearm() {
     moved_ = true;
     PhysicsWorld& w = PhysicsWorld::of(engine());
     w.span_serial_[index_] = 0;
-    w.any_moved_ = w.grid_dirty_ = true;
+    w.any_moved_ = true;
+    w.invalidate();
 }
 void BoxCollider::refresh() {
     if (index_ >= 0) PhysicsWorld::of(engine()).refresh(*this);
@@ -122,7 +117,7 @@ PhysicsWorld& PhysicsWorld::of(Engine& engine) {
 void PhysicsWorld::set_cell_size(float s) {
     MM_CHECK(s > 0.0f, "cell size must be positive");
     cell_size_ = s;
-    grid_dirty_ = true;
+    invalidate();
 }
 
 bool PhysicsWorld::is_body(const BoxCollider& c) const {
@@ -136,6 +131,8 @@ void PhysicsWorld::add(BoxCollider& c) {
     if (c.on_body_) {
         c.index_ = static_cast<int>(bodies_.size());
         bodies_.push_back(&c);
+        bodies_dirty_ = true;
+        fresh_ = quick_ = false;
         return;
     }
     c.index_ = static_cast<int>(colliders_.size());
@@ -143,7 +140,7 @@ void PhysicsWorld::add(BoxCollider& c) {
     colliders_.push_back({&c, c.world_bounds()});
     spans_.push_back({});
     span_serial_.push_back(0);
-    grid_dirty_ = true;
+    invalidate();
 }
 
 void PhysicsWorld::remove(BoxCollider& c) {
@@ -153,6 +150,8 @@ void PhysicsWorld::remove(BoxCollider& c) {
         bodies_[i] = bodies_.back();
         bodies_[i]->index_ = static_cast<int>(i);
         bodies_.pop_back();
+        bodies_dirty_ = true;
+        fresh_ = quick_ = false;
     } else {
         colliders_[i] = colliders_.back();
         colliders_[i].collider->index_ = static_cast<int>(i);
@@ -161,7 +160,7 @@ void PhysicsWorld::remove(BoxCollider& c) {
         spans_.pop_back();
         span_serial_[i] = span_serial_.back();
         span_serial_.pop_back();
-        grid_dirty_ = true;
+        invalidate();
     }
     c.index_ = -1;
 }
@@ -222,6 +221,9 @@ void PhysicsWorld::rebuild_grid() const {
                 e.bounds = e.collider->world_bounds();
             }
     }
+    // Anything destroyed, hidden or moved to another layer from here on is seen by the next
+    // query's look.
+    changes_seen_ = GameObject::changes();
     seen_.assign(colliders_.size(), 0);
     stamp_ = 0;
     Bounds all{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}};
@@ -237,6 +239,7 @@ void PhysicsWorld::rebuild_grid() const {
         nx_ = ny_ = nz_ = 0;
         cell_start_.assign(1, 0);
         cell_items_.clear();
+        faces_ready_ = false;
         fill_occupancy();
         return;
     }
@@ -261,6 +264,9 @@ void PhysicsWorld::rebuild_grid() const {
         }
     }
     grid_min_ = all.min;
+    nxy_ = nx_ * ny_;
+    counts_[0] = static_cast<float>(nx_), counts_[1] = static_cast<float>(ny_),
+    counts_[2] = static_cast<float>(nz_);
     int exponent;
     cell_inverse_ = std::frexp(cell_size_, &exponent) == 0.5f ? 1.0f / cell_size_ : 0.0f;
 
@@ -279,7 +285,176 @@ void PhysicsWorld::rebuild_grid() const {
     fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
     for (size_t i = 0; i < colliders_.size(); ++i)
         for_span(spans_[i], [&](int c) { cell_items_[fill_[c]++] = static_cast<uint32_t>(i); });
-    fill_occupancy();
+    faces_ready_ = false;  // worked out for the next quick cast
+    // One pass over the cells: each box's liveness (read with its layer, from the same
+    // objects) and the occupancy.
+    occupancy_layer_changes_ = GameObject::layer_changes();
+    occupancy_.reset(nx_, ny_, nz_);
+    for (int z = 0, c = 0; z < nz_; ++z)
+        for (int y = 0; y < ny_; ++y)
+            for (int x = 0; x < nx_; ++x, ++c)
+                for (uint32_t k = cell_start_[c]; k < cell_start_[c + 1]; ++k) {
+                    Entry& e = const_cast<Entry&>(colliders_[cell_items_[k]]);
+                    e.live = e.collider->is_active_and_enabled();
+                    if (e.live) occupancy_.set(x, y, z, e.collider->game_object().layer());
+                }
+}
+
+void PhysicsWorld::fill_faces() const {
+    faces_ready_ = true;
+    const size_t ncells = static_cast<size_t>(nx_) * ny_ * nz_;
+    lone_.assign(ncells, nullptr);
+    for (int a = 0; a < 3; ++a) {
+        faces_[a].assign(2 * ncells, std::numeric_limits<float>::quiet_NaN());
+        fill_cell_ranges(a);
+    }
+    for (int z = 0, c = 0; z < nz_; ++z)
+        for (int y = 0; y < ny_; ++y)
+            for (int x = 0; x < nx_; ++x, ++c) {
+                const Entry* lone = nullptr;
+                int live = 0;
+                for (uint32_t k = cell_start_[c]; k < cell_start_[c + 1]; ++k)
+                    if (const Entry& e = colliders_[cell_items_[k]]; e.live) {
+                        lone = &e;
+                        ++live;
+                    }
+                if (live == 1) set_lone(static_cast<size_t>(c), x, y, z, lone);
+            }
+}
+
+void PhysicsWorld::fill_cell_ranges(int a) const {
+    const int n = a == 0 ? nx_ : (a == 1 ? ny_ : nz_);
+    const float g = axis(grid_min_, a);
+    bands_[a].resize(2 * static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        bands_[a][2 * static_cast<size_t>(k)] = g + static_cast<float>(k) * cell_size_;
+        bands_[a][2 * static_cast<size_t>(k) + 1] = g + static_cast<float>(k + 1) * cell_size_;
+    }
+}
+
+void PhysicsWorld::fill_ahead(LayerMask mask) const {
+    ahead_mask_ = mask;
+    const int n[3] = {nx_, ny_, nz_};
+    for (int a = 0; a < 3; ++a) {
+        const int b = (a + 1) % 3, d = (a + 2) % 3;
+        const size_t along = static_cast<size_t>(a == 0 ? 1 : (a == 1 ? nx_ : nxy_));
+        std::vector<float>& face = ahead_[a];
+        std::vector<uint32_t>& cell = ahead_cell_[a];
+        face.resize(faces_[a].size());
+        cell.resize(faces_[a].size());
+        int at[3];
+        for (at[d] = 0; at[d] < n[d]; ++at[d])
+            for (at[b] = 0; at[b] < n[b]; ++at[b]) {
+                at[a] = 0;
+                const size_t first =
+                    static_cast<size_t>(at[0] + at[1] * nx_) + static_cast<size_t>(at[2]) * nxy_;
+                const uint64_t bits = a == 0   ? occupancy_.line<0>(at[b], at[d], mask)
+                                      : a == 1 ? occupancy_.line<1>(at[b], at[d], mask)
+                                               : occupancy_.line<2>(at[b], at[d], mask);
+                // Down the line for rays going up, then up it for rays going down.
+                float next = kNothingAhead;
+                uint32_t next_cell = 0;
+                for (int k = n[a] - 1; k >= 0; --k) {
+                    const size_t c = first + static_cast<size_t>(k) * along;
+                    if (bits >> k & 1) {
+                        next = faces_[a][2 * c + 1];
+                        next_cell = static_cast<uint32_t>(c);
+                    }
+                    face[2 * c + 1] = next;
+                    cell[2 * c + 1] = next_cell;
+                }
+                next = -kNothingAhead;
+                next_cell = 0;
+                for (int k = 0; k < n[a]; ++k) {
+                    const size_t c = first + static_cast<size_t>(k) * along;
+                    if (bits >> k & 1) {
+                        next = faces_[a][2 * c];
+                        next_cell = static_cast<uint32_t>(c);
+                    }
+                    face[2 * c] = next;
+                    cell[2 * c] = next_cell;
+                }
+            }
+    }
+}
+
+void PhysicsWorld::set_lone(size_t c, int x, int y, int z, const Entry* e) const {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    lone_[c] = e ? e->collider : nullptr;
+    if (!e) {
+        for (auto& f : faces_)
+            f[2 * c] = f[2 * c + 1] = nan;
+        return;
+    }
+    const int cell[3] = {x, y, z};
+    const Bounds& bx = e->bounds;
+    const float lo[3] = {bx.min.x, bx.min.y, bx.min.z}, hi[3] = {bx.max.x, bx.max.y, bx.max.z};
+    // The cell's edges as walk_axis works them out, and whether the box covers the cell's
+    // extent along each axis.
+    float near_edge[3], far_edge[3];
+    bool covers[3];
+    for (int a = 0; a < 3; ++a) {
+        near_edge[a] = bands_[a][2 * static_cast<size_t>(cell[a])];
+        far_edge[a] = bands_[a][2 * static_cast<size_t>(cell[a]) + 1];
+        covers[a] = lo[a] <= near_edge[a] && hi[a] >= far_edge[a];
+    }
+    for (int a = 0; a < 3; ++a) {
+        // Across the ray the box covers the cell, and along it the entry comes before the
+        // exit.
+        const bool across = covers[(a + 1) % 3] && covers[(a + 2) % 3] && lo[a] <= hi[a];
+        faces_[a][2 * c + 1] = across && lo[a] <= far_edge[a] ? lo[a] : nan;
+        faces_[a][2 * c] = across && hi[a] >= near_edge[a] ? hi[a] : nan;
+    }
+}
+
+void PhysicsWorld::fill_cell(int x, int y, int z) const {
+    const size_t c = (static_cast<size_t>(z) * ny_ + y) * nx_ + x;
+    occupancy_.clear(x, y, z);
+    const Entry* lone = nullptr;
+    int live = 0;
+    for (uint32_t k = cell_start_[c]; k < cell_start_[c + 1]; ++k)
+        if (const Entry& e = colliders_[cell_items_[k]]; e.live) {
+            occupancy_.set(x, y, z, e.collider->game_object().layer());
+            lone = &e;
+            ++live;
+        }
+    if (faces_ready_) set_lone(c, x, y, z, live == 1 ? lone : nullptr);
+}
+
+void PhysicsWorld::update_liveness() const {
+    changes_seen_ = GameObject::changes();
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Entry& e = const_cast<Entry&>(colliders_[i]);
+        const bool live = e.collider->is_active_and_enabled();
+        if (live == e.live) continue;
+        e.live = live;
+        const Span& s = spans_[i];
+        for (int z = s.z0; z <= s.z1; ++z)
+            for (int y = s.y0; y <= s.y1; ++y)
+                for (int x = s.x0; x <= s.x1; ++x)
+                    fill_cell(x, y, z);
+    }
+}
+
+void PhysicsWorld::update_grid() const {
+    const bool relayered = occupancy_layer_changes_ != GameObject::layer_changes();
+    if (grid_dirty_) {
+        rebuild_grid();  // the occupancy with it
+    } else {
+        if (changes_seen_ != GameObject::changes()) update_liveness();
+        if (relayered) fill_occupancy();
+    }
+    if (relayered || bodies_dirty_) {
+        bodies_dirty_ = false;
+        body_layers_ = 0;
+        for (const BoxCollider* b : bodies_)
+            body_layers_ |= layer_bit(b->game_object().layer());
+    }
+    quick_ = false;  // the ahead table is built again for the next quick cast
+    fresh_ = true;
+    scan_ok_ = axis_walk_ && nx_ > 0 && cell_inverse_ != 0.0f && occupancy_.one_word_lines(0) &&
+               occupancy_.one_word_lines(1) && occupancy_.one_word_lines(2);
+    if (scan_ok_ && !faces_ready_) fill_faces();
 }
 
 void PhysicsWorld::fill_occupancy() const {
@@ -289,18 +464,9 @@ void PhysicsWorld::fill_occupancy() const {
         for (int y = 0; y < ny_; ++y)
             for (int x = 0; x < nx_; ++x, ++c)
                 for (uint32_t k = cell_start_[c]; k < cell_start_[c + 1]; ++k)
-                    occupancy_.set(x, y, z,
-                                   colliders_[cell_items_[k]].collider->game_object().layer());
+                    if (const Entry& e = colliders_[cell_items_[k]]; e.live)
+                        occupancy_.set(x, y, z, e.collider->game_object().layer());
 }
-
-namespace {
-template <int A>
-float coord(const Vector3& v) {
-    if constexpr (A == 0) return v.x;
-    if constexpr (A == 1) return v.y;
-    if constexpr (A == 2) return v.z;
-}
-}  // namespace
 
 template <int A>
 [[gnu::always_inline]] inline void PhysicsWorld::walk_axis(Vector3 origin, float sign,
@@ -382,51 +548,34 @@ template <int A>
     }
 }
 
-[[gnu::always_inline]] inline bool PhysicsWorld::cast_along_axis(
-    Vector3 origin, Vector3 dir, float max_distance, LayerMask mask,
-    std::optional<RaycastHit>& out) const {
-    float best = max_distance;
-    BoxCollider* hit = nullptr;
-    int entry = -1;
-    if (dir.y == 0 && dir.z == 0 && std::fabs(dir.x) == 1.0f)
-        walk_axis<0>(origin, dir.x, mask, best, hit, entry);
-    else if (dir.x == 0 && dir.y == 0 && std::fabs(dir.z) == 1.0f)
-        walk_axis<2>(origin, dir.z, mask, best, hit, entry);
-    else if (dir.x == 0 && dir.z == 0 && std::fabs(dir.y) == 1.0f)
-        walk_axis<1>(origin, dir.y, mask, best, hit, entry);
-    else
-        return false;
-    if (hit) {
-        RaycastHit& h = out.emplace();
-        h.collider = hit;
-        h.distance = best;
-        h.point = origin + dir * best;
-        if (entry >= 0) {
-            float s = axis(dir, entry) > 0 ? -1.0f : 1.0f;
-            h.normal = {entry == 0 ? s : 0, entry == 1 ? s : 0, entry == 2 ? s : 0};
-        }
-    }
-    return true;
-}
-
-std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 direction,
-                                                float max_distance, LayerMask mask) const {
+std::optional<RaycastHit> PhysicsWorld::raycast_walk(float ox, float oy, float oz, float dx,
+                                                     float dy, float dz, float max_distance,
+                                                     LayerMask mask) const {
+    const Vector3 origin{ox, oy, oz}, direction{dx, dy, dz};
     std::optional<RaycastHit> out;  // the one result object, built in place
     Vector3 dir = direction;
+    bool unit = true;                         // `dir` is the caller's
     if (direction.sqr_magnitude() != 1.0f) {  // the four moves are unit already
         dir = direction.normalized();
         if (dir.sqr_magnitude() == 0.0f) return out;
+        unit = false;
     }
     if (!(max_distance >= 0.0f)) return out;
-    if (grid_dirty_)
-        rebuild_grid();
-    else if (occupancy_layer_changes_ != GameObject::layer_changes())
-        fill_occupancy();
-    // Along a grid axis with no bodies about (the mower's casts between its moves): the
-    // occupancy walk alone.
-    if (!(axis_walk_ && bodies_.empty() && nx_ > 0 &&
-          cast_along_axis(origin, dir, max_distance, mask, out)))
-        raycast_cells(origin, dir, max_distance, mask, out);
+    // What raycast() tried already.
+    const bool tried =
+        quick_ && changes_seen_ == GameObject::changes() && unit && mask == ahead_mask_;
+    if (!fresh_ || changes_seen_ != GameObject::changes()) update_grid();
+    if (scan_ok_ && !tried) {
+        if (!quick_ && !(mask & body_layers_)) {
+            fill_ahead(mask);
+            quick_ = true;
+        }
+        const Quick q = quick_ && mask == ahead_mask_
+                            ? quick_cast<true>(origin, dir, max_distance, mask, out)
+                            : quick_cast<false>(origin, dir, max_distance, mask, out);
+        if (q != Quick::Walk) return out;
+    }
+    raycast_cells(origin, dir, max_distance, mask, out);
     return out;
 }
 
