@@ -196,24 +196,34 @@ MeshData rounded_box(int segments) {
     uint32_t lip = ring(h, bevel, {0, 1.5f, 0});
     stitch(bottom, top);
     stitch(top, lip);
-    // A flat top as a fan. There is no bottom: rounded boxes stand on the ground, and their
-    // underside is never seen (it would cost a fifth of the triangles of every wall).
-    for (float y : {h}) {
-        bool up = y > 0;
-        Vector3 nrm{0, up ? 1.0f : -1.0f, 0};
-        uint32_t centre = b.vertex({0, y, 0}, nrm);
-        uint32_t start = static_cast<uint32_t>(b.m.positions.size());
+    // A flat top, not a fan from the middle: under a software rasteriser slivers meeting in
+    // one point cost more than a few wide triangles over the same area. Each rounded corner
+    // is a small fan of its own, the rest a rectangle across the middle and a strip down each
+    // side. There is no bottom: rounded boxes stand on the ground, and their underside is
+    // never seen (it would cost a fifth of the triangles of every wall).
+    {
+        const Vector3 up{0, 1, 0};
+        uint32_t top = static_cast<uint32_t>(b.m.positions.size());
         for (size_t i = 0; i < n; ++i) {
             Vector3 o = outline[i];
             Vector3 side = Vector3{o.x, 0, o.z}.normalized();
-            float inset = up ? bevel : 0;
-            b.vertex({o.x - side.x * inset, y, o.z - side.z * inset}, nrm);
+            b.vertex({o.x - side.x * bevel, h, o.z - side.z * bevel}, up);
         }
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t p = start + static_cast<uint32_t>(i),
-                     q = start + static_cast<uint32_t>((i + 1) % n);
-            up ? b.tri(centre, q, p) : b.tri(centre, p, q);
-        }
+        // Outline points i < j < k, wound as the sides are.
+        auto tri = [&](uint32_t i, uint32_t j, uint32_t k) { b.tri(top + k, top + j, top + i); };
+        const uint32_t pc = static_cast<uint32_t>(per_corner);
+        for (uint32_t c = 0; c < 4; ++c)
+            for (uint32_t t = 1; t < pc; ++t)
+                tri(c * (pc + 1), c * (pc + 1) + t, c * (pc + 1) + t + 1);
+        // Where each corner's arc starts (a) and ends (e).
+        auto a = [&](uint32_t c) { return c * (pc + 1); };
+        auto e = [&](uint32_t c) { return c * (pc + 1) + pc; };
+        tri(e(0), a(1), e(2));
+        tri(e(0), e(2), a(3));
+        tri(a(1), e(1), a(2));
+        tri(a(1), a(2), e(2));
+        tri(a(0), e(0), a(3));
+        tri(a(0), a(3), e(3));
     }
     return b.m;
 }
@@ -306,6 +316,67 @@ MeshData build_mesh(MeshKind kind, int segments) {
             return banded_tile();
     }
     return cube();
+}
+
+int drawn_segments(MeshKind kind) {
+    return kind == MeshKind::RoundedBox ? 8 : kind == MeshKind::Sphere ? 10 : 16;
+}
+
+MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>& pick,
+                      MeshKind kind) {
+    const MeshData unit = build_mesh(kind, drawn_segments(kind));
+    const float eps = 1e-4f;
+    auto picked = [&](int c, int r) { return grid.at(c, r).height > 0 && pick(c, r); };
+    // Whether a block's side meets its neighbour's with no seam, and is hidden by it.
+    auto covered = [&](BlockGrid::Block b, int c, int r) {
+        BlockGrid::Block n = grid.at(c, r);
+        return b.width >= 1 && n.width >= 1 && n.height >= b.height;
+    };
+    MeshData out;
+    std::vector<uint32_t> remap(unit.positions.size());
+    std::vector<bool> used(unit.positions.size());
+    for (int c = 0; c < grid.columns; ++c)
+        for (int r = 0; r < grid.rows; ++r) {
+            if (!picked(c, r)) continue;
+            const BlockGrid::Block b = grid.at(c, r);
+            const Vector3 scale{b.width, b.height, b.width};
+            const Vector3 centre = grid.origin + Vector3{float(c), b.height * 0.5f, float(r)};
+            // The faces of the unit mesh that may go, by plane: +x, -x, +z, -z, the bottom.
+            const bool hide[5] = {covered(b, c + 1, r), covered(b, c - 1, r), covered(b, c, r + 1),
+                                  covered(b, c, r - 1), true};
+            std::fill(used.begin(), used.end(), false);
+            for (size_t t = 0; t + 2 < unit.indices.size(); t += 3) {
+                const uint32_t* v = &unit.indices[t];
+                auto on = [&](auto coordinate, float at) {
+                    for (int k = 0; k < 3; ++k)
+                        if (std::abs(coordinate(unit.positions[v[k]]) - at) > eps) return false;
+                    return true;
+                };
+                auto x = [](Vector3 p) { return p.x; };
+                auto y = [](Vector3 p) { return p.y; };
+                auto z = [](Vector3 p) { return p.z; };
+                const bool in_plane[5] = {on(x, 0.5f), on(x, -0.5f), on(z, 0.5f), on(z, -0.5f),
+                                          on(y, -0.5f)};
+                bool hidden = false;
+                for (int f = 0; f < 5; ++f)
+                    hidden = hidden || (in_plane[f] && hide[f]);
+                if (hidden) continue;
+                for (int k = 0; k < 3; ++k) {
+                    uint32_t i = v[k];
+                    if (!used[i]) {
+                        used[i] = true;
+                        remap[i] = static_cast<uint32_t>(out.positions.size());
+                        Vector3 p = unit.positions[i], n = unit.normals[i];
+                        out.positions.push_back(
+                            centre + Vector3{p.x * scale.x, p.y * scale.y, p.z * scale.z});
+                        out.normals.push_back(
+                            Vector3{n.x * scale.x, n.y * scale.y, n.z * scale.z}.normalized());
+                    }
+                    out.indices.push_back(remap[i]);
+                }
+            }
+        }
+    return out;
 }
 
 }  // namespace platform

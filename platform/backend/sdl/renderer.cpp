@@ -293,6 +293,15 @@ struct GpuMesh {
     GLsizei index_count = 0;
 };
 
+// A mesh of the caller's own on the GPU, and the mesh it was made from (told apart from a
+// new one at a reused address by the weak reference, as pictures are). `lo`..`hi` bound it.
+struct GpuCustomMesh {
+    std::weak_ptr<const MeshData> source;
+    GpuMesh gpu;
+    uint64_t serial = 0;  // new for every upload: what the frame comparison knows it by
+    Vector3 lo, hi;
+};
+
 struct Instance {
     float model[16];
     float color[4];
@@ -432,6 +441,8 @@ struct Placed {
     PixelRect rect;
     float depth = 0;
     uint64_t key = 0;
+    const GpuMesh* custom = nullptr;  // a mesh of the caller's own, drawn by itself
+    int kind = 0;                     // the renderer's mesh kind, whose turn it is drawn in
 };
 
 // Something drawn, as the frame-to-frame comparison sees it.
@@ -577,6 +588,9 @@ struct Renderer::Impl {
         GLint ui_picture_coverage = -1;
     } loc;
     std::array<GpuMesh, kMeshKinds> meshes;
+    // Freed one by one as nobody holds their meshes any more, like pictures.
+    std::unordered_map<const MeshData*, GpuCustomMesh> custom_meshes;
+    uint64_t custom_uploads = 0;
     GLuint quad_vao = 0, quad_vbo = 0, particle_instances = 0;
     GLuint flat_vao = 0, flat_vbo = 0;
     GLuint ui_vao = 0, ui_vbo = 0, font_tex = 0, sky_vao = 0;
@@ -629,6 +643,7 @@ struct Renderer::Impl {
         Vector3 eye, light, right, up;
         Color top, bottom;
         std::array<std::vector<Placed>, kMeshKinds> meshes;  // nearest first
+        std::vector<Placed> custom;                          // nearest first
         std::vector<Placed> shadows;
         std::vector<PixelRect> effects;  // where trails and particles draw
         std::vector<Drawn> ui_items;     // UI elements in drawing order
@@ -678,7 +693,9 @@ struct Renderer::Impl {
     GLuint program(Program p);
     // Whether the fallback font is there, reading it the first time it is asked for.
     bool load_fallback();
-    void upload_mesh(MeshKind kind);
+    void upload_mesh(GpuMesh& g, const MeshData& d);
+    // The GPU copy of a mesh of the caller's own, uploaded on first use.
+    const GpuCustomMesh& custom_mesh(const std::shared_ptr<const MeshData>& m);
     float text_width(std::string_view s, float scale);
     // The advance of a code point at kBakePx, from whichever font draws it.
     float advance(uint32_t cp);
@@ -701,7 +718,7 @@ struct Renderer::Impl {
     // The GL texture of a picture, uploaded on first use; 0 (and one error line) for a
     // picture the GPU cannot hold.
     GLuint texture_id(const std::shared_ptr<const Texture>& t);
-    // Frees the GPU copies of pictures nobody holds any more.
+    // Frees the GPU copies of pictures and meshes nobody holds any more.
     void free_unused_textures();
 };
 
@@ -724,8 +741,10 @@ bool Renderer::Impl::init(const Resources& res, std::string& error) {
     programs[static_cast<int>(Program::UiShape)] = shapes;
     loc.ui_shape_proj = glGetUniformLocation(shapes, "u_proj");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
-    for (int k = 0; k < kMeshKinds; ++k)
-        upload_mesh(static_cast<MeshKind>(k));
+    for (int k = 0; k < kMeshKinds; ++k) {
+        MeshKind kind = static_cast<MeshKind>(k);
+        upload_mesh(meshes[k], build_mesh(kind, drawn_segments(kind)));
+    }
 
     // Billboard corners, shared by every particle.
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -894,12 +913,29 @@ bool Renderer::Impl::load_fallback() {
     return has_fallback;
 }
 
-void Renderer::Impl::upload_mesh(MeshKind kind) {
-    // Hundreds of rounded boxes and other instances share a frame: keep them
-    // coarse; at phone size nobody sees more segments.
-    int segments = kind == MeshKind::RoundedBox ? 8 : kind == MeshKind::Sphere ? 10 : 16;
-    MeshData d = build_mesh(kind, segments);
-    GpuMesh& g = meshes[static_cast<int>(kind)];
+const GpuCustomMesh& Renderer::Impl::custom_mesh(const std::shared_ptr<const MeshData>& m) {
+    auto [it, added] = custom_meshes.try_emplace(m.get());
+    GpuCustomMesh& g = it->second;
+    if (!added && !g.source.owner_before(m) && !m.owner_before(g.source)) return g;
+    // New, or a new mesh where a freed one was.
+    if (!added) {
+        glDeleteVertexArrays(1, &g.gpu.vao);
+        GLuint buffers[] = {g.gpu.vbo, g.gpu.ebo, g.gpu.instances};
+        glDeleteBuffers(3, buffers);
+        g = {};
+    }
+    g.source = m;
+    g.serial = ++custom_uploads;
+    upload_mesh(g.gpu, *m);
+    g.lo = g.hi = m->positions.empty() ? Vector3{} : m->positions.front();
+    for (Vector3 p : m->positions) {
+        g.lo = {std::min(g.lo.x, p.x), std::min(g.lo.y, p.y), std::min(g.lo.z, p.z)};
+        g.hi = {std::max(g.hi.x, p.x), std::max(g.hi.y, p.y), std::max(g.hi.z, p.z)};
+    }
+    return g;
+}
+
+void Renderer::Impl::upload_mesh(GpuMesh& g, const MeshData& d) {
     std::vector<float> v;
     for (size_t i = 0; i < d.positions.size(); ++i)
         v.insert(v.end(), {d.positions[i].x, d.positions[i].y, d.positions[i].z, d.normals[i].x,
@@ -1226,6 +1262,17 @@ void Renderer::Impl::free_unused_textures() {
             ++it;
         }
     }
+    for (auto it = custom_meshes.begin(); it != custom_meshes.end();) {
+        if (it->second.source.expired()) {
+            const GpuMesh& g = it->second.gpu;
+            glDeleteVertexArrays(1, &g.vao);
+            GLuint buffers[] = {g.vbo, g.ebo, g.instances};
+            glDeleteBuffers(3, buffers);
+            it = custom_meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine) {}
@@ -1380,6 +1427,8 @@ bool Renderer::Impl::damage(std::vector<PixelRect>& out) {
     for (const auto& bucket : f.meshes)
         for (const Placed& p : bucket)
             scene.push_back({p.key, p.rect});
+    for (const Placed& p : f.custom)
+        scene.push_back({p.key, p.rect});
     for (const Placed& p : f.shadows)
         scene.push_back({p.key, p.rect});
     std::sort(scene.begin(), scene.end(),
@@ -1416,6 +1465,7 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
     f.bottom = cam ? cam->background_bottom : f.top;
     for (auto& b : f.meshes)
         b.clear();
+    f.custom.clear();
     f.shadows.clear();
     f.effects.clear();
     flat.clear();
@@ -1447,13 +1497,31 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
             Color c = mat.color();
             p.in.color[0] = c.r, p.in.color[1] = c.g, p.in.color[2] = c.b, p.in.color[3] = c.a;
             p.in.shine = std::clamp(mat.shininess, 0.0f, 1.0f);
-            p.rect = screen_rect(vp, p.in.model, width, height, p.depth);
             int kind = static_cast<int>(r->mesh);
-            if (!p.rect.empty()) {
-                Hash h;
-                h.add(kind), h.add(p.in);
-                p.key = h.h;
-                f.meshes[kind].push_back(p);
+            if (r->custom_mesh) {
+                // Its bounds, as the unit cube the screen rectangle is found for.
+                const GpuCustomMesh& g = custom_mesh(r->custom_mesh);
+                Matrix4 box = m * Matrix4::trs((g.lo + g.hi) * 0.5f, {},
+                                               {std::max(g.hi.x - g.lo.x, 1e-3f),
+                                                std::max(g.hi.y - g.lo.y, 1e-3f),
+                                                std::max(g.hi.z - g.lo.z, 1e-3f)});
+                p.rect = screen_rect(vp, box.m, width, height, p.depth);
+                p.custom = &g.gpu;
+                p.kind = kind;
+                if (!p.rect.empty() && g.gpu.index_count > 0) {
+                    Hash h;
+                    h.add(-2), h.add(g.serial), h.add(p.in);
+                    p.key = h.h;
+                    f.custom.push_back(p);
+                }
+            } else {
+                p.rect = screen_rect(vp, p.in.model, width, height, p.depth);
+                if (!p.rect.empty()) {
+                    Hash h;
+                    h.add(kind), h.add(p.in);
+                    p.key = h.h;
+                    f.meshes[kind].push_back(p);
+                }
             }
             if (r->casts_shadow) {
                 Vector3 pos = t.position();
@@ -1473,10 +1541,16 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
         }
         // Opaque meshes nearest first, so that depth testing turns away what lies behind;
         // shadows blend, so they keep an order that does not hang on the list's.
+        auto nearest_first = [](const Placed& a, const Placed& b) {
+            return a.depth != b.depth ? a.depth < b.depth : a.key < b.key;
+        };
         for (auto& b : f.meshes)
-            std::sort(b.begin(), b.end(), [](const Placed& a, const Placed& b) {
-                return a.depth != b.depth ? a.depth < b.depth : a.key < b.key;
-            });
+            std::sort(b.begin(), b.end(), nearest_first);
+        std::sort(f.custom.begin(), f.custom.end(), nearest_first);
+        for (const Placed& p : f.custom) {
+            ++f.stats.draw_calls;
+            f.stats.triangles += p.custom->index_count / 3;
+        }
         std::sort(f.shadows.begin(), f.shadows.end(),
                   [](const Placed& a, const Placed& b) { return a.key < b.key; });
         for (int k = 0; k < kMeshKinds; ++k)
@@ -1706,9 +1780,18 @@ void Renderer::Impl::paint(const PixelRect* clip) {
         };
         glUniform1f(loc.mesh_lit, 1);
         // What stands on the ground first, the ground last: its hidden pixels then fail the
-        // depth test instead of being drawn and drawn over.
+        // depth test instead of being drawn and drawn over. A mesh of the caller's own is
+        // drawn in the turn of its renderer's kind, before the instances of that kind.
         for (MeshKind kind : kOpaqueOrder) {
             int k = static_cast<int>(kind);
+            for (const Placed& p : f.custom)
+                if (p.kind == k && mesh_program && (!clip || p.rect.overlaps(*clip))) {
+                    glBindVertexArray(p.custom->vao);
+                    glBindBuffer(GL_ARRAY_BUFFER, p.custom->instances);
+                    glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &p.in, GL_STREAM_DRAW);
+                    glDrawElementsInstanced(GL_TRIANGLES, p.custom->index_count, GL_UNSIGNED_INT,
+                                            nullptr, 1);
+                }
             draw_placed(f.meshes[k], meshes[k]);
         }
 
