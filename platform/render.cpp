@@ -325,8 +325,21 @@ int drawn_segments(MeshKind kind) {
 MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>& pick,
                       MeshKind kind) {
     const MeshData unit = build_mesh(kind, drawn_segments(kind));
-    const float eps = 1e-4f;
-    auto picked = [&](int c, int r) { return grid.at(c, r).height > 0 && pick(c, r); };
+    // The faces of the unit mesh that may be left out, by plane: bit 0 +x, 1 -x, 2 +z, 3 -z,
+    // 4 the bottom; a triangle belongs to a plane when all its corners lie in it.
+    const size_t triangles = unit.indices.size() / 3;
+    std::vector<uint8_t> planes(triangles, 0);
+    for (size_t t = 0; t < triangles; ++t) {
+        auto on = [&](float Vector3::*coordinate, float at) {
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(unit.positions[unit.indices[t * 3 + k]].*coordinate - at) > 1e-4f)
+                    return false;
+            return true;
+        };
+        planes[t] = uint8_t(on(&Vector3::x, 0.5f) | on(&Vector3::x, -0.5f) << 1 |
+                            on(&Vector3::z, 0.5f) << 2 | on(&Vector3::z, -0.5f) << 3 |
+                            on(&Vector3::y, -0.5f) << 4);
+    }
     // Whether a block's side meets its neighbour's with no seam, and is hidden by it.
     auto covered = [&](BlockGrid::Block b, int c, int r) {
         BlockGrid::Block n = grid.at(c, r);
@@ -337,32 +350,18 @@ MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>
     std::vector<bool> used(unit.positions.size());
     for (int c = 0; c < grid.columns; ++c)
         for (int r = 0; r < grid.rows; ++r) {
-            if (!picked(c, r)) continue;
             const BlockGrid::Block b = grid.at(c, r);
+            if (b.height <= 0 || !pick(c, r)) continue;
             const Vector3 scale{b.width, b.height, b.width};
             const Vector3 centre = grid.origin + Vector3{float(c), b.height * 0.5f, float(r)};
-            // The faces of the unit mesh that may go, by plane: +x, -x, +z, -z, the bottom.
-            const bool hide[5] = {covered(b, c + 1, r), covered(b, c - 1, r), covered(b, c, r + 1),
-                                  covered(b, c, r - 1), true};
+            const uint8_t hide =
+                uint8_t(covered(b, c + 1, r) | covered(b, c - 1, r) << 1 |
+                        covered(b, c, r + 1) << 2 | covered(b, c, r - 1) << 3 | 1 << 4);
             std::fill(used.begin(), used.end(), false);
-            for (size_t t = 0; t + 2 < unit.indices.size(); t += 3) {
-                const uint32_t* v = &unit.indices[t];
-                auto on = [&](auto coordinate, float at) {
-                    for (int k = 0; k < 3; ++k)
-                        if (std::abs(coordinate(unit.positions[v[k]]) - at) > eps) return false;
-                    return true;
-                };
-                auto x = [](Vector3 p) { return p.x; };
-                auto y = [](Vector3 p) { return p.y; };
-                auto z = [](Vector3 p) { return p.z; };
-                const bool in_plane[5] = {on(x, 0.5f), on(x, -0.5f), on(z, 0.5f), on(z, -0.5f),
-                                          on(y, -0.5f)};
-                bool hidden = false;
-                for (int f = 0; f < 5; ++f)
-                    hidden = hidden || (in_plane[f] && hide[f]);
-                if (hidden) continue;
+            for (size_t t = 0; t < triangles; ++t) {
+                if (planes[t] & hide) continue;
                 for (int k = 0; k < 3; ++k) {
-                    uint32_t i = v[k];
+                    uint32_t i = unit.indices[t * 3 + k];
                     if (!used[i]) {
                         used[i] = true;
                         remap[i] = static_cast<uint32_t>(out.positions.size());
