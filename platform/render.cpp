@@ -346,8 +346,19 @@ MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>
         return b.width >= 1 && n.width >= 1 && n.height >= b.height;
     };
     MeshData out;
+    size_t blocks = 0;
+    for (int c = 0; c < grid.columns; ++c)
+        for (int r = 0; r < grid.rows; ++r)
+            blocks += grid.at(c, r).height > 0 && pick(c, r);
+    out.positions.reserve(blocks * unit.positions.size());
+    out.normals.reserve(blocks * unit.normals.size());
+    out.indices.reserve(blocks * unit.indices.size());
     std::vector<uint32_t> remap(unit.positions.size());
     std::vector<bool> used(unit.positions.size());
+    // The unit mesh's normals turned for the last block's shape: the blocks of a grid mostly
+    // share one.
+    std::vector<Vector3> turned(unit.normals.size());
+    Vector3 turned_for{-1, -1, -1};
     for (int c = 0; c < grid.columns; ++c)
         for (int r = 0; r < grid.rows; ++r) {
             const BlockGrid::Block b = grid.at(c, r);
@@ -358,6 +369,13 @@ MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>
                 uint8_t(covered(b, c + 1, r) | covered(b, c - 1, r) << 1 |
                         covered(b, c, r + 1) << 2 | covered(b, c, r - 1) << 3 | 1 << 4);
             std::fill(used.begin(), used.end(), false);
+            if (!(scale == turned_for)) {
+                for (size_t i = 0; i < unit.normals.size(); ++i) {
+                    Vector3 n = unit.normals[i];
+                    turned[i] = Vector3{n.x * scale.x, n.y * scale.y, n.z * scale.z}.normalized();
+                }
+                turned_for = scale;
+            }
             for (size_t t = 0; t < triangles; ++t) {
                 if (planes[t] & hide) continue;
                 for (int k = 0; k < 3; ++k) {
@@ -365,11 +383,10 @@ MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>
                     if (!used[i]) {
                         used[i] = true;
                         remap[i] = static_cast<uint32_t>(out.positions.size());
-                        Vector3 p = unit.positions[i], n = unit.normals[i];
+                        Vector3 p = unit.positions[i];
                         out.positions.push_back(
                             centre + Vector3{p.x * scale.x, p.y * scale.y, p.z * scale.z});
-                        out.normals.push_back(
-                            Vector3{n.x * scale.x, n.y * scale.y, n.z * scale.z}.normalized());
+                        out.normals.push_back(turned[i]);
                     }
                     out.indices.push_back(remap[i]);
                 }
