@@ -295,12 +295,21 @@ struct GpuMesh {
 
 // A mesh of the caller's own on the GPU, and the mesh it was made from (told apart from a
 // new one at a reused address by the weak reference, as pictures are). `lo`..`hi` bound it.
+// Its triangles are sorted into pieces by where they lie across x and z, each a stretch of
+// the index buffer with bounds of its own: a redraw of part of the screen draws only the
+// pieces there, not the vertices of a whole board.
 struct GpuCustomMesh {
+    struct Piece {
+        GLsizei first = 0, count = 0;  // indices
+        Vector3 lo, hi;
+    };
     std::weak_ptr<const MeshData> source;
     GpuMesh gpu;
     uint64_t serial = 0;  // new for every upload: what the frame comparison knows it by
     Vector3 lo, hi;
+    std::vector<Piece> pieces;
 };
+constexpr int kPiecesAcross = 8;  // a custom mesh is cut into at most 8 x 8 pieces
 
 struct Instance {
     float model[16];
@@ -441,8 +450,9 @@ struct Placed {
     PixelRect rect;
     float depth = 0;
     uint64_t key = 0;
-    const GpuMesh* custom = nullptr;  // a mesh of the caller's own, drawn by itself
-    int kind = 0;                     // the renderer's mesh kind, whose turn it is drawn in
+    const GpuCustomMesh* custom = nullptr;  // a mesh of the caller's own, drawn by itself
+    int kind = 0;                           // the renderer's mesh kind, whose turn it is drawn in
+    size_t first_piece = 0;                 // its pieces' screen rectangles in the frame's `pieces`
 };
 
 // Something drawn, as the frame-to-frame comparison sees it.
@@ -644,6 +654,7 @@ struct Renderer::Impl {
         Color top, bottom;
         std::array<std::vector<Placed>, kMeshKinds> meshes;  // nearest first
         std::vector<Placed> custom;                          // nearest first
+        std::vector<PixelRect> pieces;                       // of the custom meshes
         std::vector<Placed> shadows;
         std::vector<PixelRect> effects;  // where trails and particles draw
         std::vector<Drawn> ui_items;     // UI elements in drawing order
@@ -926,12 +937,42 @@ const GpuCustomMesh& Renderer::Impl::custom_mesh(const std::shared_ptr<const Mes
     }
     g.source = m;
     g.serial = ++custom_uploads;
-    upload_mesh(g.gpu, *m);
+    auto grow = [](Vector3& lo, Vector3& hi, Vector3 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    };
     g.lo = g.hi = m->positions.empty() ? Vector3{} : m->positions.front();
-    for (Vector3 p : m->positions) {
-        g.lo = {std::min(g.lo.x, p.x), std::min(g.lo.y, p.y), std::min(g.lo.z, p.z)};
-        g.hi = {std::max(g.hi.x, p.x), std::max(g.hi.y, p.y), std::max(g.hi.z, p.z)};
+    for (Vector3 p : m->positions)
+        grow(g.lo, g.hi, p);
+    // Each triangle goes to the piece its middle falls in.
+    const float w = std::max(g.hi.x - g.lo.x, 1e-3f), d = std::max(g.hi.z - g.lo.z, 1e-3f);
+    std::vector<std::vector<uint32_t>> bins(kPiecesAcross * kPiecesAcross);
+    for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+        Vector3 c = (m->positions[m->indices[t]] + m->positions[m->indices[t + 1]] +
+                     m->positions[m->indices[t + 2]]) *
+                    (1.0f / 3);
+        int i =
+            std::clamp(static_cast<int>((c.x - g.lo.x) / w * kPiecesAcross), 0, kPiecesAcross - 1);
+        int k =
+            std::clamp(static_cast<int>((c.z - g.lo.z) / d * kPiecesAcross), 0, kPiecesAcross - 1);
+        bins[i * kPiecesAcross + k].insert(bins[i * kPiecesAcross + k].end(),
+                                           m->indices.begin() + t, m->indices.begin() + t + 3);
     }
+    MeshData sorted;
+    sorted.positions = m->positions;
+    sorted.normals = m->normals;
+    for (const auto& bin : bins) {
+        if (bin.empty()) continue;
+        GpuCustomMesh::Piece piece;
+        piece.first = static_cast<GLsizei>(sorted.indices.size());
+        piece.count = static_cast<GLsizei>(bin.size());
+        piece.lo = piece.hi = m->positions[bin.front()];
+        for (uint32_t v : bin)
+            grow(piece.lo, piece.hi, m->positions[v]);
+        g.pieces.push_back(piece);
+        sorted.indices.insert(sorted.indices.end(), bin.begin(), bin.end());
+    }
+    upload_mesh(g.gpu, sorted);
     return g;
 }
 
@@ -1466,6 +1507,7 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
     for (auto& b : f.meshes)
         b.clear();
     f.custom.clear();
+    f.pieces.clear();
     f.shadows.clear();
     f.effects.clear();
     flat.clear();
@@ -1499,15 +1541,24 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
             p.in.shine = std::clamp(mat.shininess, 0.0f, 1.0f);
             int kind = static_cast<int>(r->mesh);
             if (r->custom_mesh) {
-                // Its bounds, as the unit cube the screen rectangle is found for.
+                // Its bounds and those of its pieces, as the unit cube the screen rectangle
+                // is found for.
                 const GpuCustomMesh& g = custom_mesh(r->custom_mesh);
-                Matrix4 box = m * Matrix4::trs((g.lo + g.hi) * 0.5f, {},
-                                               {std::max(g.hi.x - g.lo.x, 1e-3f),
-                                                std::max(g.hi.y - g.lo.y, 1e-3f),
-                                                std::max(g.hi.z - g.lo.z, 1e-3f)});
-                p.rect = screen_rect(vp, box.m, width, height, p.depth);
-                p.custom = &g.gpu;
+                auto rect = [&](Vector3 lo, Vector3 hi, float& depth) {
+                    Matrix4 box = m * Matrix4::trs((lo + hi) * 0.5f, {},
+                                                   {std::max(hi.x - lo.x, 1e-3f),
+                                                    std::max(hi.y - lo.y, 1e-3f),
+                                                    std::max(hi.z - lo.z, 1e-3f)});
+                    return screen_rect(vp, box.m, width, height, depth);
+                };
+                p.rect = rect(g.lo, g.hi, p.depth);
+                p.custom = &g;
                 p.kind = kind;
+                p.first_piece = f.pieces.size();
+                for (const GpuCustomMesh::Piece& piece : g.pieces) {
+                    float depth = 0;
+                    f.pieces.push_back(rect(piece.lo, piece.hi, depth));
+                }
                 if (!p.rect.empty() && g.gpu.index_count > 0) {
                     Hash h;
                     h.add(-2), h.add(g.serial), h.add(p.in);
@@ -1549,7 +1600,7 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
         std::sort(f.custom.begin(), f.custom.end(), nearest_first);
         for (const Placed& p : f.custom) {
             ++f.stats.draw_calls;
-            f.stats.triangles += p.custom->index_count / 3;
+            f.stats.triangles += p.custom->gpu.index_count / 3;
         }
         std::sort(f.shadows.begin(), f.shadows.end(),
                   [](const Placed& a, const Placed& b) { return a.key < b.key; });
@@ -1784,14 +1835,34 @@ void Renderer::Impl::paint(const PixelRect* clip) {
         // drawn in the turn of its renderer's kind, before the instances of that kind.
         for (MeshKind kind : kOpaqueOrder) {
             int k = static_cast<int>(kind);
-            for (const Placed& p : f.custom)
-                if (p.kind == k && mesh_program && (!clip || p.rect.overlaps(*clip))) {
-                    glBindVertexArray(p.custom->vao);
-                    glBindBuffer(GL_ARRAY_BUFFER, p.custom->instances);
-                    glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &p.in, GL_STREAM_DRAW);
-                    glDrawElementsInstanced(GL_TRIANGLES, p.custom->index_count, GL_UNSIGNED_INT,
-                                            nullptr, 1);
+            for (const Placed& p : f.custom) {
+                if (p.kind != k || !mesh_program || (clip && !p.rect.overlaps(*clip))) continue;
+                const GpuMesh& mesh = p.custom->gpu;
+                glBindVertexArray(mesh.vao);
+                glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+                glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &p.in, GL_STREAM_DRAW);
+                // In a clip, the runs of pieces that reach into it; whole, all at once.
+                const auto& pieces = p.custom->pieces;
+                for (size_t i = 0; i < pieces.size();) {
+                    auto in = [&](size_t j) {
+                        return !clip || f.pieces[p.first_piece + j].overlaps(*clip);
+                    };
+                    if (!in(i)) {
+                        ++i;
+                        continue;
+                    }
+                    size_t end = i + 1;
+                    while (end < pieces.size() && in(end))
+                        ++end;
+                    GLsizei count = pieces[end - 1].first + pieces[end - 1].count - pieces[i].first;
+                    glDrawElementsInstanced(
+                        GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                        reinterpret_cast<void*>(static_cast<uintptr_t>(pieces[i].first) *
+                                                sizeof(uint32_t)),
+                        1);
+                    i = end;
                 }
+            }
             draw_placed(f.meshes[k], meshes[k]);
         }
 
