@@ -82,6 +82,8 @@ void LevelPaths::CreateMatrixPrefab() {
             Matrix[c].emplace_back(cube);
         }
     }
+    // Until a level is built, every cube stands as a wall of the maze.
+    drawWalls(std::vector<int>(static_cast<size_t>(cols) * std::max(rows, 0), 0));
 }
 
 void LevelPaths::onAwake() {
@@ -238,18 +240,108 @@ void LevelPaths::dressWalls(const std::function<bool(int, int)>& grass) {
                 }
         front.swap(next);
     }
+    std::vector<int> look(dist.size());
+    for (size_t i = 0; i < dist.size(); ++i)
+        look[i] = std::max(dist[i], 1) - 1;
+    drawWalls(look);
+}
+
+void LevelPaths::drawWalls(const std::vector<int>& look) {
+    if (wallLooks.empty()) return;
+    const int cols = static_cast<int>(Matrix.size());
+    const int rows = std::max(0, static_cast<int>(MatrixSize.y));
+    // Each cube on show has its look's block in the grid, so that every mesh knows how its
+    // neighbours of other looks stand.
+    std::vector<int> shown(static_cast<size_t>(cols) * rows, -1);
+    platform::BlockGrid grid;
+    grid.columns = cols;
+    grid.rows = rows;
+    grid.cells.assign(shown.size(), {});
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < std::min(rows, static_cast<int>(Matrix[c].size())); ++r) {
-            if (!Matrix[c][r]) continue;
-            auto* look = Matrix[c][r]->get_component_in_children<platform::MeshRenderer>(true);
-            if (!look) continue;
-            const WallLook& w = wallLooks[std::max(dist[c * rows + r], 1) - 1];
-            look->shared_material =
-                w.material ? w.material : platform::Material::default_material();
-            look->mesh = w.mesh;
-            look->transform().local_position = w.position;
-            look->transform().local_scale = w.scale;
+            const size_t i = static_cast<size_t>(c) * rows + r;
+            if (!Matrix[c][r] || !Matrix[c][r]->active_self() || i >= look.size()) continue;
+            shown[i] = std::clamp(look[i], 0, static_cast<int>(wallLooks.size()) - 1);
+            grid.cells[i] = {wallLooks[shown[i]].scale.y, wallLooks[shown[i]].scale.x};
         }
+    GameObject& self = game_object();
+    if (wallMeshes.empty()) {
+        GameObject& walls = GameObject::create("Walls", &self);
+        for (size_t k = 0; k <= wallLooks.size(); ++k) {
+            GameObject& o = GameObject::create(
+                k < wallLooks.size() ? "WallLook" + std::to_string(k) : "WallSeams", &walls);
+            wallMeshes.emplace_back(o.add_component<platform::MeshRenderer>());
+        }
+    }
+    // The blocks' ground is that of cube (0, 0), in the space of the renderers.
+    const Vector3 base = Matrix.empty() || Matrix[0].empty() || !Matrix[0][0]
+                             ? Vector3{}
+                             : Matrix[0][0]->transform().position() - self.transform().position();
+    for (size_t k = 0; k < wallLooks.size() && k < wallMeshes.size(); ++k) {
+        platform::MeshRenderer* m = wallMeshes[k].get();
+        if (!m) continue;
+        const WallLook& w = wallLooks[k];
+        grid.origin = base + Vector3{w.position.x, w.position.y - w.scale.y * 0.5f, w.position.z};
+        m->shared_material = w.material ? w.material : platform::Material::default_material();
+        m->mesh = w.mesh;
+        m->custom_mesh = std::make_shared<const platform::MeshData>(platform::build_blocks(
+            grid, [&](int c, int r) { return shown[c * rows + r] == static_cast<int>(k); },
+            w.mesh));
+    }
+
+    // The seams' ground: along each line between cells, the stretches where a narrow wall
+    // stands on either side, each a flat strip reaching half a strip past its ends.
+    platform::MeshRenderer* seams =
+        wallMeshes.size() > wallLooks.size() ? wallMeshes[wallLooks.size()].get() : nullptr;
+    if (!seams) return;
+    seams->set_enabled(static_cast<bool>(seamGround));
+    if (!seamGround) return;
+    seams->shared_material = seamGround;
+    seams->mesh = platform::MeshKind::Cube;  // drawn with the ground, after what stands on it
+    auto narrow = [&](int c, int r) {
+        if (c < 0 || r < 0 || c >= cols || r >= rows) return false;
+        int k = shown[static_cast<size_t>(c) * rows + r];
+        return k >= 0 && wallLooks[k].scale.x < 1;
+    };
+    // The cell edges in the renderers' space: cell (c, r) spans corner + (c, r) .. + (c+1, r+1).
+    const Vector3 corner =
+        base + Vector3{wallLooks[0].position.x - 0.5f, 0, wallLooks[0].position.z - 0.5f};
+    const float half = seamWidth * 0.5f;
+    auto ground = std::make_shared<platform::MeshData>();
+    auto strip = [&](float x0, float x1, float z0, float z1) {
+        uint32_t a = static_cast<uint32_t>(ground->positions.size());
+        for (Vector3 p :
+             {Vector3{x0, 0, z1}, Vector3{x1, 0, z1}, Vector3{x1, 0, z0}, Vector3{x0, 0, z0}}) {
+            ground->positions.push_back(corner + p);
+            ground->normals.push_back({0, 1, 0});
+        }
+        ground->indices.insert(ground->indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
+    };
+    for (int line = 0; line <= cols; ++line)  // x = line, between columns line-1 and line
+        for (int r = 0; r < rows;) {
+            if (!narrow(line - 1, r) && !narrow(line, r)) {
+                ++r;
+                continue;
+            }
+            int end = r;
+            while (end < rows && (narrow(line - 1, end) || narrow(line, end)))
+                ++end;
+            strip(line - half, line + half, r - half, end + half);
+            r = end;
+        }
+    for (int line = 0; line <= rows; ++line)  // z = line, between rows line-1 and line
+        for (int c = 0; c < cols;) {
+            if (!narrow(c, line - 1) && !narrow(c, line)) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end < cols && (narrow(end, line - 1) || narrow(end, line)))
+                ++end;
+            strip(c - half, end + half, line - half, line + half);
+            c = end;
+        }
+    seams->custom_mesh = std::move(ground);
 }
 
 void LevelPaths::hideUnusedGrass() {

@@ -53,16 +53,25 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     platform::Prefab CubePrefab, Grass, Confetti_Prefab;
     // How a wall cube is drawn by how far it stands from the nearest grass cell, counted in
     // cells with a diagonal step as one: entry 0 for the walls of the maze itself (next to
-    // grass), each further entry one cell farther out, the last for all beyond. The look is
-    // that of the cube's first mesh renderer; its collider is left as it is. Set on every
-    // build for every cube, so a cube kept from the last level never keeps that level's look.
-    // Empty: the cubes stay as their template makes them.
+    // grass), each further entry one cell farther out, the last for all beyond. The walls of
+    // a look are drawn together, as one mesh made on every build from the wall grid (by the
+    // "Walls" renderers under this object), rather than by the cubes, which only collide:
+    // a frame then draws a few hundred boxes as three meshes, without the faces that touch.
+    // Every look stands on the ground. Empty: the cubes stay as their template makes them.
     struct WallLook {
         std::shared_ptr<platform::Material> material;
-        platform::MeshKind mesh = platform::MeshKind::Cube;
-        platform::Vector3 position, scale{1, 1, 1};  // the renderer's, local to the cube
+        platform::MeshKind mesh = platform::MeshKind::Cube;  // Cube or RoundedBox
+        platform::Vector3 position, scale{1, 1, 1};  // of the block, from the cube's position
     };
     std::vector<WallLook> wallLooks;
+    // The ground in the seams between walls narrower than their cells: strips `seamWidth`
+    // wide along each cell edge that such a wall touches, at the cubes' ground, drawn with
+    // the walls. Elsewhere no view from above sees the ground: grass tiles and wider walls
+    // cover their cells. None without a material.
+    std::shared_ptr<platform::Material> seamGround;
+    float seamWidth = 0.14f;
+    // The walls as drawn: one renderer per entry of `wallLooks`, then the seams' ground.
+    std::vector<platform::Ref<platform::MeshRenderer>> wallMeshes;
     platform::Prefab Butterflies_Prefab, Butterflies_Prefab2, Butterflies_Prefab3;
     platform::Ref<platform::GameObject> GrassChildOf, FlowerChildOf;
     // The cells are kept from level to level: children of GrassChildOf before this index
@@ -102,7 +111,8 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     // The build itself (everything after the routine's wait), all within one frame.
     void build_level();
     void createGrass(int x, int y);
-    // Gives each wall cube its entry of `wallLooks`; `grass(column, row)` says where grass is.
+    // Draws the wall cubes on show, each in its entry of `wallLooks`, as one mesh per look;
+    // `grass(column, row)` says where grass is.
     void dressWalls(const std::function<bool(int, int)>& grass);
     // Hides the kept cells the level on show does not use.
     void hideUnusedGrass();
@@ -142,6 +152,9 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     std::pair<int, int> most_grass_level() const;
 
   private:
+    // Draws each wall cube on show in its entry of `wallLooks` (`look`, by cell: column *
+    // rows + row).
+    void drawWalls(const std::vector<int>& look);
     void set_buttons_interactable(bool on);
     void set_label();
 };

@@ -196,24 +196,34 @@ MeshData rounded_box(int segments) {
     uint32_t lip = ring(h, bevel, {0, 1.5f, 0});
     stitch(bottom, top);
     stitch(top, lip);
-    // A flat top as a fan. There is no bottom: rounded boxes stand on the ground, and their
-    // underside is never seen (it would cost a fifth of the triangles of every wall).
-    for (float y : {h}) {
-        bool up = y > 0;
-        Vector3 nrm{0, up ? 1.0f : -1.0f, 0};
-        uint32_t centre = b.vertex({0, y, 0}, nrm);
-        uint32_t start = static_cast<uint32_t>(b.m.positions.size());
+    // A flat top, not a fan from the middle: under a software rasteriser slivers meeting in
+    // one point cost more than a few wide triangles over the same area. Each rounded corner
+    // is a small fan of its own, the rest a rectangle across the middle and a strip down each
+    // side. There is no bottom: rounded boxes stand on the ground, and their underside is
+    // never seen (it would cost a fifth of the triangles of every wall).
+    {
+        const Vector3 up{0, 1, 0};
+        uint32_t top = static_cast<uint32_t>(b.m.positions.size());
         for (size_t i = 0; i < n; ++i) {
             Vector3 o = outline[i];
             Vector3 side = Vector3{o.x, 0, o.z}.normalized();
-            float inset = up ? bevel : 0;
-            b.vertex({o.x - side.x * inset, y, o.z - side.z * inset}, nrm);
+            b.vertex({o.x - side.x * bevel, h, o.z - side.z * bevel}, up);
         }
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t p = start + static_cast<uint32_t>(i),
-                     q = start + static_cast<uint32_t>((i + 1) % n);
-            up ? b.tri(centre, q, p) : b.tri(centre, p, q);
-        }
+        // Outline points i < j < k, wound as the sides are.
+        auto tri = [&](uint32_t i, uint32_t j, uint32_t k) { b.tri(top + k, top + j, top + i); };
+        const uint32_t pc = static_cast<uint32_t>(per_corner);
+        for (uint32_t c = 0; c < 4; ++c)
+            for (uint32_t t = 1; t < pc; ++t)
+                tri(c * (pc + 1), c * (pc + 1) + t, c * (pc + 1) + t + 1);
+        // Where each corner's arc starts (a) and ends (e).
+        auto a = [&](uint32_t c) { return c * (pc + 1); };
+        auto e = [&](uint32_t c) { return c * (pc + 1) + pc; };
+        tri(e(0), a(1), e(2));
+        tri(e(0), e(2), a(3));
+        tri(a(1), e(1), a(2));
+        tri(a(1), a(2), e(2));
+        tri(a(0), e(0), a(3));
+        tri(a(0), a(3), e(3));
     }
     return b.m;
 }
@@ -306,6 +316,83 @@ MeshData build_mesh(MeshKind kind, int segments) {
             return banded_tile();
     }
     return cube();
+}
+
+int drawn_segments(MeshKind kind) {
+    return kind == MeshKind::RoundedBox ? 8 : kind == MeshKind::Sphere ? 10 : 16;
+}
+
+MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>& pick,
+                      MeshKind kind) {
+    const MeshData unit = build_mesh(kind, drawn_segments(kind));
+    // The faces of the unit mesh that may be left out, by plane: bit 0 +x, 1 -x, 2 +z, 3 -z,
+    // 4 the bottom; a triangle belongs to a plane when all its corners lie in it.
+    const size_t triangles = unit.indices.size() / 3;
+    std::vector<uint8_t> planes(triangles, 0);
+    for (size_t t = 0; t < triangles; ++t) {
+        auto on = [&](float Vector3::*coordinate, float at) {
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(unit.positions[unit.indices[t * 3 + k]].*coordinate - at) > 1e-4f)
+                    return false;
+            return true;
+        };
+        planes[t] = uint8_t(on(&Vector3::x, 0.5f) | on(&Vector3::x, -0.5f) << 1 |
+                            on(&Vector3::z, 0.5f) << 2 | on(&Vector3::z, -0.5f) << 3 |
+                            on(&Vector3::y, -0.5f) << 4);
+    }
+    // Whether a block's side meets its neighbour's with no seam, and is hidden by it.
+    auto covered = [&](BlockGrid::Block b, int c, int r) {
+        BlockGrid::Block n = grid.at(c, r);
+        return b.width >= 1 && n.width >= 1 && n.height >= b.height;
+    };
+    MeshData out;
+    size_t blocks = 0;
+    for (int c = 0; c < grid.columns; ++c)
+        for (int r = 0; r < grid.rows; ++r)
+            blocks += grid.at(c, r).height > 0 && pick(c, r);
+    out.positions.reserve(blocks * unit.positions.size());
+    out.normals.reserve(blocks * unit.normals.size());
+    out.indices.reserve(blocks * unit.indices.size());
+    std::vector<uint32_t> remap(unit.positions.size());
+    std::vector<bool> used(unit.positions.size());
+    // The unit mesh's normals turned for the last block's shape: the blocks of a grid mostly
+    // share one.
+    std::vector<Vector3> turned(unit.normals.size());
+    Vector3 turned_for{-1, -1, -1};
+    for (int c = 0; c < grid.columns; ++c)
+        for (int r = 0; r < grid.rows; ++r) {
+            const BlockGrid::Block b = grid.at(c, r);
+            if (b.height <= 0 || !pick(c, r)) continue;
+            const Vector3 scale{b.width, b.height, b.width};
+            const Vector3 centre = grid.origin + Vector3{float(c), b.height * 0.5f, float(r)};
+            const uint8_t hide =
+                uint8_t(covered(b, c + 1, r) | covered(b, c - 1, r) << 1 |
+                        covered(b, c, r + 1) << 2 | covered(b, c, r - 1) << 3 | 1 << 4);
+            std::fill(used.begin(), used.end(), false);
+            if (!(scale == turned_for)) {
+                for (size_t i = 0; i < unit.normals.size(); ++i) {
+                    Vector3 n = unit.normals[i];
+                    turned[i] = Vector3{n.x * scale.x, n.y * scale.y, n.z * scale.z}.normalized();
+                }
+                turned_for = scale;
+            }
+            for (size_t t = 0; t < triangles; ++t) {
+                if (planes[t] & hide) continue;
+                for (int k = 0; k < 3; ++k) {
+                    uint32_t i = unit.indices[t * 3 + k];
+                    if (!used[i]) {
+                        used[i] = true;
+                        remap[i] = static_cast<uint32_t>(out.positions.size());
+                        Vector3 p = unit.positions[i];
+                        out.positions.push_back(
+                            centre + Vector3{p.x * scale.x, p.y * scale.y, p.z * scale.z});
+                        out.normals.push_back(turned[i]);
+                    }
+                    out.indices.push_back(remap[i]);
+                }
+            }
+        }
+    return out;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,35 @@ struct MeshData {
 // follows the triangle count. A disc lies in the xz-plane facing up; a cylinder stands on y;
 // a rounded box is open at the bottom.
 MeshData build_mesh(MeshKind kind, int segments = 16);
+// The segments renderers build each kind with: hundreds of rounded boxes and other instances
+// share a frame, so they are kept coarse; at phone size nobody sees more.
+int drawn_segments(MeshKind kind);
+
+// A grid of blocks standing on the ground, such as the walls of a board: at most one block
+// per cell, a mesh of build_mesh scaled to the cell's width across and its height.
+struct BlockGrid {
+    struct Block {
+        float height = 0;  // 0: no block in that cell
+        float width = 1;   // under 1 leaves a seam to the next cell
+    };
+    int columns = 0, rows = 0;
+    std::vector<Block> cells;  // [column * rows + row]
+    Vector3 origin;            // where the middle of cell (0, 0) meets the ground
+    Block at(int column, int row) const {
+        if (column < 0 || row < 0 || column >= columns || row >= rows) return {};
+        return cells[static_cast<size_t>(column) * rows + row];
+    }
+};
+
+// The blocks of `grid` in the cells `pick(column, row)` names, as one mesh in the grid's
+// space: `kind` (Cube or RoundedBox, as renderers draw it), its normals turned as a
+// renderer's model matrix would turn them, so that it looks as one renderer per block would.
+// Left out is what no view from above sees: bottoms, and the side of a block a cell or more
+// across that meets one at least as tall and as wide (a narrower one leaves a seam, through
+// which both sides show). Tops stay one per block: lighting is worked out at the corners,
+// and a top shared by many blocks would light them otherwise.
+MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>& pick,
+                      MeshKind kind);
 
 class MeshRenderer;
 class ParticleSystem;
@@ -114,6 +144,10 @@ struct RenderListed {
 class MeshRenderer : public Component, public RenderListed {
   public:
     MeshKind mesh = MeshKind::Cube;
+    // A mesh of the caller's own (such as build_blocks makes), drawn instead of `mesh` while
+    // set, in the turn `mesh` is drawn in. The renderer reads it once, when first drawn: to
+    // change it, set another.
+    std::shared_ptr<const MeshData> custom_mesh;
     std::shared_ptr<Material> shared_material = Material::default_material();
     bool casts_shadow = false;  // a soft contact shadow under the object
 

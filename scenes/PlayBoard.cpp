@@ -18,27 +18,18 @@ using platform::Material;
 using platform::MeshKind;
 
 level::LevelPaths& build_board(const platform::Resources& res, const LevelList& levels) {
-    // A ground under the grid, so the gaps between cubes show earth, not sky. Every cell
-    // always holds a wall or a grass tile, and no view from above sees the ground inside the
-    // footprint of either, so the ground is a lattice of strips along the cell edges and a
-    // frame around the board: a software renderer shades each covered pixel of a full plane
-    // even where the cells hide it, which cost a fifth of a play frame.
+    // The ground around the grid: a frame, reaching far past the near and far edges, so a
+    // tall screen looking down a board framed wide sees more ground there, not a strip of pale
+    // sky behind the HUD. Within the grid, where every cell always holds a wall or a grass tile,
+    // the level controller lays the ground only in the seams between the walls: a software
+    // renderer shades each covered pixel of a ground even where the cells hide it.
     auto earth = std::make_shared<Material>("Ground", Color{0.1f, 0.13f, 0.17f, 1});
     GameObject& ground = GameObject::create("Ground");
-    // Half the width of a strip: the cells' rounded footprints cover at least the middle
-    // 0.86 x 0.86 of their cell.
-    constexpr float kStrip = 0.07f;
     const float left = -1, right = kGridColumns - 1.0f, near = -1, far = kGridRows - 1.0f;
     auto slab = [&](float x0, float x1, float z0, float z1) {
         mesh(ground, "Plane", MeshKind::Cube, {(x0 + x1) * 0.5f, -0.1f, (z0 + z1) * 0.5f},
              {x1 - x0, 0.2f, z1 - z0}, earth);
     };
-    for (int c = 0; c <= kGridColumns; ++c)
-        slab(left + c - kStrip, left + c + kStrip, near, far);
-    for (int r = 0; r <= kGridRows; ++r)
-        slab(left, right, near + r - kStrip, near + r + kStrip);
-    // The frame reaches far past the near and far edges: a tall screen looking down a board
-    // framed wide sees more ground there, not a strip of pale sky behind the HUD.
     constexpr float kApron = 10;
     slab(left - 1, left, near - 1, far + 1);
     slab(right, right + 1, near - 1, far + 1);
@@ -91,6 +82,9 @@ level::LevelPaths& build_board(const platform::Resources& res, const LevelList& 
         {{0, 0, 0, 0.04f}, {0.6f, 0.035f, 0.12f, 0.12f}, {0.88f, 0.12f, 1, 1}, {1, 1, 12, 12}});
     lp.CurveCamStart = Curve({{0, 0.08f, 0.6f, 0.6f}, {1, 1, 1, 1}});
     lp.materialController = mc;
+    lp.seamGround = earth;
+    // The walls' rounded footprints cover at least the middle 0.86 x 0.86 of their cells.
+    lp.seamWidth = 0.14f;
     return lp;
 }
 

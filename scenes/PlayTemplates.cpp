@@ -50,12 +50,13 @@ std::vector<level::LevelPaths::WallLook> wall_looks() {
     };
 }
 
-Prefab wall_cube(const level::LevelPaths::WallLook& maze) {
-    return {"Cube", [maze](GameObject& root) {
+// A wall cube only collides: the level controller draws the walls, all the cubes of a look
+// as one mesh (LevelPaths::wallLooks).
+Prefab wall_cube() {
+    return {"Cube", [](GameObject& root) {
                 root.set_layer(kWallLayer);
                 auto& box = root.add_component<platform::BoxCollider>();
                 box.center = kCellCentre + Vector3{0, 0.5f, 0};
-                mesh(root, "Block", maze.mesh, maze.position, maze.scale, maze.material);
             }};
 }
 
@@ -297,7 +298,7 @@ PlayTemplates make_play_templates(const platform::Resources& res,
                                   const std::vector<CutterModel>& cutters) {
     PlayTemplates t;
     t.wall_looks = wall_looks();
-    t.wall = wall_cube(t.wall_looks.front());
+    t.wall = wall_cube();
     auto pop_particles = std::make_shared<Material>("PopParticles");
     pop_particles->unlit = true;
     t.grass = grass_cell(pop_particles, load_sound(res, "pop"));

@@ -158,9 +158,15 @@ TEST_F(Mower, MarksShowWhereItStandsUntilItsFirstSlideOnEveryBuild) {
     ASSERT_TRUE(grid);
     for (size_t i = 0; i < grid->child_count(); ++i)
         if (grid->child(i).active_in_hierarchy())
-            for (auto* r : grid->child(i).get_components_in_children<platform::MeshRenderer>())
-                wall_top = std::max(
-                    wall_top, r->transform().position().y + r->transform().lossy_scale().y * 0.5f);
+            for (auto* r : grid->child(i).get_components_in_children<platform::MeshRenderer>()) {
+                float y = r->transform().position().y;
+                if (!r->custom_mesh) {  // a unit mesh, scaled
+                    wall_top = std::max(wall_top, y + r->transform().lossy_scale().y * 0.5f);
+                    continue;
+                }
+                for (platform::Vector3 p : r->custom_mesh->positions)  // the walls, drawn as one
+                    wall_top = std::max(wall_top, y + p.y * r->transform().lossy_scale().y);
+            }
     ASSERT_GT(wall_top, 0.5f);
     for (int build = 0; build < 2; ++build) {
         SCOPED_TRACE(build == 0 ? "first build" : "after a restart");

@@ -1,6 +1,9 @@
 // Materials, meshes, cameras and the CPU-simulated effects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/effects.h"
 #include "platform/render.h"
 #include "tests/platform/probe.h"
@@ -81,6 +84,71 @@ TEST(Meshes, EveryKindIsLowPolyAndFacesOutward) {
             EXPECT_LE(std::fabs(p.x), 0.5f + 1e-5f);
             EXPECT_LE(std::fabs(p.y), 0.5f + 1e-5f);
             EXPECT_LE(std::fabs(p.z), 0.5f + 1e-5f);
+        }
+    }
+}
+
+// A row of blocks as one mesh: what is left out where blocks meet, by their heights and widths.
+TEST(Meshes, BlocksLeaveOutOnlyTheFacesANeighbourHides) {
+    const size_t rounded =
+        build_mesh(MeshKind::RoundedBox, drawn_segments(MeshKind::RoundedBox)).triangle_count();
+    struct Case {
+        const char* what;
+        MeshKind kind;
+        std::vector<BlockGrid::Block> row;  // cells (0, 0), (1, 0), ...
+        std::vector<bool> picked;
+        size_t triangles;
+    };
+    const Case cases[] = {
+        {"a lone box, no bottom", MeshKind::Cube, {{0.5f, 1}}, {true}, 10},
+        {"two boxes meeting", MeshKind::Cube, {{0.5f, 1.01f}, {0.5f, 1.01f}}, {true, true}, 16},
+        {"a box beside a taller one", MeshKind::Cube, {{0.5f, 1}, {0.9f, 1}}, {true, false}, 8},
+        {"a box beside a lower one", MeshKind::Cube, {{0.5f, 1}, {0.4f, 1}}, {true, false}, 10},
+        {"a box beside a narrower taller one",
+         MeshKind::Cube,
+         {{0.5f, 1}, {0.9f, 0.96f}},
+         {true, false},
+         10},
+        {"boxes with a seam between them",
+         MeshKind::Cube,
+         {{0.5f, 0.98f}, {0.5f, 0.98f}},
+         {true, true},
+         20},
+        {"rounded boxes with a seam",
+         MeshKind::RoundedBox,
+         {{0.9f, 0.98f}, {0.9f, 0.98f}},
+         {true, true},
+         2 * rounded},
+        // Only the flat stretch of a side goes; the rounded corners stay.
+        {"rounded boxes meeting",
+         MeshKind::RoundedBox,
+         {{0.9f, 1}, {0.9f, 1}},
+         {true, true},
+         2 * rounded - 4},
+        {"an empty cell", MeshKind::Cube, {{0, 1}, {0.5f, 1}}, {true, false}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BlockGrid g;
+        g.columns = static_cast<int>(c.row.size());
+        g.rows = 1;
+        g.cells = c.row;
+        g.origin = {2, 1, 3};
+        MeshData m = build_blocks(
+            g, [&](int col, int) { return c.picked[col]; }, c.kind);
+        EXPECT_EQ(m.triangle_count(), c.triangles);
+        ASSERT_EQ(m.positions.size(), m.normals.size());
+        // Each picked block stands on the ground of its cell, as tall as it is.
+        for (size_t i = 0; i < m.positions.size(); ++i) {
+            Vector3 p = m.positions[i] - g.origin;
+            int col = std::clamp(static_cast<int>(std::floor(p.x + 0.5f - 1e-3f)), 0,
+                                 g.columns - 1);  // a shared edge counts to the left
+            ASSERT_TRUE(col >= 0 && col < g.columns && c.picked[col]);
+            EXPECT_LE(std::fabs(p.x - col), c.row[col].width * 0.5f + 1e-5f);
+            EXPECT_LE(std::fabs(p.z), c.row[col].width * 0.5f + 1e-5f);
+            EXPECT_GE(p.y, -1e-5f);
+            EXPECT_LE(p.y, c.row[col].height + 1e-5f);
+            EXPECT_NEAR(m.normals[i].magnitude(), 1, 1e-4f);
         }
     }
 }

@@ -177,16 +177,32 @@ void PartialRedrawTest::play_through() {
     slide(Key::Up, 30, "a slide on the next level");
     frames(60, "at rest");
 
-    // Each change of the render model by itself, away from the mower, its trail and the HUD.
-    MeshRenderer* wall = nullptr;
+    // Each change of the render model by itself, away from the mower, its trail and the HUD:
+    // of a grass tile, one of many instances of a kind, and of a mesh of its own, a block
+    // standing over the board.
+    MeshRenderer* tile = nullptr;  // the one farthest from the mower
     Vector3 mower = engine->find("Player")->transform().position();
-    for (MeshRenderer* r : RenderList::of(*engine).meshes) {
-        Vector3 p = r->transform().position();
-        if (r->mesh == MeshKind::RoundedBox && (p - mower).magnitude() > 4 &&
-            std::abs(p.x - 9) < 4 && std::abs(p.z - 14) < 6)
-            wall = r;
-    }
-    ASSERT_TRUE(wall);
+    for (MeshRenderer* r : RenderList::of(*engine).meshes)
+        if (r->mesh == MeshKind::BandedTile &&
+            (!tile || (r->transform().position() - mower).magnitude() >
+                          (tile->transform().position() - mower).magnitude()))
+            tile = r;
+    ASSERT_TRUE(tile);
+    EXPECT_GT((tile->transform().position() - mower).magnitude(), 2);
+    // The block stands over the walls, to the side of the mower away from the board's edge.
+    const Vector3 beside = mower + Vector3{mower.x < 9 ? 4.5f : -4.5f, 0.5f, 0};
+    auto block = [&](float height) {
+        BlockGrid g;
+        g.columns = g.rows = 1;
+        g.cells = {{height, 0.9f}};
+        g.origin = beside;
+        return std::make_shared<const MeshData>(build_blocks(
+            g, [](int, int) { return true; }, MeshKind::RoundedBox));
+    };
+    MeshRenderer& own = GameObject::create("OwnMesh").add_component<MeshRenderer>();
+    own.set_enabled(false);
+    own.mesh = MeshKind::RoundedBox;
+    own.custom_mesh = block(0.5f);
     struct Change {
         const char* what;
         std::function<void()> make;
@@ -194,17 +210,24 @@ void PartialRedrawTest::play_through() {
     GameObject* label = engine->find("LevelLabel");
     ASSERT_TRUE(label && label->get_component<Text>());
     const Change changes[] = {
-        {"a wall's own colour",
+        {"a tile's own colour",
          [&] {
-             wall->material().set_color({1, 0.5f, 0, 1});
+             tile->material().set_color({1, 0.5f, 0, 1});
          }},
-        {"a wall moved",
+        {"a tile moved",
          [&] {
-             wall->transform().set_position(wall->transform().position() + Vector3{0.3f, 0, 0});
+             tile->transform().set_position(tile->transform().position() + Vector3{0.3f, 0, 0});
          }},
-        {"a wall's mesh", [&] { wall->mesh = MeshKind::Cube; }},
-        {"a wall hidden", [&] { wall->set_enabled(false); }},
-        {"a wall shown again", [&] { wall->set_enabled(true); }},
+        {"a tile's mesh", [&] { tile->mesh = MeshKind::Cube; }},
+        {"a tile hidden", [&] { tile->set_enabled(false); }},
+        {"a tile shown again", [&] { tile->set_enabled(true); }},
+        {"a mesh of its own shown", [&] { own.set_enabled(true); }},
+        {"a mesh of its own swapped for another", [&] { own.custom_mesh = block(1.5f); }},
+        {"a mesh of its own moved",
+         [&] {
+             own.transform().set_position(own.transform().position() + Vector3{0, 0, 0.6f});
+         }},
+        {"a mesh of its own hidden", [&] { own.set_enabled(false); }},
         {"a label's text", [&] { label->get_component<Text>()->text = "Level : 77"; }},
         {"a label's colour",
          [&] {

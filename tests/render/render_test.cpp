@@ -126,8 +126,9 @@ TEST_F(RenderTest, GrassAndMowerShowTheLevelsColours) {
     EXPECT_GT(likeness(cut, mower), likeness(cut, grass));
     EXPECT_GT(likeness(body, mower), 0.95f) << body.r << " " << body.g << " " << body.b;
 
-    // A level is a handful of draw calls, well under the triangle budget.
-    EXPECT_LT(window->renderer().stats().draw_calls, 15);
+    // A level is a handful of draw calls (one a mesh kind, one a look of the walls), well
+    // under the triangle budget.
+    EXPECT_LT(window->renderer().stats().draw_calls, 20);
     EXPECT_LT(window->renderer().stats().triangles, 60000);
     EXPECT_EQ(log.errors(), 0);
 }

@@ -521,6 +521,24 @@ struct GpuMesh {
     GLsizei index_count = 0;
 };
 
+// A mesh of the caller's own on the GPU, and the mesh it was made from (told apart from a
+// new one at a reused address by the weak reference, as pictures are). `lo`..`hi` bound it.
+// Its triangles are sorted into pieces by where they lie across x and z, each a stretch of
+// the index buffer with bounds of its own: a redraw of part of the screen draws only the
+// pieces there, not the vertices of a whole board.
+struct GpuCustomMesh {
+    struct Piece {
+        GLsizei first = 0, count = 0;  // indices
+        Vector3 lo, hi;
+    };
+    std::weak_ptr<const MeshData> source;
+    GpuMesh gpu;
+    uint64_t serial = 0;  // new for every upload: what the frame comparison knows it by
+    Vector3 lo, hi;
+    std::vector<Piece> pieces;
+};
+constexpr int kPiecesAcross = 8;  // a custom mesh is cut into at most 8 x 8 pieces
+
 struct Instance {
     float model[16];
     float color[4];
@@ -660,6 +678,9 @@ struct Placed {
     PixelRect rect;
     float depth = 0;
     uint64_t key = 0;
+    const GpuCustomMesh* custom = nullptr;  // a mesh of the caller's own, drawn by itself
+    int kind = 0;                           // the renderer's mesh kind, whose turn it is drawn in
+    size_t first_piece = 0;                 // its pieces' screen rectangles in the frame's `pieces`
 };
 
 // Something drawn, as the frame-to-frame comparison sees it.
@@ -806,6 +827,9 @@ struct Renderer::Impl {
         GLint ui_picture_coverage = -1;
     } loc;
     std::array<GpuMesh, kMeshKinds> meshes;
+    // Freed one by one as nobody holds their meshes any more, like pictures.
+    std::unordered_map<const MeshData*, GpuCustomMesh> custom_meshes;
+    uint64_t custom_uploads = 0;
     GLuint quad_vao = 0, quad_vbo = 0, particle_instances = 0;
     GLuint flat_vao = 0, flat_vbo = 0;
     GLuint ui_vao = 0, ui_vbo = 0, font_tex = 0, sky_vao = 0;
@@ -862,6 +886,8 @@ struct Renderer::Impl {
         Vector3 eye, light, right, up;
         Color top, bottom;
         std::array<std::vector<Placed>, kMeshKinds> meshes;  // nearest first
+        std::vector<Placed> custom;                          // nearest first
+        std::vector<PixelRect> pieces;                       // of the custom meshes
         std::vector<Placed> shadows;
         std::vector<PixelRect> effects;  // where trails and particles draw
         std::vector<Drawn> ui_items;     // UI elements in drawing order
@@ -915,7 +941,9 @@ struct Renderer::Impl {
     bool make_program(Program p, std::string& error);
     // Whether the fallback font is there, reading it the first time it is asked for.
     bool load_fallback();
-    void upload_mesh(MeshKind kind);
+    void upload_mesh(GpuMesh& g, const MeshData& d);
+    // The GPU copy of a mesh of the caller's own, uploaded on first use.
+    const GpuCustomMesh& custom_mesh(const std::shared_ptr<const MeshData>& m);
     float text_width(std::string_view s, float scale);
     // The advance of a code point at kBakePx, from whichever font draws it.
     float advance(uint32_t cp);
@@ -938,7 +966,7 @@ struct Renderer::Impl {
     // The GL texture of a picture, uploaded on first use; 0 (and one error line) for a
     // picture the GPU cannot hold.
     GLuint texture_id(const std::shared_ptr<const Texture>& t);
-    // Frees the GPU copies of pictures nobody holds any more.
+    // Frees the GPU copies of pictures and meshes nobody holds any more.
     void free_unused_textures();
 };
 
@@ -963,8 +991,10 @@ bool Renderer::Impl::init(const Resources& res, const std::filesystem::path& pro
     // (that of plain shapes; those of text and pictures are made on first use).
     if (!make_program(Program::UiShape, error)) return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
-    for (int k = 0; k < kMeshKinds; ++k)
-        upload_mesh(static_cast<MeshKind>(k));
+    for (int k = 0; k < kMeshKinds; ++k) {
+        MeshKind kind = static_cast<MeshKind>(k);
+        upload_mesh(meshes[k], build_mesh(kind, drawn_segments(kind)));
+    }
 
     // Billboard corners, shared by every particle.
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -1144,12 +1174,59 @@ bool Renderer::Impl::load_fallback() {
     return has_fallback;
 }
 
-void Renderer::Impl::upload_mesh(MeshKind kind) {
-    // Hundreds of rounded boxes and other instances share a frame: keep them
-    // coarse; at phone size nobody sees more segments.
-    int segments = kind == MeshKind::RoundedBox ? 8 : kind == MeshKind::Sphere ? 10 : 16;
-    MeshData d = build_mesh(kind, segments);
-    GpuMesh& g = meshes[static_cast<int>(kind)];
+const GpuCustomMesh& Renderer::Impl::custom_mesh(const std::shared_ptr<const MeshData>& m) {
+    auto [it, added] = custom_meshes.try_emplace(m.get());
+    GpuCustomMesh& g = it->second;
+    if (!added && !g.source.owner_before(m) && !m.owner_before(g.source)) return g;
+    // New, or a new mesh where a freed one was.
+    if (!added) {
+        glDeleteVertexArrays(1, &g.gpu.vao);
+        GLuint buffers[] = {g.gpu.vbo, g.gpu.ebo, g.gpu.instances};
+        glDeleteBuffers(3, buffers);
+        g = {};
+    }
+    g.source = m;
+    g.serial = ++custom_uploads;
+    auto grow = [](Vector3& lo, Vector3& hi, Vector3 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    };
+    g.lo = g.hi = m->positions.empty() ? Vector3{} : m->positions.front();
+    for (Vector3 p : m->positions)
+        grow(g.lo, g.hi, p);
+    // Each triangle goes to the piece its middle falls in.
+    const float w = std::max(g.hi.x - g.lo.x, 1e-3f), d = std::max(g.hi.z - g.lo.z, 1e-3f);
+    std::vector<std::vector<uint32_t>> bins(kPiecesAcross * kPiecesAcross);
+    for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+        Vector3 c = (m->positions[m->indices[t]] + m->positions[m->indices[t + 1]] +
+                     m->positions[m->indices[t + 2]]) *
+                    (1.0f / 3);
+        int i =
+            std::clamp(static_cast<int>((c.x - g.lo.x) / w * kPiecesAcross), 0, kPiecesAcross - 1);
+        int k =
+            std::clamp(static_cast<int>((c.z - g.lo.z) / d * kPiecesAcross), 0, kPiecesAcross - 1);
+        bins[i * kPiecesAcross + k].insert(bins[i * kPiecesAcross + k].end(),
+                                           m->indices.begin() + t, m->indices.begin() + t + 3);
+    }
+    MeshData sorted;
+    sorted.positions = m->positions;
+    sorted.normals = m->normals;
+    for (const auto& bin : bins) {
+        if (bin.empty()) continue;
+        GpuCustomMesh::Piece piece;
+        piece.first = static_cast<GLsizei>(sorted.indices.size());
+        piece.count = static_cast<GLsizei>(bin.size());
+        piece.lo = piece.hi = m->positions[bin.front()];
+        for (uint32_t v : bin)
+            grow(piece.lo, piece.hi, m->positions[v]);
+        g.pieces.push_back(piece);
+        sorted.indices.insert(sorted.indices.end(), bin.begin(), bin.end());
+    }
+    upload_mesh(g.gpu, sorted);
+    return g;
+}
+
+void Renderer::Impl::upload_mesh(GpuMesh& g, const MeshData& d) {
     std::vector<float> v;
     for (size_t i = 0; i < d.positions.size(); ++i)
         v.insert(v.end(), {d.positions[i].x, d.positions[i].y, d.positions[i].z, d.normals[i].x,
@@ -1492,6 +1569,17 @@ void Renderer::Impl::free_unused_textures() {
             ++it;
         }
     }
+    for (auto it = custom_meshes.begin(); it != custom_meshes.end();) {
+        if (it->second.source.expired()) {
+            const GpuMesh& g = it->second.gpu;
+            glDeleteVertexArrays(1, &g.vao);
+            GLuint buffers[] = {g.vbo, g.ebo, g.instances};
+            glDeleteBuffers(3, buffers);
+            it = custom_meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine) {}
@@ -1654,6 +1742,8 @@ bool Renderer::Impl::damage(std::vector<PixelRect>& out) {
     for (const auto& bucket : f.meshes)
         for (const Placed& p : bucket)
             scene.push_back({p.key, p.rect});
+    for (const Placed& p : f.custom)
+        scene.push_back({p.key, p.rect});
     for (const Placed& p : f.shadows)
         scene.push_back({p.key, p.rect});
     std::sort(scene.begin(), scene.end(),
@@ -1690,6 +1780,8 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
     f.bottom = cam ? cam->background_bottom : f.top;
     for (auto& b : f.meshes)
         b.clear();
+    f.custom.clear();
+    f.pieces.clear();
     f.shadows.clear();
     f.effects.clear();
     flat.clear();
@@ -1721,13 +1813,40 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
             Color c = mat.color();
             p.in.color[0] = c.r, p.in.color[1] = c.g, p.in.color[2] = c.b, p.in.color[3] = c.a;
             p.in.shine = std::clamp(mat.shininess, 0.0f, 1.0f);
-            p.rect = screen_rect(vp, p.in.model, width, height, p.depth);
             int kind = static_cast<int>(r->mesh);
-            if (!p.rect.empty()) {
-                Hash h;
-                h.add(kind), h.add(p.in);
-                p.key = h.h;
-                f.meshes[kind].push_back(p);
+            if (r->custom_mesh) {
+                // Its bounds and those of its pieces, as the unit cube the screen rectangle
+                // is found for.
+                const GpuCustomMesh& g = custom_mesh(r->custom_mesh);
+                auto rect = [&](Vector3 lo, Vector3 hi, float& depth) {
+                    Matrix4 box = m * Matrix4::trs((lo + hi) * 0.5f, {},
+                                                   {std::max(hi.x - lo.x, 1e-3f),
+                                                    std::max(hi.y - lo.y, 1e-3f),
+                                                    std::max(hi.z - lo.z, 1e-3f)});
+                    return screen_rect(vp, box.m, width, height, depth);
+                };
+                p.rect = rect(g.lo, g.hi, p.depth);
+                p.custom = &g;
+                p.kind = kind;
+                p.first_piece = f.pieces.size();
+                for (const GpuCustomMesh::Piece& piece : g.pieces) {
+                    float depth = 0;
+                    f.pieces.push_back(rect(piece.lo, piece.hi, depth));
+                }
+                if (!p.rect.empty() && g.gpu.index_count > 0) {
+                    Hash h;
+                    h.add(-2), h.add(g.serial), h.add(p.in);
+                    p.key = h.h;
+                    f.custom.push_back(p);
+                }
+            } else {
+                p.rect = screen_rect(vp, p.in.model, width, height, p.depth);
+                if (!p.rect.empty()) {
+                    Hash h;
+                    h.add(kind), h.add(p.in);
+                    p.key = h.h;
+                    f.meshes[kind].push_back(p);
+                }
             }
             if (r->casts_shadow) {
                 Vector3 pos = t.position();
@@ -1747,10 +1866,16 @@ void Renderer::Impl::collect(Engine& engine, int width, int height) {
         }
         // Opaque meshes nearest first, so that depth testing turns away what lies behind;
         // shadows blend, so they keep an order that does not hang on the list's.
+        auto nearest_first = [](const Placed& a, const Placed& b) {
+            return a.depth != b.depth ? a.depth < b.depth : a.key < b.key;
+        };
         for (auto& b : f.meshes)
-            std::sort(b.begin(), b.end(), [](const Placed& a, const Placed& b) {
-                return a.depth != b.depth ? a.depth < b.depth : a.key < b.key;
-            });
+            std::sort(b.begin(), b.end(), nearest_first);
+        std::sort(f.custom.begin(), f.custom.end(), nearest_first);
+        for (const Placed& p : f.custom) {
+            ++f.stats.draw_calls;
+            f.stats.triangles += p.custom->gpu.index_count / 3;
+        }
         std::sort(f.shadows.begin(), f.shadows.end(),
                   [](const Placed& a, const Placed& b) { return a.key < b.key; });
         for (int k = 0; k < kMeshKinds; ++k)
@@ -1980,9 +2105,38 @@ void Renderer::Impl::paint(const PixelRect* clip) {
         };
         glUniform1f(loc.mesh_lit, 1);
         // What stands on the ground first, the ground last: its hidden pixels then fail the
-        // depth test instead of being drawn and drawn over.
+        // depth test instead of being drawn and drawn over. A mesh of the caller's own is
+        // drawn in the turn of its renderer's kind, before the instances of that kind.
         for (MeshKind kind : kOpaqueOrder) {
             int k = static_cast<int>(kind);
+            for (const Placed& p : f.custom) {
+                if (p.kind != k || !mesh_program || (clip && !p.rect.overlaps(*clip))) continue;
+                const GpuMesh& mesh = p.custom->gpu;
+                glBindVertexArray(mesh.vao);
+                glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+                glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &p.in, GL_STREAM_DRAW);
+                // In a clip, the runs of pieces that reach into it; whole, all at once.
+                const auto& pieces = p.custom->pieces;
+                for (size_t i = 0; i < pieces.size();) {
+                    auto in = [&](size_t j) {
+                        return !clip || f.pieces[p.first_piece + j].overlaps(*clip);
+                    };
+                    if (!in(i)) {
+                        ++i;
+                        continue;
+                    }
+                    size_t end = i + 1;
+                    while (end < pieces.size() && in(end))
+                        ++end;
+                    GLsizei count = pieces[end - 1].first + pieces[end - 1].count - pieces[i].first;
+                    glDrawElementsInstanced(
+                        GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                        reinterpret_cast<void*>(static_cast<uintptr_t>(pieces[i].first) *
+                                                sizeof(uint32_t)),
+                        1);
+                    i = end;
+                }
+            }
             draw_placed(f.meshes[k], meshes[k]);
         }
 
