@@ -525,7 +525,9 @@ TEST_F(RoutinePassTest, ARoutineSwitchingWaitsKeepsItsPlaceInStartOrder) {
 
 // A routine started in a frame runs to its first wait at once and is resumed from a later
 // frame on, after every routine started before it: started by a frame update, including
-// one whose wait in seconds is over in that very frame, and started by a routine in the pass.
+// one whose wait in seconds is over in that very frame (it resumes in that frame) and one
+// whose condition holds at once (first checked in the next frame), and started by a routine
+// in the pass.
 TEST_F(RoutinePassTest, RoutinesStartedDuringAFrameResumeLaterInStartOrder) {
     Owner& o = make("o");
     auto each_frame = [&](std::string name) -> Routine {
@@ -538,6 +540,14 @@ TEST_F(RoutinePassTest, RoutinesStartedDuringAFrameResumeLaterInStartOrder) {
     auto zero_wait = [&](std::string name) -> Routine {
         journal.push_back(name + " begins");
         co_await platform::wait_seconds(0.0f);
+        for (;;) {
+            journal.push_back(name);
+            co_await platform::next_frame();
+        }
+    };
+    auto condition = [&](std::string name) -> Routine {
+        journal.push_back(name + " begins");
+        co_await platform::wait_until([] { return true; });
         for (;;) {
             journal.push_back(name);
             co_await platform::next_frame();
@@ -561,18 +571,18 @@ TEST_F(RoutinePassTest, RoutinesStartedDuringAFrameResumeLaterInStartOrder) {
         if (std::exchange(started, true)) return;
         o.start_routine(each_frame("updated"));
         o.start_routine(zero_wait("zero"));
+        o.start_routine(condition("until"));
         o.start_routine(starter());
     };
     frames(1);
-    // The zero wait is over in the frame it began: it resumes in that frame's pass.
-    EXPECT_EQ(journal, (Journal{"updated begins", "zero begins", "old", "zero"}));
+    EXPECT_EQ(journal, (Journal{"updated begins", "zero begins", "until begins", "old", "zero"}));
     journal.clear();
     frames(1);
-    EXPECT_EQ(journal,
-              (Journal{"old", "updated", "zero", "starter", "inner begins", "starter goes on"}));
+    EXPECT_EQ(journal, (Journal{"old", "updated", "zero", "until", "starter", "inner begins",
+                                "starter goes on"}));
     journal.clear();
     frames(1);
-    EXPECT_EQ(journal, (Journal{"old", "updated", "zero", "starter", "inner"}));
+    EXPECT_EQ(journal, (Journal{"old", "updated", "zero", "until", "starter", "inner"}));
 }
 
 // A condition may end its own routine (here by deactivating the routine's object): the
