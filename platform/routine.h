@@ -26,6 +26,10 @@ namespace detail {
 struct NextFrameAwait;
 struct SecondsAwait;
 struct UntilAwait;
+// Counted up by every suspend other than a frame wait, and by a stop of a running routine:
+// after each resume a pass reads this counter rather than what the routine just stored,
+// which it would have to wait for. Routines run on their engine's thread only.
+inline thread_local uint32_t wait_changes = 0;
 }  // namespace detail
 
 class Routine {
@@ -34,28 +38,24 @@ class Routine {
     enum class Wait : uint8_t { None, Seconds, NextFrame, Until, Done };
 
     // What the routine waits for, written by the awaitable when it suspends, and where the
-    // scheduler keeps it meanwhile.
+    // scheduler keeps it meanwhile. Small, as it is part of every routine's frame, and a
+    // pass goes through many frames.
     struct promise_type {
         Wait wait = Wait::None;
         bool stopped = false;       // stopped while it ran: ended when the run returns
         bool started_list = false;  // its frame wait is in the list of routines just started
         uint32_t slot = 0;          // its place in the scheduler's list of frame waits
-        uint64_t order = 0;         // start order: routines due in one pass resume in it
-        // Counted up by every suspend other than a frame wait, and by a stop while the routine
-        // runs: after each resume a pass reads this counter of its own rather than what the
-        // routine just stored, which it would have to wait for.
-        uint32_t* changes = nullptr;
-        float seconds = 0;
-        std::function<bool()> until;
+        union {
+            float seconds = 0;
+            // The condition stays in the awaitable, which lives in the frame while it waits.
+            std::function<bool()>* until;
+        };
 
-        void note_change() {
-            if (changes) ++*changes;
-        }
         struct FinalAwait {
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<promise_type> h) const noexcept {
                 h.promise().wait = Wait::Done;
-                h.promise().note_change();
+                ++detail::wait_changes;
             }
             void await_resume() const noexcept {}
         };
@@ -124,17 +124,17 @@ struct SecondsAwait {
     void await_suspend(Routine::Handle h) const noexcept {
         h.promise().wait = Routine::Wait::Seconds;
         h.promise().seconds = seconds;
-        h.promise().note_change();
+        ++wait_changes;
     }
     void await_resume() const noexcept {}
 };
 struct UntilAwait {
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) {
+    void await_suspend(Routine::Handle h) noexcept {
         h.promise().wait = Routine::Wait::Until;
-        h.promise().until = std::move(condition);
-        h.promise().note_change();
+        h.promise().until = &condition;
+        ++wait_changes;
     }
     void await_resume() const noexcept {}
 };

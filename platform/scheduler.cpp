@@ -122,8 +122,6 @@ void Scheduler::start(Component& owner, Routine routine, std::string_view name, 
     tasks_.push_back({owner.handle(), name, h, order, false});
     ++live_;
     auto& p = h.promise();
-    p.order = order;
-    p.changes = &changes_;
     ++busy_;
     // Started by a running routine (or its condition): that one runs on, below this one.
     const Routine::Handle outer = std::exchange(running_, h);
@@ -137,34 +135,34 @@ void Scheduler::start(Component& owner, Routine routine, std::string_view name, 
         p.slot = static_cast<uint32_t>(started_.size());
         started_.push_back({h, order, frame});
     } else {
-        settle(h, now, frame);
+        settle(h, order, now, frame);
     }
     --busy_;
     if (busy_ == 0) tidy();
 }
 
-void Scheduler::settle(Routine::Handle h, double now, int64_t frame) {
+void Scheduler::settle(Routine::Handle h, uint64_t order, double now, int64_t frame) {
     auto& p = h.promise();
     if (p.stopped || p.wait == Wait::Done) {
-        finish(h);
+        finish(h, order);
         return;
     }
     switch (p.wait) {
         case Wait::Seconds:
-            seconds_.push_back({now + p.seconds, p.order, h});
+            seconds_.push_back({now + p.seconds, order, h});
             std::push_heap(seconds_.begin(), seconds_.end(), later);
             break;
         case Wait::Until:
-            until_.push_back({h, p.order, frame});
+            until_.push_back({h, order, frame});
             break;
         default:
             MM_CHECK(false, "a routine waits only on wait_seconds, next_frame or wait_until");
     }
 }
 
-void Scheduler::finish(Routine::Handle h) {
-    const size_t i = find_task(h.promise().order);
-    MM_CHECK(i < tasks_.size() && tasks_[i].order == h.promise().order, "routine without a task");
+void Scheduler::finish(Routine::Handle h, uint64_t order) {
+    const size_t i = find_task(order);
+    MM_CHECK(i < tasks_.size() && tasks_[i].order == order, "routine without a task");
     Task& t = tasks_[i];
     if (!t.finished) {
         t.finished = true;
@@ -195,7 +193,7 @@ void Scheduler::end(size_t task) {
     auto& p = h.promise();
     if (h == running_ || std::find(outer_.begin(), outer_.end(), h) != outer_.end()) {
         p.stopped = true;  // destroyed when its run returns
-        ++changes_;
+        ++detail::wait_changes;
         return;
     }
     t.handle = {};
@@ -207,17 +205,17 @@ void Scheduler::unlist(Routine::Handle h) {
     auto& p = h.promise();
     switch (p.wait) {
         case Wait::NextFrame: {
-            FrameWait* e;
             if (p.started_list) {
                 started_[p.slot].handle = {};
                 return;
             }
-            if (rebuilding_ && p.slot < next_.size() && next_[p.slot].handle == h)
-                e = &next_[p.slot];  // already resumed by the running pass
+            Routine::Handle* e;
+            if (rebuilding_ && p.slot < next_.size() && next_.handles[p.slot] == h)
+                e = &next_.handles[p.slot];  // already resumed by the running pass
             else
-                e = &frames_[p.slot];
-            MM_CHECK(e->handle == h, "frame wait out of place");
-            e->handle = {};
+                e = &frames_.handles[p.slot];
+            MM_CHECK(*e == h, "frame wait out of place");
+            *e = {};
             return;
         }
         case Wait::Seconds:
@@ -265,23 +263,28 @@ void Scheduler::admit_started(int64_t frame) {
     for (; k < started_.size() && started_[k].frame < frame; ++k) {
         const Listed& l = started_[k];
         if (!l.handle) continue;
-        auto& p = l.handle.promise();
-        p.started_list = false;
-        p.slot = static_cast<uint32_t>(frames_.size());
-        frames_.push_back({l.handle, l.order});
+        l.handle.promise().started_list = false;
+        frames_.push(l.handle, l.order);
     }
     if (k == 0) return;
     started_.erase(started_.begin(), started_.begin() + static_cast<ptrdiff_t>(k));
     for (size_t j = 0; j < started_.size(); ++j)
         if (started_[j].handle) started_[j].handle.promise().slot = static_cast<uint32_t>(j);
-    if (old == 0 || frames_.size() == old || frames_[old - 1].order < frames_[old].order) return;
+    if (old == 0 || frames_.size() == old || frames_.orders[old - 1] < frames_.orders[old]) return;
     // A routine started after these reached its frame wait first, through a wait in seconds
     // that was over in its own frame: keep the list in start order.
-    std::inplace_merge(frames_.begin(), frames_.begin() + static_cast<ptrdiff_t>(old),
-                       frames_.end(),
-                       [](const FrameWait& a, const FrameWait& b) { return a.order < b.order; });
+    std::vector<std::pair<uint64_t, Routine::Handle>> merged;
     for (size_t j = 0; j < frames_.size(); ++j)
-        if (frames_[j].handle) frames_[j].handle.promise().slot = static_cast<uint32_t>(j);
+        merged.push_back({frames_.orders[j], frames_.handles[j]});
+    std::inplace_merge(merged.begin(), merged.begin() + static_cast<ptrdiff_t>(old), merged.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    frames_.clear();
+    for (const auto& [order, h] : merged) {
+        if (h)
+            frames_.push(h, order);
+        else
+            frames_.handles.push_back({}), frames_.orders.push_back(order);
+    }
 }
 
 void Scheduler::collect_due(double now, int64_t frame) {
@@ -308,49 +311,54 @@ void Scheduler::collect_due(double now, int64_t frame) {
 
 void Scheduler::begin_rebuild(size_t i) {
     // The waits before i keep their places, which are their slots.
-    next_.assign(frames_.begin(), frames_.begin() + static_cast<ptrdiff_t>(i));
+    const auto at = static_cast<ptrdiff_t>(i);
+    next_.handles.assign(frames_.handles.begin(), frames_.handles.begin() + at);
+    next_.orders.assign(frames_.orders.begin(), frames_.orders.begin() + at);
     rebuilding_ = true;
 }
 
 size_t Scheduler::resume_frame_waits(size_t i, size_t to, double now, int64_t frame) {
     // frames_ neither grows nor moves during a pass: new frame waits go to started_ or next_.
-    FrameWait* const w = frames_.data();
+    const Routine::Handle* const w = frames_.handles.data();
     if (!rebuilding_) {
         // As long as every routine goes on waiting for frames, the list stays as it is.
-        uint32_t seen = changes_;
-        for (; i < to; ++i) {
-            const Routine::Handle h = w[i].handle;
+        uint32_t seen = detail::wait_changes;
+        const Routine::Handle* const end = w + to;
+        for (const Routine::Handle* e = w + i; e != end; ++e) {
+            const Routine::Handle h = *e;
             if (!h) [[unlikely]] {
+                i = static_cast<size_t>(e - w);
                 begin_rebuild(i++);
                 break;
             }
             running_ = h;
             h.resume();
-            if (changes_ != seen) [[unlikely]] {
-                seen = changes_;  // perhaps by another routine that this one started or stopped
+            if (detail::wait_changes != seen) [[unlikely]] {
+                // Perhaps by another routine that this one started or stopped.
+                seen = detail::wait_changes;
                 if (!waits_next_frame(h.promise())) {
                     running_ = {};
+                    i = static_cast<size_t>(e - w);
                     begin_rebuild(i++);
-                    settle(h, now, frame);
+                    settle(h, frames_.orders[i - 1], now, frame);
                     break;
                 }
             }
         }
         running_ = {};
+        if (!rebuilding_) return to;
     }
     for (; i < to; ++i) {
-        const Routine::Handle h = w[i].handle;
+        const Routine::Handle h = w[i];
         if (!h) continue;
-        const uint64_t order = w[i].order;
-        auto& p = h.promise();
+        const uint64_t order = frames_.orders[i];
         running_ = h;
         h.resume();
         running_ = {};
-        if (waits_next_frame(p)) {
-            p.slot = static_cast<uint32_t>(next_.size());
-            next_.push_back({h, order});
+        if (waits_next_frame(h.promise())) {
+            next_.push(h, order);
         } else {
-            settle(h, now, frame);
+            settle(h, order, now, frame);
         }
     }
     return to;
@@ -365,10 +373,10 @@ void Scheduler::resume_due(const Due& d, size_t i, double now, int64_t frame) {
     auto& p = h.promise();
     running_ = h;  // the condition may stop this very routine
     if (d.until) {
-        const bool over = p.until();
+        const bool over = (*p.until)();
         if (p.stopped) {
             running_ = {};
-            finish(h);
+            finish(h, d.order);
             return;
         }
         if (!over) {
@@ -381,10 +389,9 @@ void Scheduler::resume_due(const Due& d, size_t i, double now, int64_t frame) {
     running_ = {};
     if (waits_next_frame(p)) {
         if (!rebuilding_) begin_rebuild(i);
-        p.slot = static_cast<uint32_t>(next_.size());
-        next_.push_back({h, d.order});
+        next_.push(h, d.order);
     } else {
-        settle(h, now, frame);
+        settle(h, d.order, now, frame);
     }
 }
 
@@ -403,16 +410,15 @@ void Scheduler::run_routines(double now, int64_t frame) {
     for (size_t k = 0; k < due_.size(); ++k) {
         const uint64_t order = due_[k].order;
         const size_t to = static_cast<size_t>(
-            std::upper_bound(frames_.begin() + static_cast<ptrdiff_t>(i),
-                             frames_.begin() + static_cast<ptrdiff_t>(n), order,
-                             [](uint64_t o, const FrameWait& w) { return o < w.order; }) -
-            frames_.begin());
+            std::upper_bound(frames_.orders.begin() + static_cast<ptrdiff_t>(i),
+                             frames_.orders.begin() + static_cast<ptrdiff_t>(n), order) -
+            frames_.orders.begin());
         i = resume_frame_waits(i, to, now, frame);
         resume_due(due_[k], i, now, frame);
     }
     resume_frame_waits(i, n, now, frame);
     if (rebuilding_) {
-        frames_.swap(next_);
+        std::swap(frames_, next_);
         next_.clear();
         rebuilding_ = false;
     }

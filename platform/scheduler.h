@@ -64,11 +64,22 @@ class Scheduler {
         uint64_t order;
         bool finished;  // ended or stopped; purged when no pass or stop is running
     };
-    // A frame wait; a cleared handle marks a routine stopped since it was listed. The order
-    // stays, so the list stays sorted for the search that places the other waits among it.
-    struct FrameWait {
-        Routine::Handle handle;
-        uint64_t order;
+    // Frame waits in start order, handles and orders apart so that a pass reads only the
+    // handles. A cleared handle marks a routine stopped since it was listed; its order stays,
+    // so the list stays sorted for the search that places the other waits among it.
+    struct FrameList {
+        std::vector<Routine::Handle> handles;
+        std::vector<uint64_t> orders;
+        size_t size() const { return handles.size(); }
+        void push(Routine::Handle h, uint64_t order) {
+            h.promise().slot = static_cast<uint32_t>(handles.size());
+            handles.push_back(h);
+            orders.push_back(order);
+        }
+        void clear() {
+            handles.clear();
+            orders.clear();
+        }
     };
     // A frame wait of a routine started in `frame`, or a condition that began in `frame`.
     struct Listed {
@@ -99,9 +110,9 @@ class Scheduler {
     // From here on the pass writes the frame waits it keeps into next_; frames_[0, i) stay.
     void begin_rebuild(size_t i);
     // Files a routine whose run just returned, unless it waits for the next frame.
-    void settle(Routine::Handle h, double now, int64_t frame);
+    void settle(Routine::Handle h, uint64_t order, double now, int64_t frame);
     // Destroys a routine that returned or was stopped while it ran.
-    void finish(Routine::Handle h);
+    void finish(Routine::Handle h, uint64_t order);
     void end(size_t task);
     void unlist(Routine::Handle h);
     size_t find_task(uint64_t order) const;  // the first task not started before `order`
@@ -112,8 +123,8 @@ class Scheduler {
     uint64_t next_order_ = 0;
 
     std::vector<Task> tasks_;
-    std::vector<FrameWait> frames_;     // resumed by the next pass
-    std::vector<FrameWait> next_;       // the list a pass builds once it changes what it keeps
+    FrameList frames_;                  // resumed by the next pass
+    FrameList next_;                    // the list a pass builds once it changes what it keeps
     std::vector<Listed> started_;       // frame waits of new routines, listed from the next pass
     std::vector<SecondsWait> seconds_;  // a min-heap on `due`; may hold stopped routines
     std::vector<Listed> until_;
