@@ -325,7 +325,7 @@ size_t Scheduler::resume_frame_waits(size_t i, size_t to, double now, int64_t fr
         uint32_t seen = detail::wait_changes;
         const Routine::Handle* const end = w + to;
         for (const Routine::Handle* e = w + i; e != end; ++e) {
-            const Routine::Handle h = *e;
+            Routine::Handle h = *e;  // not const: the browser library's resume() is not
             if (!h) [[unlikely]] {
                 i = static_cast<size_t>(e - w);
                 begin_rebuild(i++);
@@ -349,7 +349,7 @@ size_t Scheduler::resume_frame_waits(size_t i, size_t to, double now, int64_t fr
         if (!rebuilding_) return to;
     }
     for (; i < to; ++i) {
-        const Routine::Handle h = w[i];
+        Routine::Handle h = w[i];
         if (!h) continue;
         const uint64_t order = frames_.orders[i];
         running_ = h;
@@ -369,7 +369,7 @@ void Scheduler::resume_due(const Due& d, size_t i, double now, int64_t frame) {
         if (!d.until) --stale_seconds_;
         return;
     }
-    const Routine::Handle h = d.handle;
+    Routine::Handle h = d.handle;
     auto& p = h.promise();
     running_ = h;  // the condition may stop this very routine
     if (d.until) {

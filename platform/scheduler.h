@@ -42,6 +42,7 @@ class Scheduler {
     // Ends, in one pass over the routines, every routine whose owner has been released
     // (its object is being destroyed): such an owner must never be resumed into.
     void stop_released();
+    // Resumes the routines due, in start order; once per frame, frames counting up.
     void run_routines(double now, int64_t frame);
 
     size_t call_count() const;
@@ -131,7 +132,6 @@ class Scheduler {
     std::vector<Due> due_;  // of the running pass
     uint64_t next_routine_order_ = 0;
     size_t live_ = 0;
-    uint32_t changes_ = 0;  // see Routine::promise_type::changes
     // The routine being resumed (or its condition checked), and those whose runs started it:
     // a stop defers their end until their run returns.
     Routine::Handle running_;
