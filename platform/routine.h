@@ -17,26 +17,64 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
 
+namespace detail {
+struct NextFrameAwait;
+struct SecondsAwait;
+struct UntilAwait;
+// Counted up by every suspend other than a frame wait, and by a stop of a running routine:
+// after each resume a pass reads this counter rather than what the routine just stored,
+// which it would have to wait for. Routines run on their engine's thread only.
+inline thread_local uint32_t wait_changes = 0;
+}  // namespace detail
+
 class Routine {
   public:
-    enum class Wait { None, Seconds, NextFrame, Until };
+    // What the routine waits for since it last suspended; Done: it returned.
+    enum class Wait : uint8_t { None, Seconds, NextFrame, Until, Done };
 
-    // What the routine waits for, written by the awaitable when it suspends; the
-    // scheduler copies it into its own task list.
+    // What the routine waits for, written by the awaitable when it suspends, and where the
+    // scheduler keeps it meanwhile. Small, as it is part of every routine's frame, and a
+    // pass goes through many frames.
     struct promise_type {
         Wait wait = Wait::None;
-        float seconds = 0;
-        std::function<bool()> until;
+        bool stopped = false;       // stopped while it ran: ended when the run returns
+        bool started_list = false;  // its frame wait is in the list of routines just started
+        uint32_t slot = 0;          // its place in the scheduler's list of frame waits
+        union {
+            float seconds = 0;
+            // The condition stays in the awaitable, which lives in the frame while it waits.
+            std::function<bool()>* until;
+        };
+
+        struct FinalAwait {
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<promise_type> h) const noexcept {
+                h.promise().wait = Wait::Done;
+                ++detail::wait_changes;
+            }
+            void await_resume() const noexcept {}
+        };
+        // A routine waits on the three waits below and nothing else: the scheduler learns
+        // what a routine waits for only from them.
+        template <class A>
+        A await_transform(A a) {
+            static_assert(std::is_same_v<A, detail::NextFrameAwait> ||
+                              std::is_same_v<A, detail::SecondsAwait> ||
+                              std::is_same_v<A, detail::UntilAwait>,
+                          "a routine waits on wait_seconds, next_frame or wait_until only");
+            return a;
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        FinalAwait final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
         // Frames come from one pool rather than the general heap, so the frames a pass
@@ -71,7 +109,8 @@ class Routine {
 
 namespace detail {
 // Three small awaitables instead of one general one: the frame wait, by far the most
-// common, then costs no more than storing two words in the promise.
+// common, then costs no more than storing one byte in the promise; the others also tell the
+// scheduler that the routine left the frame waits.
 struct NextFrameAwait {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
@@ -85,15 +124,17 @@ struct SecondsAwait {
     void await_suspend(Routine::Handle h) const noexcept {
         h.promise().wait = Routine::Wait::Seconds;
         h.promise().seconds = seconds;
+        ++wait_changes;
     }
     void await_resume() const noexcept {}
 };
 struct UntilAwait {
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) {
+    void await_suspend(Routine::Handle h) noexcept {
         h.promise().wait = Routine::Wait::Until;
-        h.promise().until = std::move(condition);
+        h.promise().until = &condition;
+        ++wait_changes;
     }
     void await_resume() const noexcept {}
 };

@@ -365,3 +365,328 @@ TEST_F(PassTest, RoutinesWaitingInSecondsResumeWhenDueInStartOrder) {
     // mid is due at 0.15, 0.35, 0.55; slow at 0.25, 0.55.
     EXPECT_EQ(log, (Journal{"2 mid", "3 slow", "4 mid", "6 slow", "6 frame", "6 mid"}));
 }
+
+// --- Routines that change each other while the pass runs -------------------------------
+
+namespace {
+
+// A component that owns routines the tests write, and runs a test's step in its update.
+class Owner : public platform::Component {
+  public:
+    std::function<void()> on_update;
+    void update() override {
+        if (on_update) on_update();
+    }
+};
+
+enum class WaitKind { NextFrame, Seconds, Condition };
+const char* name_of(WaitKind k) {
+    return k == WaitKind::NextFrame ? "next frame" : k == WaitKind::Seconds ? "seconds" : "until";
+}
+
+}  // namespace
+
+class RoutinePassTest : public EngineTest {
+  protected:
+    Owner& make(const std::string& name) { return GameObject::create(name).add_component<Owner>(); }
+    size_t count(const std::string& what) const {
+        return static_cast<size_t>(std::count(journal.begin(), journal.end(), what));
+    }
+    // Destroys what is left of the objects (some a case has destroyed itself).
+    void clear(std::initializer_list<platform::Ref<GameObject>> objects) {
+        for (const auto& o : objects)
+            if (o) engine.destroy(*o);
+        frames(1);
+        journal.clear();
+    }
+    Journal journal;
+};
+
+// A routine ended by another one in the same pass is never resumed again, whichever way it
+// ends, whatever it waits for and whether it already ran in this pass; its scope guard runs
+// at once, and the routines after it in the pass still run, once each.
+TEST_F(RoutinePassTest, ARoutineEndedByAnotherDuringThePassIsNotResumed) {
+    struct Ending {
+        const char* how;
+        std::function<void(platform::Engine&, Owner&)> end;
+    };
+    const std::vector<Ending> endings = {
+        {"stop", [](platform::Engine&, Owner& o) { o.stop_all_routines(); }},
+        {"disable", [](platform::Engine&, Owner& o) { o.set_enabled(false); }},
+        {"deactivate", [](platform::Engine&, Owner& o) { o.game_object().set_active(false); }},
+        {"destroy object", [](platform::Engine& e, Owner& o) { e.destroy(o.game_object()); }},
+        {"destroy component", [](platform::Engine& e, Owner& o) { e.destroy(o); }},
+    };
+    for (const Ending& ending : endings)
+        for (WaitKind kind : {WaitKind::NextFrame, WaitKind::Seconds, WaitKind::Condition})
+            for (bool victim_first : {false, true}) {
+                SCOPED_TRACE(std::string(ending.how) + ", " + name_of(kind) +
+                             (victim_first ? ", victim first" : ", killer first"));
+                Owner& killer = make("killer");
+                Owner& victim = make("victim");
+                Owner& bystander = make("bystander");
+                platform::Ref<GameObject> objects[] = {killer.game_object(), victim.game_object(),
+                                                       bystander.game_object()};
+                int cleanups = 0;
+                // Its first wait is due in the first pass, like the killer's.
+                auto victim_body = [&]() -> Routine {
+                    auto guard = platform::on_exit([&] { ++cleanups; });
+                    if (kind == WaitKind::NextFrame)
+                        co_await platform::next_frame();
+                    else if (kind == WaitKind::Seconds)
+                        co_await platform::wait_seconds(0.0f);
+                    else
+                        co_await platform::wait_until([] { return true; });
+                    for (;;) {
+                        journal.push_back("victim");
+                        co_await platform::next_frame();
+                    }
+                };
+                auto killer_body = [&]() -> Routine {
+                    co_await platform::next_frame();
+                    journal.push_back("kill");
+                    ending.end(engine, victim);
+                    EXPECT_EQ(cleanups, 1);
+                    for (;;)
+                        co_await platform::next_frame();
+                };
+                auto bystander_body = [&]() -> Routine {
+                    for (;;) {
+                        co_await platform::next_frame();
+                        journal.push_back("bystander");
+                    }
+                };
+                if (victim_first) victim.start_routine(victim_body());
+                killer.start_routine(killer_body());
+                if (!victim_first) victim.start_routine(victim_body());
+                bystander.start_routine(bystander_body());
+                frames(1);
+                EXPECT_EQ(journal, victim_first ? (Journal{"victim", "kill", "bystander"})
+                                                : (Journal{"kill", "bystander"}));
+                EXPECT_EQ(engine.scheduler().routine_count(), 2u);
+                frames(3);
+                EXPECT_EQ(count("victim"), victim_first ? 1u : 0u);
+                EXPECT_EQ(count("bystander"), 4u);
+                EXPECT_EQ(cleanups, 1);
+                clear({objects[0], objects[1], objects[2]});
+                EXPECT_EQ(engine.scheduler().routine_count(), 0u);
+            }
+}
+
+// A routine that goes from frame waits to a wait in seconds, to a condition and back keeps
+// its place in start order between routines that wait for frames throughout, in every frame
+// it resumes in.
+TEST_F(RoutinePassTest, ARoutineSwitchingWaitsKeepsItsPlaceInStartOrder) {
+    Owner& o = make("o");
+    int frame = 0;
+    std::vector<std::pair<int, std::string>> seen;
+    auto note = [&](std::string what) { seen.push_back({frame, std::move(what)}); };
+    auto each_frame = [&](std::string name) -> Routine {
+        for (;;) {
+            co_await platform::next_frame();
+            note(name);
+        }
+    };
+    auto switching = [&]() -> Routine {
+        for (;;) {
+            co_await platform::next_frame();
+            note("frame");
+            co_await platform::wait_seconds(0.05f);  // three frames
+            note("seconds");
+            co_await platform::next_frame();
+            note("frame");
+            co_await platform::wait_until([&] { return frame % 4 == 0; });
+            note("until");
+        }
+    };
+    o.start_routine(each_frame("first"));
+    o.start_routine(switching());
+    o.start_routine(each_frame("last"));
+    for (frame = 1; frame <= 40; ++frame)
+        frames(1);
+    // Every frame: first, then the switching routine if it resumed, then last.
+    Journal steps;
+    for (int f = 1; f <= 40; ++f) {
+        Journal in_frame;
+        for (const auto& [at, what] : seen)
+            if (at == f) in_frame.push_back(what);
+        SCOPED_TRACE("frame " + std::to_string(f));
+        ASSERT_GE(in_frame.size(), 2u);
+        EXPECT_EQ(in_frame.front(), "first");
+        EXPECT_EQ(in_frame.back(), "last");
+        ASSERT_LE(in_frame.size(), 3u);
+        if (in_frame.size() == 3) steps.push_back(in_frame[1]);
+    }
+    // It went round its waits several times, each in the order written.
+    ASSERT_GE(steps.size(), 12u);
+    for (size_t i = 0; i < steps.size(); ++i)
+        EXPECT_EQ(steps[i], (Journal{"frame", "seconds", "frame", "until"}[i % 4]));
+}
+
+// A routine started in a frame runs to its first wait at once and is resumed from a later
+// frame on, after every routine started before it: started by a frame update, including
+// one whose wait in seconds is over in that very frame (it resumes in that frame) and one
+// whose condition holds at once (first checked in the next frame), and started by a routine
+// in the pass.
+TEST_F(RoutinePassTest, RoutinesStartedDuringAFrameResumeLaterInStartOrder) {
+    Owner& o = make("o");
+    auto each_frame = [&](std::string name) -> Routine {
+        journal.push_back(name + " begins");
+        for (;;) {
+            co_await platform::next_frame();
+            journal.push_back(name);
+        }
+    };
+    auto zero_wait = [&](std::string name) -> Routine {
+        journal.push_back(name + " begins");
+        co_await platform::wait_seconds(0.0f);
+        for (;;) {
+            journal.push_back(name);
+            co_await platform::next_frame();
+        }
+    };
+    auto condition = [&](std::string name) -> Routine {
+        journal.push_back(name + " begins");
+        co_await platform::wait_until([] { return true; });
+        for (;;) {
+            journal.push_back(name);
+            co_await platform::next_frame();
+        }
+    };
+    auto starter = [&]() -> Routine {
+        co_await platform::next_frame();
+        journal.push_back("starter");
+        o.start_routine(each_frame("inner"));
+        journal.push_back("starter goes on");
+        for (;;) {
+            co_await platform::next_frame();
+            journal.push_back("starter");
+        }
+    };
+    o.start_routine(each_frame("old"));
+    frames(1);
+    journal.clear();
+    bool started = false;
+    o.on_update = [&] {
+        if (std::exchange(started, true)) return;
+        o.start_routine(each_frame("updated"));
+        o.start_routine(zero_wait("zero"));
+        o.start_routine(condition("until"));
+        o.start_routine(starter());
+    };
+    frames(1);
+    EXPECT_EQ(journal, (Journal{"updated begins", "zero begins", "until begins", "old", "zero"}));
+    journal.clear();
+    frames(1);
+    EXPECT_EQ(journal, (Journal{"old", "updated", "zero", "until", "starter", "inner begins",
+                                "starter goes on"}));
+    journal.clear();
+    frames(1);
+    EXPECT_EQ(journal, (Journal{"old", "updated", "zero", "until", "starter", "inner"}));
+}
+
+// A condition may end its own routine (here by deactivating the routine's object): the
+// routine is not resumed, whatever the condition then returns, and its guard runs once.
+TEST_F(RoutinePassTest, AConditionThatEndsItsOwnRoutine) {
+    for (bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "condition true" : "condition false");
+        Owner& o = make("o");
+        Owner& other = make("other");
+        platform::Ref<GameObject> objects[] = {o.game_object(), other.game_object()};
+        int cleanups = 0;
+        auto body = [&]() -> Routine {
+            auto guard = platform::on_exit([&] { ++cleanups; });
+            co_await platform::wait_until([&] {
+                o.game_object().set_active(false);
+                journal.push_back("checked");
+                return answer;
+            });
+            journal.push_back("resumed");
+        };
+        auto after = [&]() -> Routine {
+            for (;;) {
+                co_await platform::next_frame();
+                journal.push_back("after");
+            }
+        };
+        o.start_routine(body());
+        other.start_routine(after());
+        frames(3);
+        EXPECT_EQ(journal, (Journal{"checked", "after", "after", "after"}));
+        EXPECT_EQ(cleanups, 1);
+        EXPECT_EQ(engine.scheduler().routine_count(), 1u);
+        clear({objects[0], objects[1]});
+    }
+}
+
+// A routine whose start of another routine ends it (the new one disables the first one's
+// component in its first run) finishes the step it is in, and then ends; the new one runs
+// on. Started outside a pass and inside one.
+TEST_F(RoutinePassTest, ARoutineEndedByTheRoutineItStarts) {
+    for (bool in_pass : {false, true}) {
+        SCOPED_TRACE(in_pass ? "in the pass" : "outside the pass");
+        Owner& outer = make("outer");
+        Owner& inner = make("inner");
+        platform::Ref<GameObject> objects[] = {outer.game_object(), inner.game_object()};
+        int cleanups = 0;
+        auto inner_body = [&]() -> Routine {
+            journal.push_back("inner");
+            outer.set_enabled(false);
+            EXPECT_EQ(cleanups, 0);  // the outer routine is still running
+            for (;;) {
+                co_await platform::next_frame();
+                journal.push_back("inner again");
+            }
+        };
+        auto outer_body = [&]() -> Routine {
+            auto guard = platform::on_exit([&] { ++cleanups; });
+            if (in_pass) co_await platform::next_frame();
+            journal.push_back("outer");
+            inner.start_routine(inner_body());
+            journal.push_back("outer goes on");
+            co_await platform::next_frame();
+            journal.push_back("outer never");
+        };
+        outer.start_routine(outer_body());
+        frames(3);
+        // Started in the first frame's pass, the inner routine misses that frame.
+        Journal expected = {"outer", "inner", "outer goes on"};
+        expected.insert(expected.end(), in_pass ? 2 : 3, "inner again");
+        EXPECT_EQ(journal, expected);
+        EXPECT_EQ(cleanups, 1);
+        EXPECT_EQ(engine.scheduler().routine_count(), 1u);
+        clear({objects[0], objects[1]});
+    }
+}
+
+// Most routines waiting in seconds stopped, some before their time and some in the frame
+// they are due: the others still resume at their times, in start order among equal times.
+TEST_F(RoutinePassTest, StoppedWaitsInSecondsLeaveTheOthersOnTime) {
+    std::vector<Owner*> owners;
+    std::vector<std::pair<int64_t, int>> resumed;
+    auto body = [&](int i, float seconds) -> Routine {
+        co_await platform::wait_seconds(seconds);
+        resumed.push_back({engine.clock().frame_count(), i});
+    };
+    for (int i = 0; i < 100; ++i) {
+        owners.push_back(&make("o"));
+        owners.back()->start_routine(body(i, 0.1f * static_cast<float>(i % 10 + 1)));
+    }
+    // Stopped now: all but the multiples of five.
+    for (int i = 0; i < 100; ++i)
+        if (i % 5 != 0) owners[i]->set_enabled(false);
+    EXPECT_EQ(engine.scheduler().routine_count(), 20u);
+    // Stopped in the frame they are due, by a frame update (before the pass): 5, 15, ...
+    owners[0]->on_update = [&] {
+        if (engine.clock().time() >= 0.6 - 1e-6)
+            for (int i = 5; i < 100; i += 10)
+                owners[i]->set_enabled(false);
+    };
+    frames(120);
+    // 0, 10, ..., 90 wait 0.1 s (6 frames); 5, 15, ... would have waited 0.6 s (36 frames).
+    std::vector<std::pair<int64_t, int>> expected;
+    for (int i = 0; i < 100; i += 10)
+        expected.push_back({6, i});
+    EXPECT_EQ(resumed, expected);
+    EXPECT_EQ(engine.scheduler().routine_count(), 0u);
+}
