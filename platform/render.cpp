@@ -1,6 +1,7 @@
 // Materials, the main camera and low-poly mesh generation.
 #include "platform/render.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -345,6 +346,45 @@ MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>
         BlockGrid::Block n = grid.at(c, r);
         return b.width >= 1 && n.width >= 1 && n.height >= b.height;
     };
+    // What a block of one shape keeps for each set of hidden sides: its vertices scaled and
+    // turned, and its triangles over them. Made on the first block that needs it (a grid's
+    // blocks mostly share a shape and a few sets of sides); every block is then a copy.
+    struct Kept {
+        bool made = false;
+        std::vector<Vector3> positions, normals;
+        std::vector<uint32_t> indices;
+    };
+    std::array<Kept, 32> kept;
+    Vector3 kept_for{-1, -1, -1};
+    auto shape = [&](Vector3 scale, uint8_t hide) -> const Kept& {
+        if (!(scale == kept_for)) {
+            for (Kept& k : kept)
+                k.made = false;
+            kept_for = scale;
+        }
+        Kept& k = kept[hide];
+        if (k.made) return k;
+        k.made = true;
+        k.positions.clear();
+        k.normals.clear();
+        k.indices.clear();
+        std::vector<uint32_t> remap(unit.positions.size(), UINT32_MAX);
+        for (size_t t = 0; t < triangles; ++t) {
+            if (planes[t] & hide) continue;
+            for (int v = 0; v < 3; ++v) {
+                uint32_t i = unit.indices[t * 3 + v];
+                if (remap[i] == UINT32_MAX) {
+                    remap[i] = static_cast<uint32_t>(k.positions.size());
+                    Vector3 p = unit.positions[i], n = unit.normals[i];
+                    k.positions.push_back({p.x * scale.x, p.y * scale.y, p.z * scale.z});
+                    k.normals.push_back(
+                        Vector3{n.x * scale.x, n.y * scale.y, n.z * scale.z}.normalized());
+                }
+                k.indices.push_back(remap[i]);
+            }
+        }
+        return k;
+    };
     MeshData out;
     size_t blocks = 0;
     for (int c = 0; c < grid.columns; ++c)
@@ -353,44 +393,28 @@ MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>
     out.positions.reserve(blocks * unit.positions.size());
     out.normals.reserve(blocks * unit.normals.size());
     out.indices.reserve(blocks * unit.indices.size());
-    std::vector<uint32_t> remap(unit.positions.size());
-    std::vector<bool> used(unit.positions.size());
-    // The unit mesh's normals turned for the last block's shape: the blocks of a grid mostly
-    // share one.
-    std::vector<Vector3> turned(unit.normals.size());
-    Vector3 turned_for{-1, -1, -1};
     for (int c = 0; c < grid.columns; ++c)
         for (int r = 0; r < grid.rows; ++r) {
             const BlockGrid::Block b = grid.at(c, r);
             if (b.height <= 0 || !pick(c, r)) continue;
-            const Vector3 scale{b.width, b.height, b.width};
             const Vector3 centre = grid.origin + Vector3{float(c), b.height * 0.5f, float(r)};
             const uint8_t hide =
                 uint8_t(covered(b, c + 1, r) | covered(b, c - 1, r) << 1 |
                         covered(b, c, r + 1) << 2 | covered(b, c, r - 1) << 3 | 1 << 4);
-            std::fill(used.begin(), used.end(), false);
-            if (!(scale == turned_for)) {
-                for (size_t i = 0; i < unit.normals.size(); ++i) {
-                    Vector3 n = unit.normals[i];
-                    turned[i] = Vector3{n.x * scale.x, n.y * scale.y, n.z * scale.z}.normalized();
-                }
-                turned_for = scale;
-            }
-            for (size_t t = 0; t < triangles; ++t) {
-                if (planes[t] & hide) continue;
-                for (int k = 0; k < 3; ++k) {
-                    uint32_t i = unit.indices[t * 3 + k];
-                    if (!used[i]) {
-                        used[i] = true;
-                        remap[i] = static_cast<uint32_t>(out.positions.size());
-                        Vector3 p = unit.positions[i];
-                        out.positions.push_back(
-                            centre + Vector3{p.x * scale.x, p.y * scale.y, p.z * scale.z});
-                        out.normals.push_back(turned[i]);
-                    }
-                    out.indices.push_back(remap[i]);
-                }
-            }
+            const Kept& k = shape({b.width, b.height, b.width}, hide);
+            // Copied whole, then moved into place: plain copies and adds over the new stretch,
+            // with no size check per element.
+            const size_t first = out.positions.size(), from = out.indices.size();
+            out.positions.insert(out.positions.end(), k.positions.begin(), k.positions.end());
+            out.normals.insert(out.normals.end(), k.normals.begin(), k.normals.end());
+            out.indices.insert(out.indices.end(), k.indices.begin(), k.indices.end());
+            Vector3* placed = out.positions.data() + first;
+            for (size_t i = 0, n = k.positions.size(); i < n; ++i)
+                placed[i] = placed[i] + centre;
+            uint32_t* numbered = out.indices.data() + from;
+            const auto base = static_cast<uint32_t>(first);
+            for (size_t i = 0, n = k.indices.size(); i < n; ++i)
+                numbered[i] += base;
         }
     return out;
 }

@@ -126,6 +126,17 @@ TEST(Meshes, BlocksLeaveOutOnlyTheFacesANeighbourHides) {
          {true, true},
          2 * rounded - 4},
         {"an empty cell", MeshKind::Cube, {{0, 1}, {0.5f, 1}}, {true, false}, 0},
+        // Blocks that hide different sides, and blocks of different heights, in one mesh.
+        {"a run of three and a lone box",
+         MeshKind::Cube,
+         {{1, 1}, {1, 1}, {1, 1}, {0, 1}, {1, 1}},
+         {true, true, true, false, true},
+         8 + 6 + 8 + 10},
+        {"lone boxes of two heights",
+         MeshKind::Cube,
+         {{1, 1}, {0, 1}, {0.5f, 1}},
+         {true, false, true},
+         20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,13 +152,14 @@ TEST(Meshes, BlocksLeaveOutOnlyTheFacesANeighbourHides) {
         // Each picked block stands on the ground of its cell, as tall as it is.
         for (size_t i = 0; i < m.positions.size(); ++i) {
             Vector3 p = m.positions[i] - g.origin;
-            int col = std::clamp(static_cast<int>(std::floor(p.x + 0.5f - 1e-3f)), 0,
-                                 g.columns - 1);  // a shared edge counts to the left
-            ASSERT_TRUE(col >= 0 && col < g.columns && c.picked[col]);
-            EXPECT_LE(std::fabs(p.x - col), c.row[col].width * 0.5f + 1e-5f);
-            EXPECT_LE(std::fabs(p.z), c.row[col].width * 0.5f + 1e-5f);
-            EXPECT_GE(p.y, -1e-5f);
-            EXPECT_LE(p.y, c.row[col].height + 1e-5f);
+            // A corner on an edge two blocks share belongs to either.
+            bool within = false;
+            for (int col = 0; col < g.columns && !within; ++col) {
+                const float half = c.row[col].width * 0.5f + 1e-5f;
+                within = c.picked[col] && std::fabs(p.x - col) <= half && std::fabs(p.z) <= half &&
+                         p.y >= -1e-5f && p.y <= c.row[col].height + 1e-5f;
+            }
+            EXPECT_TRUE(within) << "corner " << i << " at " << p.x << ", " << p.y << ", " << p.z;
             EXPECT_NEAR(m.normals[i].magnitude(), 1, 1e-4f);
         }
     }
