@@ -54,8 +54,13 @@ void Routine::promise_type::operator delete(void* frame, std::size_t) noexcept {
 #endif
 
 Scheduler::~Scheduler() {
-    for (size_t i = 0; i < tasks_.size(); ++i)
+    // Finished before destroyed, and the list left in place: a scope guard run by a
+    // destroyed frame may stop others.
+    ++busy_;
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        tasks_[i].finished = true;
         if (Routine::Handle h = std::exchange(tasks_[i].handle, {})) h.destroy();
+    }
 }
 
 void Scheduler::schedule(Component& target, const BindTable::Entry& entry, double due,
@@ -260,8 +265,14 @@ void Scheduler::stop_released() {
 void Scheduler::admit_started(int64_t frame) {
     const size_t old = frames_.size();
     size_t k = 0;
-    for (; k < started_.size() && started_[k].frame < frame; ++k) {
-        const Listed& l = started_[k];
+    while (k < started_.size() && started_[k].frame < frame)
+        ++k;
+    // Listed as their first runs returned: a routine started by another before that one's
+    // first wait is listed ahead of it. Admitted in start order.
+    std::sort(started_.begin(), started_.begin() + static_cast<ptrdiff_t>(k),
+              [](const Listed& a, const Listed& b) { return a.order < b.order; });
+    for (size_t j = 0; j < k; ++j) {
+        const Listed& l = started_[j];
         if (!l.handle) continue;
         l.handle.promise().started_list = false;
         frames_.push(l.handle, l.order);

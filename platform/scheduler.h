@@ -7,7 +7,8 @@
 // waits in seconds in a heap read only when its earliest is due; the conditions in a list
 // checked every frame. A pass resumes whatever is due in start order across the three. A
 // stopped routine is taken out of its list at once (its entry cleared), so a pass never
-// checks whether a routine or its owner still lives.
+// checks whether a frame wait's routine or its owner still lives; a due wait in seconds or
+// condition is looked up once, as the heap and that list may hold stopped ones.
 #pragma once
 
 #include <cstdint>

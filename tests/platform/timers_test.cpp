@@ -585,6 +585,38 @@ TEST_F(RoutinePassTest, RoutinesStartedDuringAFrameResumeLaterInStartOrder) {
     EXPECT_EQ(journal, (Journal{"old", "updated", "zero", "until", "starter", "inner"}));
 }
 
+// A routine started by another before that one's first wait is listed first, as its first
+// run returns first; both still resume in start order, and a wait in seconds due in the same
+// pass keeps its place after them.
+TEST_F(RoutinePassTest, ARoutineStartedBeforeItsStartersFirstWaitResumesAfterIt) {
+    Owner& o = make("o");
+    auto each_frame = [&](std::string name) -> Routine {
+        for (;;) {
+            co_await platform::next_frame();
+            journal.push_back(name);
+        }
+    };
+    auto outer = [&]() -> Routine {
+        o.start_routine(each_frame("inner"));
+        for (;;) {
+            co_await platform::next_frame();
+            journal.push_back("outer");
+        }
+    };
+    auto timed = [&]() -> Routine {
+        for (;;) {
+            co_await platform::wait_seconds(0.001f);
+            journal.push_back("timed");
+        }
+    };
+    o.start_routine(outer());
+    o.start_routine(timed());
+    frames(2);
+    journal.clear();
+    frames(2);
+    EXPECT_EQ(journal, (Journal{"outer", "inner", "timed", "outer", "inner", "timed"}));
+}
+
 // A condition may end its own routine (here by deactivating the routine's object): the
 // routine is not resumed, whatever the condition then returns, and its guard runs once.
 TEST_F(RoutinePassTest, AConditionThatEndsItsOwnRoutine) {
