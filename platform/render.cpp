@@ -402,19 +402,19 @@ MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>
                 uint8_t(covered(b, c + 1, r) | covered(b, c - 1, r) << 1 |
                         covered(b, c, r + 1) << 2 | covered(b, c, r - 1) << 3 | 1 << 4);
             const Kept& k = shape({b.width, b.height, b.width}, hide);
-            // Copied whole, then moved into place: plain copies and adds over the new stretch,
-            // with no size check per element.
+            // Written straight into place, with no size check per element; the normals are
+            // plain copies.
             const size_t first = out.positions.size(), from = out.indices.size();
-            out.positions.insert(out.positions.end(), k.positions.begin(), k.positions.end());
+            out.positions.resize(first + k.positions.size());
+            out.indices.resize(from + k.indices.size());
             out.normals.insert(out.normals.end(), k.normals.begin(), k.normals.end());
-            out.indices.insert(out.indices.end(), k.indices.begin(), k.indices.end());
             Vector3* placed = out.positions.data() + first;
             for (size_t i = 0, n = k.positions.size(); i < n; ++i)
-                placed[i] = placed[i] + centre;
+                placed[i] = k.positions[i] + centre;
             uint32_t* numbered = out.indices.data() + from;
             const auto base = static_cast<uint32_t>(first);
             for (size_t i = 0, n = k.indices.size(); i < n; ++i)
-                numbered[i] += base;
+                numbered[i] = k.indices[i] + base;
         }
     return out;
 }
