@@ -97,8 +97,8 @@ struct BlockGrid {
 // The blocks of `grid` in the cells `pick(column, row)` names, as one mesh in the grid's
 // space: `kind` (Cube or RoundedBox, as renderers draw it), its normals turned as a
 // renderer's model matrix would turn them, so that it looks as one renderer per block would.
-// Left out is what no view from above sees: bottoms, and the side of a block a cell or more
-// across that meets one at least as tall and as wide (a narrower one leaves a seam, through
+// Left out is what no view from above the ground sees: bottoms, and the side of a block a cell or
+// more across that meets one at least as tall and as wide (a narrower one leaves a seam, through
 // which both sides show). Tops stay one per block: lighting is worked out at the corners,
 // and a top shared by many blocks would light them otherwise.
 MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>& pick,

@@ -3,6 +3,7 @@
 
 #include <GLES3/gl3.h>
 #include <stb_truetype.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -393,8 +394,10 @@ class ProgramBinaries {
             put(&sum, 8);
             put(e.bytes.data(), e.bytes.size());
         }
+        // A temporary name of this process's own: two games sharing a data folder each
+        // write theirs whole before renaming it.
         std::filesystem::path temp = file_;
-        temp += ".tmp";
+        temp += "." + std::to_string(::getpid()) + ".tmp";
         std::error_code ec;
         {
             std::ofstream f(temp, std::ios::binary | std::ios::trunc);
@@ -520,6 +523,12 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0, instances = 0;
     GLsizei index_count = 0;
 };
+
+void delete_mesh(const GpuMesh& g) {
+    glDeleteVertexArrays(1, &g.vao);
+    GLuint buffers[] = {g.vbo, g.ebo, g.instances};
+    glDeleteBuffers(3, buffers);
+}
 
 // A mesh of the caller's own on the GPU, and the mesh it was made from (told apart from a
 // new one at a reused address by the weak reference, as pictures are). `lo`..`hi` bound it.
@@ -1180,9 +1189,7 @@ const GpuCustomMesh& Renderer::Impl::custom_mesh(const std::shared_ptr<const Mes
     if (!added && !g.source.owner_before(m) && !m.owner_before(g.source)) return g;
     // New, or a new mesh where a freed one was.
     if (!added) {
-        glDeleteVertexArrays(1, &g.gpu.vao);
-        GLuint buffers[] = {g.gpu.vbo, g.gpu.ebo, g.gpu.instances};
-        glDeleteBuffers(3, buffers);
+        delete_mesh(g.gpu);
         g = {};
     }
     g.source = m;
@@ -1571,10 +1578,7 @@ void Renderer::Impl::free_unused_textures() {
     }
     for (auto it = custom_meshes.begin(); it != custom_meshes.end();) {
         if (it->second.source.expired()) {
-            const GpuMesh& g = it->second.gpu;
-            glDeleteVertexArrays(1, &g.vao);
-            GLuint buffers[] = {g.vbo, g.ebo, g.instances};
-            glDeleteBuffers(3, buffers);
+            delete_mesh(it->second.gpu);
             it = custom_meshes.erase(it);
         } else {
             ++it;
