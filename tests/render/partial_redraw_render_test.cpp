@@ -23,6 +23,7 @@
 #include "platform/ui.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
+#include "tests/support/frame_target.h"
 #include "tests/support/temp_dir.h"
 
 using namespace platform;
@@ -58,25 +59,10 @@ class PartialRedrawTest : public ::testing::Test {
         engine->open_scene_now(*engine->scene_index(scenes::kGamePlay));
         w = window->pixel_width(), h = window->pixel_height();
         // A framebuffer of the same size for the whole redraws.
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        target = std::make_unique<test::FrameTarget>(w, h);
     }
     void stop() {
-        if (window) {
-            glDeleteFramebuffers(1, &fbo);
-            glDeleteRenderbuffers(1, &color);
-            glDeleteRenderbuffers(1, &depth);
-        }
+        target.reset();  // on the window's context, before it goes
         window.reset();
         engine.reset();
     }
@@ -106,9 +92,9 @@ class PartialRedrawTest : public ::testing::Test {
                                  step});
                 continue;
             }
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, target->fbo());
             window->renderer().draw(w, h);
-            std::vector<uint8_t> redrawn = read(fbo);
+            std::vector<uint8_t> redrawn = read(target->fbo());
             int differ = 0, first = -1;
             for (size_t p = 0; p < shown.size(); p += 4)
                 if (shown[p] != redrawn[p] || shown[p + 1] != redrawn[p + 1] ||
@@ -149,7 +135,7 @@ class PartialRedrawTest : public ::testing::Test {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<sdl::Backend> window;
     int w = 0, h = 0;
-    GLuint fbo = 0, color = 0, depth = 0;
+    std::unique_ptr<test::FrameTarget> target;
     int partial = 0, unchanged = 0, whole = 0, failures = 0;
 };
 

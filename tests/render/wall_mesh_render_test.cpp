@@ -20,6 +20,7 @@
 #include "platform/ui.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
+#include "tests/support/frame_target.h"
 #include "tests/support/temp_dir.h"
 
 using namespace platform;
@@ -59,25 +60,10 @@ class WallMeshTest : public ::testing::Test {
         scenes::register_all(*engine);
         engine->open_scene_now(*engine->scene_index(scenes::kGamePlay));
         w = window->pixel_width(), h = window->pixel_height();
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        target = std::make_unique<test::FrameTarget>(w, h);
     }
     ~WallMeshTest() override {
-        if (window) {
-            glDeleteFramebuffers(1, &fbo);
-            glDeleteRenderbuffers(1, &color);
-            glDeleteRenderbuffers(1, &depth);
-        }
+        target.reset();  // on the window's context, before it goes
         window.reset();
         engine.reset();
     }
@@ -87,7 +73,7 @@ class WallMeshTest : public ::testing::Test {
     }
     // A whole frame of the scene as it stands, drawn apart.
     std::vector<uint8_t> drawn() {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->fbo());
         window->renderer().draw(w, h);
         std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -168,7 +154,7 @@ class WallMeshTest : public ::testing::Test {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<sdl::Backend> window;
     int w = 0, h = 0;
-    GLuint fbo = 0, color = 0, depth = 0;
+    std::unique_ptr<test::FrameTarget> target;
 };
 
 }  // namespace
