@@ -33,7 +33,10 @@ test: build
 # turns the leak checks off.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_LEAKS ?= 1
-SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=$(SANITIZE_LEAKS):abort_on_error=0 \
+# The GL driver draws on two threads there, as on CI's two cores, whatever the machine: with a
+# dozen driver threads the leak checker itself crashes at exit (its tracer takes a SIGSEGV
+# scanning the dynamic linker's thread-local blocks), before it has checked anything.
+SANITIZE_ENV = LP_NUM_THREADS=2 ASAN_OPTIONS=detect_leaks=$(SANITIZE_LEAKS):abort_on_error=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
