@@ -315,7 +315,7 @@ class ProgramBinaries {
         ++loaded_;
         return p;
     }
-    // Keeps the binary of `program`, just linked from source, and writes the file.
+    // Keeps the binary of `program`, just linked from source, for the next flush.
     void store(uint64_t key, GLuint program) {
         if (!enabled()) return;
         GLint size = 0;
@@ -329,6 +329,12 @@ class ProgramBinaries {
         if (got <= 0) return;
         e.bytes.resize(static_cast<size_t>(got));
         entries_[key] = std::move(e);
+        changed_ = true;
+    }
+    // Writes the file when programs were kept since the last flush: once per frame that
+    // built any, not once per program.
+    void flush() {
+        if (!std::exchange(changed_, false)) return;
         write();
     }
     size_t loaded() const {
@@ -417,6 +423,7 @@ class ProgramBinaries {
     std::string driver_;
     std::unordered_map<uint64_t, Entry> entries_;
     size_t loaded_ = 0;
+    bool changed_ = false;
 };
 
 // The programs, each compiled and linked the first time a frame draws with it: under a
@@ -950,7 +957,8 @@ struct Renderer::Impl {
     bool make_program(Program p, std::string& error);
     // Whether the fallback font is there, reading it the first time it is asked for.
     bool load_fallback();
-    void upload_mesh(GpuMesh& g, const MeshData& d);
+    // The vertices of `d`, drawn by `indices` (d's own or an order of them).
+    void upload_mesh(GpuMesh& g, const MeshData& d, const std::vector<uint32_t>& indices);
     // The GPU copy of a mesh of the caller's own, uploaded on first use.
     const GpuCustomMesh& custom_mesh(const std::shared_ptr<const MeshData>& m);
     float text_width(std::string_view s, float scale);
@@ -977,6 +985,11 @@ struct Renderer::Impl {
     GLuint texture_id(const std::shared_ptr<const Texture>& t);
     // Frees the GPU copies of pictures and meshes nobody holds any more.
     void free_unused_textures();
+    // After each frame: what nobody holds is freed, programs built in it are kept on disk.
+    void end_frame() {
+        free_unused_textures();
+        binaries.flush();
+    }
 };
 
 namespace {
@@ -1002,7 +1015,8 @@ bool Renderer::Impl::init(const Resources& res, const std::filesystem::path& pro
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     for (int k = 0; k < kMeshKinds; ++k) {
         MeshKind kind = static_cast<MeshKind>(k);
-        upload_mesh(meshes[k], build_mesh(kind, drawn_segments(kind)));
+        const MeshData m = build_mesh(kind, drawn_segments(kind));
+        upload_mesh(meshes[k], m, m.indices);
     }
 
     // Billboard corners, shared by every particle.
@@ -1215,25 +1229,25 @@ const GpuCustomMesh& Renderer::Impl::custom_mesh(const std::shared_ptr<const Mes
         bins[i * kPiecesAcross + k].insert(bins[i * kPiecesAcross + k].end(),
                                            m->indices.begin() + t, m->indices.begin() + t + 3);
     }
-    MeshData sorted;
-    sorted.positions = m->positions;
-    sorted.normals = m->normals;
+    std::vector<uint32_t> sorted;
+    sorted.reserve(m->indices.size());
     for (const auto& bin : bins) {
         if (bin.empty()) continue;
         GpuCustomMesh::Piece piece;
-        piece.first = static_cast<GLsizei>(sorted.indices.size());
+        piece.first = static_cast<GLsizei>(sorted.size());
         piece.count = static_cast<GLsizei>(bin.size());
         piece.lo = piece.hi = m->positions[bin.front()];
         for (uint32_t v : bin)
             grow(piece.lo, piece.hi, m->positions[v]);
         g.pieces.push_back(piece);
-        sorted.indices.insert(sorted.indices.end(), bin.begin(), bin.end());
+        sorted.insert(sorted.end(), bin.begin(), bin.end());
     }
-    upload_mesh(g.gpu, sorted);
+    upload_mesh(g.gpu, *m, sorted);
     return g;
 }
 
-void Renderer::Impl::upload_mesh(GpuMesh& g, const MeshData& d) {
+void Renderer::Impl::upload_mesh(GpuMesh& g, const MeshData& d,
+                                 const std::vector<uint32_t>& indices) {
     std::vector<float> v;
     for (size_t i = 0; i < d.positions.size(); ++i)
         v.insert(v.end(), {d.positions[i].x, d.positions[i].y, d.positions[i].z, d.normals[i].x,
@@ -1250,9 +1264,9 @@ void Renderer::Impl::upload_mesh(GpuMesh& g, const MeshData& d) {
                           reinterpret_cast<void*>(3 * sizeof(float)));
     glGenBuffers(1, &g.ebo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, d.indices.size() * sizeof(uint32_t), d.indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(),
                  GL_STATIC_DRAW);
-    g.index_count = static_cast<GLsizei>(d.indices.size());
+    g.index_count = static_cast<GLsizei>(indices.size());
     glGenBuffers(1, &g.instances);
     glBindBuffer(GL_ARRAY_BUFFER, g.instances);
     for (int c = 0; c < 6; ++c) {
@@ -1650,7 +1664,7 @@ void Renderer::render() {
         if (!g.keep_target()) {  // no framebuffer of our own: every frame drawn whole
             g.kept.valid = false;
             g.paint(nullptr);
-            g.free_unused_textures();
+            g.end_frame();
             return;
         }
         target = g.kept.fbo;
@@ -1680,7 +1694,7 @@ void Renderer::render() {
                           GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
-    g.free_unused_textures();
+    g.end_frame();
 }
 
 void Renderer::draw(int width, int height) {
@@ -1693,7 +1707,7 @@ void Renderer::draw(int width, int height) {
     stats_.regions = -1;
     stats_.redrawn_pixels = int64_t(width) * height;
     g.paint(nullptr);
-    g.free_unused_textures();
+    g.end_frame();
 }
 
 bool Renderer::Impl::keep_target() {
