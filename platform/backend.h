@@ -34,6 +34,11 @@ class Backend {
     virtual std::optional<Texture> capture(int scale, std::string& error) = 0;
     // Whether frames are drawn for a person to watch (autoplay slows down for them).
     virtual bool draws() const = 0;
+
+  protected:
+    // Writes the screenshots asked for in the frame, each `capture`d, under the data folder
+    // (the working folder for a store in memory), with a log line for each.
+    void write_captures(Engine& engine);
 };
 
 // One frame of the game on `backend`; false once the player closed it.

@@ -235,8 +235,7 @@ bool Backend::begin_frame() {
 }
 
 void Backend::end_frame() {
-    std::filesystem::path data = engine_.store().path().parent_path();
-    take_captures(data.empty() ? std::filesystem::current_path() : data);
+    write_captures(engine_);
     if (audio_) audio_->update();
     SDL_GL_SwapWindow(impl_->window);
     // Where presenting never blocks (offscreen, no vsync) the loop would run ahead of the
@@ -305,20 +304,6 @@ std::optional<Texture> Backend::capture(int scale, std::string& error) {
             t.set_pixel(x, y, Color::from_bytes(p[0], p[1], p[2], 255));
         }
     return t;
-}
-
-void Backend::take_captures(const std::filesystem::path& folder) {
-    for (const Device::Capture& c : engine_.device().take_captures()) {
-        std::filesystem::path file = folder / c.path;
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        std::string error;
-        auto shot = capture(c.supersize, error);
-        if (!shot || !shot->write_png(file, error))
-            log_error("screen capture " + file.string() + " failed " + error);
-        else
-            log_info("screen capture " + file.string());
-    }
 }
 
 }  // namespace platform::sdl

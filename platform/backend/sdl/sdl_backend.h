@@ -45,7 +45,6 @@ class Backend : public platform::Backend {
 
   private:
     explicit Backend(Engine& engine);
-    void take_captures(const std::filesystem::path& folder);
 
     Engine& engine_;
     struct Impl;

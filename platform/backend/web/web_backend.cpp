@@ -253,17 +253,7 @@ float Backend::frame_delta() {
 }
 
 void Backend::end_frame() {
-    for (const Device::Capture& c : engine_.device().take_captures()) {
-        std::filesystem::path file = engine_.store().path().parent_path() / c.path;
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        std::string error;
-        auto shot = capture(c.supersize, error);
-        if (!shot || !shot->write_png(file, error))
-            log_error("screen capture " + file.string() + " failed " + error);
-        else
-            log_info("screen capture " + file.string());
-    }
+    write_captures(engine_);
     if (audio_) audio_->update();
     if (uint64_t n = engine_.store().commits(); n != synced_commits_) {
         synced_commits_ = n;
