@@ -1,18 +1,10 @@
 // The autoplay of the page's URL plays the first levels and says every one was won; the
 // progress is in the browser's storage, so after a reload the game goes on where it was.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, open, line, PAGE } from './browser.mjs';
+import { session, open, line } from './browser.mjs';
 
-let server, browser;
-before(async () => {
-  server = await serve(PAGE);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const web = session();
 
 // Resolves once the data folder's copy to the browser's storage has caught up.
 async function saved(page) {
@@ -20,8 +12,8 @@ async function saved(page) {
 }
 
 test('autoplay wins the first five levels, and a reload goes on with the sixth', async () => {
-  const { ctx, page, log } = await open(browser);
-  await page.goto(server.url + '?autoplay=5&pause=0');
+  const { ctx, page, log } = await open(web.browser);
+  await page.goto(web.server.url + '?autoplay=5&pause=0');
   assert.equal((await line(page, log, /mowmaze: (\d+)\/(\d+) levels won/))[0],
     'mowmaze: 5/5 levels won');
   const won = log.lines.map((l) => l.match(/^level (\d+) won/)).filter(Boolean).map((m) => +m[1]);
@@ -29,7 +21,7 @@ test('autoplay wins the first five levels, and a reload goes on with the sixth',
   await saved(page);
 
   log.lines.length = 0;
-  await page.goto(server.url + '?autoplay=1&pause=0');
+  await page.goto(web.server.url + '?autoplay=1&pause=0');
   await line(page, log, /mowmaze: 1\/1 levels won/);
   const next = log.lines.map((l) => l.match(/^level (\d+) won/)).filter(Boolean).map((m) => +m[1]);
   assert.deepEqual(next, [6], 'the won levels were kept');

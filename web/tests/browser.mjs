@@ -1,6 +1,7 @@
 // What the browser tests and benchmarks share: the built page served on 127.0.0.1 by a
 // small static server, and Debian's Chromium, headless, driven through playwright-core.
 import { chromium } from 'playwright-core';
+import { before, after } from 'node:test';
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
@@ -102,4 +103,19 @@ export function share(pixels, test, top = 0, bottom = 1) {
       if (test(data[i], data[i + 1], data[i + 2])) ++hit;
     }
   return n ? hit / n : 0;
+}
+
+// For a test file: the page served and Chromium launched before its tests, both closed after
+// them. The tests read `.server` and `.browser` of what this returns.
+export function session() {
+  const s = { server: null, browser: null };
+  before(async () => {
+    s.server = await serve(PAGE);
+    s.browser = await launch();
+  });
+  after(async () => {
+    await s.browser?.close();
+    await s.server?.close();
+  });
+  return s;
 }

@@ -1,18 +1,10 @@
 // The player's controls in the page: arrow keys, WASD, a mouse drag and a touch drag each
 // slide the mower on a level in play (the board changes), where waiting alone changes little.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, open, line, canvas_pixels, PAGE } from './browser.mjs';
+import { session, open, line, canvas_pixels } from './browser.mjs';
 
-let server, browser;
-before(async () => {
-  server = await serve(PAGE);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const web = session();
 
 // The share of the play area's pixels that differ between two captures.
 function changed(a, b) {
@@ -63,9 +55,9 @@ const CASES = [
 
 for (const c of CASES) {
   test(`${c.name} slide the mower`, async () => {
-    const context = await browser.newContext({ viewport: { width: 405, height: 720 }, hasTouch: true });
-    const p = await open(browser, { context });
-    await p.page.goto(server.url + '?seed=3');
+    const context = await web.browser.newContext({ viewport: { width: 405, height: 720 }, hasTouch: true });
+    const p = await open(web.browser, { context });
+    await p.page.goto(web.server.url + '?seed=3');
     await line(p.page, p.log, /activating pp/);
     await p.page.waitForTimeout(500);
     await p.page.mouse.click(200, 475);  // Accept

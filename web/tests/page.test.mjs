@@ -1,25 +1,17 @@
 // The page as a player opens it: it loads without an error in the console, shows its loading
 // progress and then the game in a phone-shaped canvas at the device's pixel density that
 // follows the window, and a level in play shows the board, the grass and the mower.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { serve, launch, open, line, canvas_pixels, share, PAGE } from './browser.mjs';
+import { session, open, line, canvas_pixels, share, PAGE } from './browser.mjs';
 
-let server, browser;
-before(async () => {
-  server = await serve(PAGE);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const web = session();
 
 test('the page loads without console errors and reaches the menu', async () => {
-  const { ctx, page, log } = await open(browser);
-  await page.goto(server.url);
+  const { ctx, page, log } = await open(web.browser);
+  await page.goto(web.server.url);
   assert.equal(await page.isVisible('#loading'), true, 'the loading progress shows first');
   await line(page, log, /activating pp/);  // the consent panel is up
   await page.waitForTimeout(500);
@@ -37,8 +29,8 @@ test('the canvas fills a phone-shaped area at the pixel density and follows the 
     { width: 1200, height: 800, scale: 2 },
   ];
   for (const c of cases) {
-    const { ctx, page, log } = await open(browser, c);
-    await page.goto(server.url);
+    const { ctx, page, log } = await open(web.browser, c);
+    await page.goto(web.server.url);
     await line(page, log, /video: WebGL 2/);
     await page.waitForTimeout(300);
     const size = () => page.evaluate(() => {
@@ -61,9 +53,9 @@ test('the canvas fills a phone-shaped area at the pixel density and follows the 
 });
 
 test('a level in play shows the board, the grass and the mower', async () => {
-  const { ctx, page, log } = await open(browser);
+  const { ctx, page, log } = await open(web.browser);
   // Slow pushes: level 2 stands still for a while after it is built.
-  await page.goto(server.url + '?autoplay=2&pause=1.5&seed=7');
+  await page.goto(web.server.url + '?autoplay=2&pause=1.5&seed=7');
   await line(page, log, /level 1 won/);
   await page.waitForTimeout(2500);
   await page.screenshot({ path: join(PAGE, 'level-in-play.png') });

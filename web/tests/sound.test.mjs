@@ -1,26 +1,18 @@
 // Sound goes out through Web Audio; a context the browser holds suspended is resumed by the
 // first click on the page, and nothing is queued on it until then.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, open, line, PAGE } from './browser.mjs';
+import { session, open, line } from './browser.mjs';
 
-let server, browser;
-before(async () => {
-  server = await serve(PAGE);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const web = session();
 
 const audio = (page) => page.evaluate(() => ({
   state: Module.mmAudio.ctx.state, pushed: Module.mmAudio.pushed, peak: Module.mmAudio.peak,
 }));
 
 test('the game is heard through Web Audio, and a suspended context resumes on a click', async () => {
-  const { ctx, page, log } = await open(browser);
-  await page.goto(server.url + '?autoplay=1&pause=0');
+  const { ctx, page, log } = await open(web.browser);
+  await page.goto(web.server.url + '?autoplay=1&pause=0');
   await line(page, log, /mowmaze: 1\/1 levels won/);
   let a = await audio(page);
   assert.equal(a.state, 'running');

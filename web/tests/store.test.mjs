@@ -1,28 +1,20 @@
 // A browser that keeps no data for the page: the game still plays, on a store of the visit
 // only, and the page says progress will not be kept.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, open, line, PAGE } from './browser.mjs';
+import { session, open, line } from './browser.mjs';
 
-let server, browser;
-before(async () => {
-  server = await serve(PAGE);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const web = session();
 
 test('without browser storage the game plays on and a notice says progress is not kept', async () => {
-  const context = await browser.newContext({ viewport: { width: 405, height: 720 } });
+  const context = await web.browser.newContext({ viewport: { width: 405, height: 720 } });
   await context.addInitScript(() => {
     Object.defineProperty(window, 'indexedDB', { value: undefined });
   });
-  const { page, log } = await open(browser, { context });
+  const { page, log } = await open(web.browser, { context });
   for (let visit = 0; visit < 2; ++visit) {
     log.lines.length = 0;
-    await page.goto(server.url + '?autoplay=1&pause=0');
+    await page.goto(web.server.url + '?autoplay=1&pause=0');
     await line(page, log, /mowmaze: 1\/1 levels won/);
     const won = log.lines.map((l) => l.match(/^level (\d+) won/)).filter(Boolean).map((m) => +m[1]);
     assert.deepEqual(won, [1], `visit ${visit + 1} starts from the first level again`);
@@ -34,8 +26,8 @@ test('without browser storage the game plays on and a notice says progress is no
 });
 
 test('with browser storage there is no notice', async () => {
-  const { ctx, page, log } = await open(browser);
-  await page.goto(server.url + '?autoplay=1&pause=0');
+  const { ctx, page, log } = await open(web.browser);
+  await page.goto(web.server.url + '?autoplay=1&pause=0');
   await line(page, log, /mowmaze: 1\/1 levels won/);
   assert.equal(await page.isVisible('#notice'), false);
   await ctx.close();
