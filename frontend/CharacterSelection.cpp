@@ -144,6 +144,14 @@ void CharacterSelection::CheckButtons() {
         buttons[0]->is_interactable = selectedCharacter != count() - 1;
 }
 
+void CharacterSelection::ShowCharacter(int index) {
+    if (index < 0 || index >= count() || index == selectedCharacter) return;
+    previousCharacter = selectedCharacter;
+    selectedCharacter = index;
+    DisplayCharacter();
+    CheckButtons();
+}
+
 void CharacterSelection::set_buttons_interactable(bool on) {
     for (auto& b : buttons)
         if (b) b->is_interactable = on;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ads/KorviManager.h"
+#include "frontend/CharacterSelection.h"
 #include "level/LevelPaths.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -269,15 +270,27 @@ void UI_Manager::coinbtn() {
 }
 
 void UI_Manager::cutcoinbtn() {
-    // The store is drawn under the shop, so the shop steps aside while the store is open.
+    // The store is drawn under the shop, so the shop steps aside while the store is open;
+    // it forgets its place when hidden, so the cutter on display is noted to come back to.
     coins_over_shop_ = panel_shown(CutterShop);
-    if (coins_over_shop_) hide_panel(CutterShop);
+    if (coins_over_shop_) {
+        if (auto* sel = shop_selection()) shop_cutter_ = sel->selectedCharacter;
+        hide_panel(CutterShop);
+    }
     coinbtn();
 }
 
 void UI_Manager::inappexitbtn() {
     hide_panel(CoinStore);
-    if (std::exchange(coins_over_shop_, false)) show_panel(CutterShop);
+    if (!std::exchange(coins_over_shop_, false)) return;
+    show_panel(CutterShop);
+    if (auto* sel = shop_selection()) sel->ShowCharacter(shop_cutter_);
+}
+
+CharacterSelection* UI_Manager::shop_selection() const {
+    if (CutterShop >= static_cast<int>(Game_panels.size()) || !Game_panels[CutterShop])
+        return nullptr;
+    return Game_panels[CutterShop]->get_component<CharacterSelection>();
 }
 
 void UI_Manager::cuterpan() {
@@ -334,6 +347,9 @@ void UI_Manager::exitgameplay_btn() {
         for (int k : {1, 2})
             if (k < static_cast<int>(lp->gameplaybtns.size()) && lp->gameplaybtns[k])
                 lp->gameplaybtns[k]->set_active(false);
+    // A level finished but not yet won (its win waits for the swing) locked the buttons the
+    // menu shares with the HUD; the menu is left with all of them in use.
+    if (lp) lp->buttonsInteractionTrue();
     complete_offered_ = false;  // offered again when the player comes back
 }
 
@@ -353,6 +369,8 @@ void UI_Manager::resetGameComplete() {
         engine().clock().set_time_scale(1);
     }
     if (LevelPaths* lp = LevelPaths::levelpath_instance.get()) {
+        // A build still pending (a restart moments before) writes the controller's counter.
+        lp->count = 0;
         if (lp->gamestarted) exitgameplay_btn();
         // The menu shows the level Play will start.
         if (lp->lvltext) lp->lvltext->text = "Level : 1";
@@ -388,7 +406,11 @@ void UI_Manager::back() {
     if (panel_shown(CoinStore)) return inappexitbtn();
     if (panel_shown(Settings)) return setingpanelexit();
     if (panel_shown(AllComplete)) return allcompleteexit();
-    if (panel_shown(CutterShop)) return cutexitbtn();
+    if (panel_shown(CutterShop)) {
+        // As BACK does (the switch back, the banners handed over); nothing during a step.
+        if (shopBackButton) shopBackButton->click();
+        return;
+    }
     // Leaving only from the HUD itself: not while the loading cover or the win panel is up,
     // whose own steps would bring the HUD back over the menu.
     bool won = lp && lp->winPanel && lp->winPanel->active_self();

@@ -16,6 +16,8 @@
 
 namespace frontend {
 
+class CharacterSelection;
+
 class UI_Manager : public platform::BoundComponent<UI_Manager> {
   public:
     // The panel indices of Game_panels. Code addresses panels only through these; the
@@ -72,6 +74,8 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
     std::string privacyUrl, ratePrefix;
     // Labels that always show the balance (the menu's), refreshed every frame.
     std::vector<platform::Ref<platform::Text>> balanceLabels;
+    // The cutter shop's BACK: Escape in the shop presses it, so both leave the shop alike.
+    platform::Ref<platform::Button> shopBackButton;
 
     // The one rule for the panels that cover play (each carries a ModalPanel): while one is
     // shown, everything under it is out of use and looks it. The HUD's buttons (SKIP with
@@ -154,10 +158,13 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
 
   private:
     void add_coins(int amount);
+    // The shop's carousel, on its panel.
+    CharacterSelection* shop_selection() const;
     // Pack k (0..3): bought through the SDK, or added at once.
     void coin_pack(int k);
     void show_balance();
     bool coins_over_shop_ = false;   // the store was opened from the cutter shop
+    int shop_cutter_ = 0;            // the cutter the shop showed when the store opened
     bool complete_offered_ = false;  // the all-levels-complete panel was shown this visit
     bool reset_checked_ = false;     // resetgamebtn set from the level counter once
 };

@@ -67,7 +67,8 @@ void LevelPaths::start() {
 }
 
 void LevelPaths::set_label() {
-    if (lvltext) lvltext->text = "Level : " + std::to_string(savelevel() + 1);
+    // Counted in 64 bits: the counter may stand at the top of its range.
+    if (lvltext) lvltext->text = "Level : " + std::to_string(int64_t{savelevel()} + 1);
 }
 
 void LevelPaths::CreateMatrixPrefab() {
@@ -118,8 +119,11 @@ platform::Routine LevelPaths::createlvlRoutine() {
 
 void LevelPaths::build_level() {
     destroyPlayer();
-    for (auto* b : {&butterfliesParticles, &butterfliesParticles2, &butterfliesParticles3})
-        if (*b) engine().destroy(**b);
+    // Every effect made since the last build, not only the last of each kind.
+    for (const auto& b : butterflies_)
+        if (b) engine().destroy(*b);
+    butterflies_.clear();
+    advanced_ = false;
     int index = savelevel() >= kRandomFrom ? storeLvlNumber : count;
     lvl = level_image(index);
     set_label();
@@ -465,7 +469,10 @@ bool LevelPaths::checkedGrass() {
 }
 
 void LevelPaths::update() {
-    if (GameBooted) return;
+    // No win is taken while no level is in play: a level left for the menu before its win
+    // was taken (during a swing) is not won, as a level left half cut is not, and the
+    // menu's buttons are not locked by it.
+    if (GameBooted || !gamestarted) return;
     if (checkedGrass()) return;
     buttonsInteractionFalse();
     if (checkFlower) return;
@@ -487,11 +494,21 @@ void LevelPaths::create_confetti() {
 void LevelPaths::create_butterflies() {
     if (!Butterflies_Prefab) return;
     butterfliesParticles = engine().instantiate(Butterflies_Prefab);
-    if (Butterflies_Prefab2) butterfliesParticles2 = engine().instantiate(Butterflies_Prefab2);
-    if (Butterflies_Prefab3) butterfliesParticles3 = engine().instantiate(Butterflies_Prefab3);
+    butterflies_.push_back(butterfliesParticles);
+    if (Butterflies_Prefab2) {
+        butterfliesParticles2 = engine().instantiate(Butterflies_Prefab2);
+        butterflies_.push_back(butterfliesParticles2);
+    }
+    if (Butterflies_Prefab3) {
+        butterfliesParticles3 = engine().instantiate(Butterflies_Prefab3);
+        butterflies_.push_back(butterfliesParticles3);
+    }
 }
 
 void LevelPaths::KorviNextLevel() {
+    // One advance per level: a second Continue before the next build (two quick taps) would
+    // pay again and skip a level.
+    if (std::exchange(advanced_, true)) return;
     start_routine(SpawnFlowers());
 }
 

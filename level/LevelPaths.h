@@ -157,6 +157,9 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     void drawWalls(const std::vector<int>& look);
     void set_buttons_interactable(bool on);
     void set_label();
+    // The butterfly effects made since the last build, which it destroys.
+    std::vector<platform::Ref<platform::GameObject>> butterflies_;
+    bool advanced_ = false;  // Continue was taken for the level on show
 };
 
 }  // namespace level

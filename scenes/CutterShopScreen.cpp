@@ -96,6 +96,7 @@ void build_cutter_shop(PlayUi& ui, const std::vector<CutterModel>& cutters) {
     transition->cutterPanelCharacters = stage;
     transition->cutterPanel = shop;
     platform::wire_click(back, *transition, "PlayMode");
+    ui.manager.shopBackButton = back;
 
     // PLAY on an owned cutter: leave the shop for the menu's resting state and start a level.
     auto* gm = platform::engine().find_object_of_type<frontend::GameManager>();

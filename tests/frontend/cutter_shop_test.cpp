@@ -98,6 +98,48 @@ TEST_F(CutterShop, BrowsingShowsLockedPricesAndSelectsOwnedCutters) {
     EXPECT_EQ(text("CutterPrice"), "Selected!");
 }
 
+TEST_F(CutterShop, EscapeLeavesTheShopAsBackDoes) {
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        open_shop();
+        EXPECT_TRUE(active("AdBanner"));  // the shop's, the second time too
+        platform::Input::of(engine).press(platform::Key::Escape);
+        frames(1);
+        platform::Input::of(engine).release(platform::Key::Escape);
+        seconds(1.5);
+        close_interstitial();
+        // The menu is whole again: opaque, its mower shown, its banner up, PLAY in use.
+        ASSERT_TRUE(active("MainMenu"));
+        EXPECT_FALSE(active("CutterShopPanel"));
+        EXPECT_EQ(alpha("MainMenu"), 1);
+        EXPECT_TRUE(active("Menu Classic"));
+        EXPECT_TRUE(active("AdBanner"));
+        EXPECT_TRUE(pressable("PlayButton"));
+    }
+}
+
+TEST_F(CutterShop, TheCoinStoreOpenedFromTheShopBringsThePlayerBackToTheCutterOnDisplay) {
+    open_shop();
+    step("NextButton");
+    ASSERT_EQ(text("BuyButtonText"), "BUY");
+    click("ShopCoinsButton");
+    ASSERT_TRUE(active("CoinStorePanel"));
+    click("CoinPack4");  // 5,000 coins, enough for any cutter
+    click("CoinStoreCloseButton");
+    EXPECT_TRUE(active("CutterShopPanel"));
+    EXPECT_TRUE(active("Shop Propeller"));
+    EXPECT_FALSE(active("Shop Classic"));
+    EXPECT_EQ(text("CutterPrice"), std::to_string(price_of(1)));
+    EXPECT_EQ(text("BuyButtonText"), "BUY");
+    EXPECT_TRUE(interactable("PreviousButton"));
+    // The next tap buys the cutter the player went to earn coins for.
+    click("BuyButton");
+    EXPECT_EQ(store().get_int("Chatacter1"), 1);
+    EXPECT_EQ(store().get_int("levelreward"), 5000 - price_of(1));
+    EXPECT_TRUE(active("CutterShopPanel"));
+    EXPECT_FALSE(active("Hud"));
+}
+
 TEST_F(CutterShop, EveryButtonIsOutOfUseForTheWholeStep) {
     open_shop();
     click("NextButton");

@@ -492,3 +492,100 @@ TEST(UiManagerReferences, FirstStaysUntilGoneLastIsCurrent) {
     EXPECT_EQ(UI_Manager::instance.get(), &c);
     EXPECT_EQ(UI_Manager::uimanager_instance.get(), &c);
 }
+
+TEST_F(LevelPlay, ContinuePressedTwiceBeforeTheNextBuildPaysAndAdvancesOnce) {
+    // Two taps one frame apart, and two frames apart: both land on Continue before it goes.
+    for (int gap : {1, 2}) {
+        SCOPED_TRACE(gap);
+        store().set_int("savelevel", 0);
+        store().set_int("levelreward", 0);
+        if (gap == 2) click("HomeButton");
+        play();
+        push(Stick::Up);
+        ASSERT_TRUE(within(1.0, [&] { return active("WinPanel") != nullptr; }));
+        seconds(1.5);  // the card has slid into place
+        platform::Vector2 at = platform::screen_center(*active("ContinueButton"));
+        platform::Input::of(engine).tap(at);
+        frames(gap);
+        ASSERT_TRUE(pressable("ContinueButton"));  // still there for the second tap
+        platform::Input::of(engine).tap(at);
+        seconds(2.0);
+        EXPECT_EQ(store().get_int("levelreward"), 100);
+        EXPECT_EQ(store().get_int("savelevel"), 1);
+        EXPECT_EQ(label(), "Level : 2");
+        EXPECT_EQ(grass_cells().size(), 5u);  // level 2 on the board, not level 3
+    }
+}
+
+TEST_F(LevelPlay, ResetWhileARestartsBuildIsPendingStartsOverFromTheFirstLevel) {
+    // Every level passed: play goes on in random mode past the all-levels-complete panel.
+    const int levels = static_cast<int>(lp().lvls.size());
+    store().set_int("savelevel", levels);
+    play();
+    ASSERT_TRUE(within(2.0, [&] { return active("AllLevelsCompletePanel") != nullptr; }));
+    click("AdBigNativeClose");
+    click("AllCompleteLaterButton");
+    ASSERT_TRUE(active("Hud"));
+
+    // Restart, then settings and RESET before the rebuild 0.65 s later.
+    restart_level();
+    click("SettingsButton");
+    click("ResetGameButton");
+    seconds(2.0);
+    EXPECT_EQ(store().get_int("savelevel"), 0);
+    EXPECT_TRUE(active("MainMenu"));
+    EXPECT_FALSE(active("WinPanel"));
+    EXPECT_EQ(label(), "Level : 1");
+    EXPECT_TRUE(pressable("PlayButton"));
+
+    play();
+    EXPECT_EQ(lp().count, 0);
+    EXPECT_EQ(grass_cells().size(), 3u);  // the first level's column of three
+    EXPECT_FALSE(active("WinPanel"));
+    EXPECT_EQ(store().get_int("savelevel"), 0);
+}
+
+TEST_F(LevelPlay, HomeBetweenTheLastCutAndTheEndOfASwingLeavesACleanMenuAndNoWin) {
+    // The second level is finished during its swing (slowed, so the player has time), and
+    // the player goes Home before the swing ends, when its win would be taken.
+    draw_level(1, {"###", "#.#", "#S#", "###"});
+    play();
+    push(Stick::Up);
+    ASSERT_TRUE(within(1.0, [&] { return pressable("ContinueButton"); }));
+    const float authored = lp().timee;
+    lp().timee = 1.5f;
+    click("ContinueButton");
+    ASSERT_TRUE(within(2.0, [&] { return mower() != nullptr && grass_left() == 1; }));
+    frames(1);
+    ASSERT_TRUE(push(Stick::Up));
+    ASSERT_EQ(grass_left(), 0);
+    ASSERT_TRUE(lp().cameraInTransition);
+    click("HomeButton");
+    seconds(3.0);
+    ASSERT_FALSE(lp().cameraInTransition);
+    EXPECT_TRUE(active("MainMenu"));
+    EXPECT_FALSE(active("WinPanel"));
+    for (const char* b : {"PlayButton", "ShopButton", "CoinsButton", "MenuSettingsButton"})
+        EXPECT_TRUE(pressable(b)) << b;
+    // Not won: nothing paid, and Play grows the same level again.
+    EXPECT_EQ(store().get_int("levelreward"), 100);
+    EXPECT_EQ(store().get_int("savelevel"), 1);
+    lp().timee = authored;
+    play();
+    EXPECT_EQ(label(), "Level : 2");
+    EXPECT_EQ(grass_left(), 1);
+    EXPECT_FALSE(active("WinPanel"));
+}
+
+TEST_F(LevelPlay, EveryButterflyEffectMadeIsRemovedAtTheNextBuild) {
+    play();
+    for (int k = 0; k < 5; ++k)
+        lp().call("create_butterflies", "");
+    frames(1);
+    for (const char* name : {"Butterflies", "Butterflies2", "Butterflies3"})
+        EXPECT_EQ(engine.find_all(name).size(), 5u) << name;
+    restart_level();
+    seconds(1.0);
+    for (const char* name : {"Butterflies", "Butterflies2", "Butterflies3"})
+        EXPECT_EQ(engine.find_all(name).size(), 0u) << name;
+}

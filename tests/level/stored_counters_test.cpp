@@ -36,3 +36,10 @@ TEST_F(GameFixture, ANegativeLevelCounterPlaysTheFirstLevelWithAnErrorLine) {
     EXPECT_TRUE(log.contains("\"savelevel\" was -5")) << "no error line";
     EXPECT_TRUE(lp->lvl);  // a real board, not an empty one
 }
+
+TEST_F(GameFixture, TheLevelLabelCountsPastTheTopOfTheStoredCounter) {
+    store().set_int("savelevel", std::numeric_limits<int32_t>::max());
+    engine.open_scene_now(*engine.scene_index(scenes::kGamePlay));
+    frames(2);
+    EXPECT_EQ(label(), "Level : 2147483648");
+}
