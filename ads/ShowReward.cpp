@@ -18,9 +18,10 @@ void ShowReward::start() {
 // The callback holds a reference: a button destroyed before the answer logs nothing.
 void ShowReward::SendGift() {
     platform::Ref<ShowReward> self = *this;
-    KorviAdsData::RewardEvent.Add([self] {
-        if (self) self->AddGold();
-    });
+    KorviAdsData::RewardEvent.Add("ShowReward.AddGold#" + std::to_string(self.handle().id()),
+                                  [self] {
+                                      if (self) self->AddGold();
+                                  });
     KorviManager::Instance().ShowReward(true, 2);
 }
 

@@ -27,19 +27,31 @@ class KorviAdsData {
     // Parameterless callbacks, run in the order added.
     class Callbacks {
       public:
-        void Add(std::function<void()> f) { list_.push_back(std::move(f)); }
+        void Add(std::function<void()> f) { list_.push_back({{}, std::move(f)}); }
+        // A callback named by `key` (what it does and for whom) waits at most once: adding
+        // it again before the callbacks run changes nothing, so a button pressed several
+        // times before one result pays once.
+        void Add(std::string key, std::function<void()> f) {
+            for (const Entry& e : list_)
+                if (e.key == key) return;
+            list_.push_back({std::move(key), std::move(f)});
+        }
         void RemoveAll() { list_.clear(); }
         // Runs the callbacks present when it starts; one added meanwhile waits for the next.
         void Invoke() const {
             auto now = list_;
-            for (auto& f : now)
-                if (f) f();
+            for (auto& e : now)
+                if (e.f) e.f();
         }
         bool Empty() const { return list_.empty(); }
         size_t Size() const { return list_.size(); }
 
       private:
-        std::vector<std::function<void()>> list_;
+        struct Entry {
+            std::string key;  // empty: not named, never merged
+            std::function<void()> f;
+        };
+        std::vector<Entry> list_;
     };
 
     static inline std::vector<KorviReward> RewardAdsCode;

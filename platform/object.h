@@ -15,6 +15,8 @@ struct Handle {
     uint32_t slot = 0;  // 0 is the empty handle
     uint32_t generation = 0;
     friend bool operator==(Handle, Handle) = default;
+    // One number for the handle, unique for the life of the process.
+    uint64_t id() const { return uint64_t{slot} << 32 | generation; }
 };
 
 class Object;

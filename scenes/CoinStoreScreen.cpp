@@ -50,9 +50,10 @@ void build_coin_store(PlayUi& ui) {
     // are dropped with a failure. The manager is held weakly, as the callbacks outlive scenes.
     platform::Ref<UI_Manager> manager = ui.manager;
     rewarded.on_click.push_back([manager] {
-        bus::KorviAdsData::RewardEvent.Add([manager] {
-            if (manager) manager->rewardedvideo();
-        });
+        bus::KorviAdsData::RewardEvent.Add(
+            "UI_Manager.rewardedvideo#" + std::to_string(manager.handle().id()), [manager] {
+                if (manager) manager->rewardedvideo();
+            });
     });
     platform::wire_click(rewarded, gift, "SendGift");
     platform::Text& wait =

@@ -111,4 +111,20 @@ TEST_F(AdsInPlay, TheRewardButtonPaysOnAWatchedVideoAndItsLabelCountsTheCoolDown
     EXPECT_EQ(log.errors(), 0);
 }
 
+TEST_F(AdsInPlay, PressesOfTheRewardButtonBeforeOneWatchedVideoPayOnce) {
+    ads::KorviManager::Instance().canKorviDebug = true;  // the gift's own line shows it ran
+    click("CoinsButton");
+    seconds(1);
+    for (int press = 0; press < 3; ++press) {
+        click("RewardedCoinsButton");
+        click("AdRewardedVideoClose");
+    }
+    answer("1");
+    // The payout and the button's gift are two callbacks: each ran, once.
+    EXPECT_EQ(coins(), 100);
+    EXPECT_EQ(log.count("下发奖励"), 1);
+    answer("1");
+    EXPECT_EQ(coins(), 100);
+}
+
 }  // namespace
