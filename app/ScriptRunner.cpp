@@ -301,10 +301,20 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
 
 namespace {
 
-// Why a pointer at `at` would not reach `target` (covered, hidden or not interactable), or
-// nothing when it would.
+// Why a pointer at `at` would not reach `target` (off the screen, covered, hidden or not
+// interactable), or nothing when it would. `spot` names the point aimed at on the target.
 std::optional<std::string> unreachable(Engine& e, platform::PointerTarget& target,
-                                       platform::Vector2 at, const std::string& what) {
+                                       platform::Vector2 at, const std::string& what,
+                                       const std::string& spot = "centre") {
+    // The hit test answers for any point, on the screen or not (a panel still sliding in lies
+    // beyond the edge, where no overlay covers it); a finger touches only the screen.
+    const platform::Display& d = e.display();
+    if (at.x < 0 || at.y < 0 || at.x >= d.width() || at.y >= d.height()) {
+        char where[96];
+        std::snprintf(where, sizeof where, " (%.0f, %.0f) is off the %dx%d screen", at.x, at.y,
+                      d.width(), d.height());
+        return "the " + what + "'s " + spot + where;
+    }
     const platform::UiSystem& ui = platform::UiSystem::of(e);
     if (ui.hit(at) == &target) return std::nullopt;
     if (!target.interactable()) return "the " + what + " is not interactable";
@@ -366,6 +376,16 @@ void ScriptRunner::hold_stick(const ScriptCommand& c, platform::Vector2 deflecti
     in.pointer({platform::PointerEvent::Type::Up, kFinger, to});
     frames(1);
     expect(c, true, "");
+}
+
+std::optional<std::string> ScriptRunner::next_log_line(const std::string& fragment) {
+    auto lines = log_.lines();
+    for (size_t i = log_seen_; i < lines.size(); ++i)
+        if (lines[i].text.find(fragment) != std::string::npos) {
+            log_seen_ = i + 1;
+            return lines[i].text;
+        }
+    return std::nullopt;
 }
 
 void ScriptRunner::restart(const ScriptCommand& c) {
@@ -438,7 +458,8 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         float scale = canvas ? canvas->scale() : 1;
         float x = r.min.x + r.size().x * static_cast<float>(c.numbers[0]);
         platform::Vector2 at{x * scale, engine().display().height() - r.center().y * scale};
-        if (auto why = unreachable(engine(), *sl, at, "slider")) return expect(c, false, *why);
+        if (auto why = unreachable(engine(), *sl, at, "slider", "spot for that value"))
+            return expect(c, false, *why);
         in.tap(at, 1);
         frames(1);
         expect(c, true, "");
@@ -562,19 +583,11 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             bool got = b->interactable();
             expect(c, want == got, got ? "it is interactable" : "it is not interactable");
         } else if (what == "log") {
-            auto lines = log_.lines();
-            bool found = false;
-            for (size_t i = log_seen_; i < lines.size() && !found; ++i)
-                found = lines[i].text.find(c.rest) != std::string::npos;
-            log_seen_ = lines.size();
-            expect(c, found, "no such line since the previous expect log");
+            std::optional<std::string> seen = next_log_line(c.rest);
+            expect(c, seen.has_value(), "no such line after the last line found");
         } else if (what == "no") {
-            auto lines = log_.lines();
-            std::string seen;
-            for (size_t i = log_seen_; i < lines.size() && seen.empty(); ++i)
-                if (lines[i].text.find(c.rest) != std::string::npos) seen = lines[i].text;
-            log_seen_ = lines.size();
-            expect(c, seen.empty(), "it was logged: \"" + seen + "\"");
+            std::optional<std::string> seen = next_log_line(c.rest);
+            expect(c, !seen, "it was logged: \"" + seen.value_or("") + "\"");
         } else if (what == "count") {
             int64_t want = static_cast<int64_t>(c.numbers[0]);
             size_t got = engine().find_all(c.rest).size();

@@ -60,12 +60,15 @@ class ScriptRunner {
     void hold_stick(const ScriptCommand& c, platform::Vector2 deflection,
                     std::optional<double> seconds);
     void restart(const ScriptCommand& c);
+    // The first log line after the mark that contains `fragment`; the mark moves just past
+    // it. When none does, the mark stays, so the lines are still there for the next look.
+    std::optional<std::string> next_log_line(const std::string& fragment);
     void dump();
 
     Options options_;
     std::unique_ptr<GameSession> game_;
     platform::LogCapture log_;
-    size_t log_seen_ = 0;
+    size_t log_seen_ = 0;  // the mark: log expectations look at the lines from here on
     // What the device records held at the previous expectation of its kind.
     std::map<std::string, int> sounds_seen_;
     size_t vibrations_seen_ = 0, captures_seen_ = 0;

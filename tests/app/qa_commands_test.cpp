@@ -96,7 +96,7 @@ TEST_F(QaRun, CountsAndLogLinesThatMustNotAppear) {
                     "expect no log no readable level image\n"
                     "message Nobody Hello there\n"
                     "expect no log no active object named\n"
-                    "expect no log no active object named\n");  // only since the last check
+                    "expect no log no active object named\n");  // past the line reported
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_TRUE(says(r,
                      "FAIL line 9: expect no log no active object named \xe2\x80\x94 it was "
@@ -124,7 +124,7 @@ TEST_F(QaRun, SoundsVibrationsAndCapturesAreObservable) {
 TEST_F(QaRun, RestartStartsTheGameAgainOnTheSameStore) {
     auto r = script(std::string(kPlay) +
                     "push up\n"
-                    "frames 2\n"
+                    "wait 0.5\n"  // the win card slides in
                     "press ContinueButton\n"
                     "expect store savelevel 1\n"
                     "restart\n"
@@ -169,7 +169,7 @@ TEST_F(QaRun, ALevelsFolderReplacesTheShippedLevels) {
     auto r = script(std::string(kPlay) +
                         "expect count Grass 3\n"
                         "push right\n"
-                        "frames 2\n"
+                        "wait 0.5\n"  // the win card slides in
                         "press ContinueButton\n"
                         "wait 1.5\n"  // the swing to the next level is over
                         "expect count Grass 2\n"

@@ -41,7 +41,7 @@ const std::string kScripts = MOWMAZE_SOURCE_DIR "/tests/scripts/";
 TEST_F(ScriptRun, TheRoadOfALevelPasses) {
     auto r = script(kScripts + "road_of_a_level.script");
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("script: 31 commands, 22 expectations, 0 failed"), std::string::npos)
+    EXPECT_NE(r.output.find("script: 33 commands, 22 expectations, 0 failed"), std::string::npos)
         << r.output;
 }
 
@@ -184,4 +184,47 @@ TEST_F(ScriptRun, ATimedPushHoldsAndStoreValuesCompareByTheirType) {
         EXPECT_TRUE(says(r, fail)) << fail << "\n" << r.output;
     // The push without seconds moved nothing; the timed one won the level.
     EXPECT_TRUE(says(r, "script: 20 commands, 14 expectations, 6 failed")) << r.output;
+}
+
+TEST_F(ScriptRun, LogExpectationsReadOnFromTheLineFound) {
+    // Play hides the menu's banner, logging "关闭横幅/HideBanner" and then "True" in one
+    // frame; the menu shows it again with "显示横幅/ShowBanner:0" and then "False".
+    auto r = inline_script(
+        "press PlayButton\n"
+        "expect log HideBanner\n"
+        "expect log no such line\n"
+        "expect log True\n"
+        "wait 2\n"
+        "key escape\n"
+        "expect log ShowBanner:0\n"
+        "expect no log False\n");
+    EXPECT_EQ(r.code, 1) << r.output;
+    // Line 4 finds the line after the one line 2 found, and the miss between skipped nothing.
+    EXPECT_TRUE(says(r, "FAIL line 3: expect log no such line" + kDash +
+                            "no such line after the last line found"))
+        << r.output;
+    EXPECT_TRUE(says(r, "FAIL line 8: expect no log False" + kDash + "it was logged: \"False\""))
+        << r.output;
+    EXPECT_TRUE(says(r, "script: 8 commands, 6 expectations, 2 failed")) << r.output;
+}
+
+TEST_F(ScriptRun, APressOnTheWinCardWaitsUntilTheCardIsOnTheScreen) {
+    auto r = inline_script(
+        "press PlayButton\n"
+        "wait 2\n"
+        "push up\n"
+        "frames 2\n"
+        "expect active WinPanel true\n"
+        "press ContinueButton\n"
+        "expect store levelreward absent\n"
+        "wait 0.5\n"
+        "press ContinueButton\n"
+        "expect store levelreward 100\n");
+    EXPECT_EQ(r.code, 1) << r.output;
+    // The card starts a screen below its place: two frames in, Continue is still below the
+    // bottom edge, where the win panel's dim does not cover it.
+    EXPECT_TRUE(says(r, "FAIL line 6: press ContinueButton" + kDash + "the button's centre (270, "))
+        << r.output;
+    EXPECT_TRUE(says(r, ") is off the 540x960 screen")) << r.output;
+    EXPECT_TRUE(says(r, "script: 10 commands, 6 expectations, 1 failed")) << r.output;
 }
