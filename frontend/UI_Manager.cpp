@@ -149,6 +149,7 @@ void UI_Manager::awake() {
     if (musicset) musicset->set_value_quietly(stored_volume("Music"));
     show_balance();
     if (resetgamebtn) resetgamebtn->is_interactable = false;  // until the level list is known
+    listen_for_purchases();
 }
 
 void UI_Manager::update() {
@@ -220,29 +221,54 @@ void UI_Manager::coin_pack(int k) {
         add_coins(kCoinPacks[k]);
         return;
     }
-    // The answer names its product, so a late answer pays the pack it was for. The handler
-    // holds the manager weakly: an answer after it is gone pays nothing and confirms nothing.
-    platform::Ref<UI_Manager> self = *this;
-    sdk::VeskSDKInterface::Instance().OnPayResult =
-        [self](int32_t code, const std::string& productId, const std::string& orderId) {
-            if (code != 0) {
-                platform::log_info("UI_Manager: the purchase of " + productId + " failed (" +
-                                   std::to_string(code) + ")");
-                return;
-            }
-            for (int p = 0; p < static_cast<int>(kCoinPacks.size()); ++p) {
-                if (coin_pack_product(p) != productId) continue;
-                if (!self) return;
-                self->add_coins(kCoinPacks[p]);
-                sdk::SDKManager::Instance().SetPropDeliveredComplete(orderId);
-                return;
-            }
-            platform::log_error("UI_Manager: a purchase answer for an unknown product \"" +
-                                productId + "\"");
-        };
+    // Paid in the purchase's answer (pay_result).
     sdk::SDKManager::Instance().Pay(kCoinPackPrices[k], coin_pack_product(k),
                                     std::to_string(kCoinPacks[k]) + " coins",
                                     "A pack of " + std::to_string(kCoinPacks[k]) + " coins");
+}
+
+void UI_Manager::listen_for_purchases() {
+    // From the start of the scene, not from a press: a store delivers a purchase again when
+    // the game was ended before it confirmed the delivery. The handler holds the manager
+    // weakly: an answer after it is gone pays nothing and confirms nothing.
+    platform::Ref<UI_Manager> self = *this;
+    sdk::VeskSDKInterface::Instance().OnPayResult =
+        [self](int32_t code, const std::string& productId, const std::string& orderId) {
+            if (self) self->pay_result(code, productId, orderId);
+        };
+}
+
+void UI_Manager::pay_result(int32_t code, const std::string& productId,
+                            const std::string& orderId) {
+    if (code != 0) {
+        platform::log_info("UI_Manager: the purchase of " + productId + " failed (" +
+                           std::to_string(code) + ")");
+        return;
+    }
+    int pack = -1;
+    for (int p = 0; p < static_cast<int>(kCoinPacks.size()); ++p)
+        if (coin_pack_product(p) == productId) pack = p;
+    if (pack < 0) {
+        platform::log_error("UI_Manager: a purchase answer for an unknown product \"" + productId +
+                            "\"; nothing paid");
+        return;
+    }
+    if (orderId.empty()) {
+        platform::log_error("UI_Manager: a purchase answer for " + productId +
+                            " names no order; nothing paid");
+        return;
+    }
+    // Each order pays once, across runs: its record and the coins are written in the same
+    // frame, so they are kept together or not at all.
+    const std::string record = std::string(kPaidOrderPrefix) + orderId;
+    if (store().has_key(record)) {
+        platform::log_error("UI_Manager: order \"" + orderId + "\" was paid already; nothing paid");
+    } else {
+        store().set_int(record, 1);
+        add_coins(kCoinPacks[pack]);
+    }
+    // Confirmed again for an order already paid: the confirmation may be what was lost.
+    sdk::SDKManager::Instance().SetPropDeliveredComplete(orderId);
 }
 
 void UI_Manager::CoinsAdding1() {

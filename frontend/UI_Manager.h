@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
     // What each pack costs where it is bought, and its product id there ("coinpack1", ...).
     static constexpr std::array<int, 4> kCoinPackPrices{6, 12, 18, 30};
     static std::string coin_pack_product(int k) { return "coinpack" + std::to_string(k + 1); }
+    // Each order paid is kept in the store under this prefix and its order id.
+    static constexpr std::string_view kPaidOrderPrefix = "PaidOrder ";
     static constexpr int kRewardedCoins = 100;
     // The field of view the menu shows the board with.
     static constexpr float kMenuFieldOfView = 55;
@@ -106,7 +109,7 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
 
     // Coins: each adds pack k to "levelreward" and shows the new balance in Cointext. With
     // the Android SDK a pack is bought first: it pays out in the purchase's answer (code 0,
-    // then the delivery is confirmed); with the others it pays at once.
+    // once per order id, then the delivery is confirmed); with the others it pays at once.
     void CoinsAdding1();
     void CoinsAdding2();
     void CoinsAdding3();
@@ -163,6 +166,9 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
     // Pack k (0..3): bought through the SDK, or added at once.
     void coin_pack(int k);
     void show_balance();
+    // A purchase's answer: a pack the game sells pays once per order and is confirmed.
+    void listen_for_purchases();
+    void pay_result(int32_t code, const std::string& productId, const std::string& orderId);
     bool coins_over_shop_ = false;   // the store was opened from the cutter shop
     int shop_cutter_ = 0;            // the cutter the shop showed when the store opened
     bool complete_offered_ = false;  // the all-levels-complete panel was shown this visit

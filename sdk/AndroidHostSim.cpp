@@ -132,12 +132,19 @@ void AndroidHostSim::ReceiveMessageFromGame(int32_t type, const std::string& msg
             pay(msg);
             break;
         case SendAndroid::payOK: {
+            // A store takes a second confirmation of a delivered order as a no-op.
+            if (std::find(deliveredOrders.begin(), deliveredOrders.end(), msg) !=
+                deliveredOrders.end()) {
+                info("order " + msg + " was delivered already");
+                break;
+            }
             auto it = std::find(undelivered.begin(), undelivered.end(), msg);
             if (it == undelivered.end()) {
                 error("delivery of an order that was not paid: \"" + msg + "\"");
                 break;
             }
             undelivered.erase(it);
+            deliveredOrders.push_back(msg);
             ++delivered;
             info("order " + msg + " delivered");
             break;

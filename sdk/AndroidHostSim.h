@@ -100,8 +100,8 @@ class AndroidHostSim : public platform::BoundComponent<AndroidHostSim> {
     float videoLeft = 0;
     // The purchase the dialog asks about.
     std::string payingProduct, payingOrder;
-    // Orders paid and not yet confirmed delivered, and the count of confirmed ones.
-    std::vector<std::string> undelivered;
+    // Orders paid and not yet confirmed delivered, those confirmed, and their count.
+    std::vector<std::string> undelivered, deliveredOrders;
     int delivered = 0;
 
     static inline platform::Ref<AndroidHostSim> instance_;

@@ -200,18 +200,19 @@ TEST_P(AndroidHostRun, TheScriptedRunPasses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flows, AndroidHostRun,
-    ::testing::Values(HostScript{"StartUpLogInToTheMenu", "", "start_up_android.script",
-                                 "script: 21 commands, 16 expectations, 0 failed"},
-                      HostScript{"CoinPackBoughtAndCancelled", "", "coin_pack_android.script",
-                                 "script: 31 commands, 25 expectations, 0 failed"},
-                      HostScript{"LevelSkipByWatchedVideoClosedVideoAndInterstitial", "GamePlay",
-                                 "video_android.script",
-                                 "script: 34 commands, 27 expectations, 0 failed"},
-                      HostScript{"GiftCodeInThePayExample", "ExamplePay", "gift_android.script",
-                                 "script: 19 commands, 14 expectations, 0 failed"},
-                      HostScript{"CloudSaveAcrossARestart", "ExampleGift",
-                                 "cloud_save_android.script",
-                                 "script: 12 commands, 7 expectations, 0 failed"}),
+    ::testing::Values(
+        HostScript{"StartUpLogInToTheMenu", "", "start_up_android.script",
+                   "script: 21 commands, 16 expectations, 0 failed"},
+        HostScript{"CoinPackBoughtAndCancelled", "", "coin_pack_android.script",
+                   "script: 31 commands, 25 expectations, 0 failed"},
+        HostScript{"APurchaseAnswerPaysOncePerOrder", "", "purchase_once_android.script",
+                   "script: 32 commands, 19 expectations, 0 failed"},
+        HostScript{"LevelSkipByWatchedVideoClosedVideoAndInterstitial", "GamePlay",
+                   "video_android.script", "script: 34 commands, 27 expectations, 0 failed"},
+        HostScript{"GiftCodeInThePayExample", "ExamplePay", "gift_android.script",
+                   "script: 19 commands, 14 expectations, 0 failed"},
+        HostScript{"CloudSaveAcrossARestart", "ExampleGift", "cloud_save_android.script",
+                   "script: 12 commands, 7 expectations, 0 failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
