@@ -1,5 +1,8 @@
 #include "sdk/SDKManager.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "bus/EventManager.h"
 #include "bus/KorviAdsData.h"
 #include "platform/engine.h"
@@ -17,6 +20,29 @@ using bus::KorviAdsData;
 namespace {
 VeskSDKInterface& sdk() {
     return VeskSDKInterface::Instance();
+}
+
+// The most bytes the answer to a cloud-save request takes when it brings `archive` back:
+// {"type":"12","msg":"{\"gameArchive\":\"...\"}"}, the archive escaped twice by the most
+// escaping writer a host may have ('"', '\' and '/' escaped, control characters and all
+// beyond ASCII as \uXXXX, a malformed byte as \uFFFD).
+size_t archive_answer_bytes(std::string_view archive) {
+    size_t n = std::string_view(R"({"type":"12","msg":"{\"gameArchive\":\"\"}"})").size();
+    for (size_t i = 0; i < archive.size();) {
+        const auto c = static_cast<unsigned char>(archive[i]);
+        if (c < 0x80) {
+            // \" becomes \\\" and \u0001 becomes \\u0001 in the answer's text.
+            n += c == '"' || c == '\\' || c == '/' ? 4 : c < 0x20 ? 7 : 1;
+            ++i;
+            continue;
+        }
+        size_t len = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        for (size_t k = 1; k < len; ++k)
+            if (i + k >= archive.size() || (archive[i + k] & 0xC0) != 0x80) len = 0;
+        n += len == 4 ? 14 : 7;  // two UTF-16 units beyond the first plane, else one
+        i += std::max<size_t>(len, 1);
+    }
+    return n;
 }
 }  // namespace
 
@@ -137,6 +163,15 @@ void SDKManager::QueryGameDate(const std::string& url) {
 
 void SDKManager::setGameArchive(const std::string& GameArchiveVersion,
                                 const std::string& gameArchive) {
+    // An archive is sent only if the answer that reads it back fits in a host message.
+    if (size_t n = archive_answer_bytes(gameArchive); n > VeskSDKCallback::kMaxMessageBytes) {
+        platform::log_error("SDKManager: a cloud save of " + std::to_string(gameArchive.size()) +
+                            " bytes is not sent: the answer reading it back would take up to " +
+                            std::to_string(n) + " bytes, over the " +
+                            std::to_string(VeskSDKCallback::kMaxMessageBytes) +
+                            "-byte limit of host messages");
+        return;
+    }
     sdk().setGameArchive(GameArchiveVersion, gameArchive);
 }
 

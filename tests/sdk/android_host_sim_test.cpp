@@ -146,6 +146,50 @@ TEST_F(AndroidHost, KeepsCloudSavesAcrossRunsUntilTheyAreCleared) {
                                                  saved(""), saved(""), saved("other")}));
 }
 
+TEST_F(AndroidHost, ACloudSaveIsSentOnlyWhenItsAnswerCanBringItBack) {
+    // Through the facade: the largest archive of each kind it sends comes back whole in the
+    // host's answer, and one unit more is refused with an error line and never sent.
+    Launch run(dir.path());
+    std::vector<std::string> answers;
+    run.sdk().OnGameArchiveResult = [&](const std::string& msg) { answers.push_back(msg); };
+    platform::LogCapture log;
+    struct Case {
+        const char* unit;
+        size_t at_least;  // units that must still fit
+    };
+    for (Case c : {Case{"a", 64000}, Case{"\"", 16000}, Case{"/", 16000}, Case{"\x01", 9000},
+                   Case{"é", 4500}, Case{"存", 4500}, Case{"😀", 4500}}) {
+        SCOPED_TRACE(c.unit);
+        auto archive = [&](size_t n) {
+            std::string a;
+            for (size_t k = 0; k < n; ++k)
+                a += c.unit;
+            return a;
+        };
+        // Whether an archive of n units was sent (the host answers every save it gets).
+        auto sent = [&](size_t n) {
+            answers.clear();
+            sdk::SDKManager::Instance().setGameArchive("1", archive(n));
+            run.seconds(1.0 / 60);
+            return !answers.empty();
+        };
+        size_t lo = 0, hi = 70000;  // sent(lo), !sent(hi)
+        ASSERT_FALSE(sent(hi));
+        while (hi - lo > 1) {
+            size_t mid = (lo + hi) / 2;
+            (sent(mid) ? lo : hi) = mid;
+        }
+        EXPECT_GE(lo, c.at_least);
+        log.clear();
+        ASSERT_TRUE(sent(lo));
+        const std::string whole = nlohmann::json{{"gameArchive", archive(lo)}}.dump();
+        EXPECT_EQ(answers, std::vector<std::string>{whole});
+        EXPECT_EQ(log.errors(), 0);
+        ASSERT_FALSE(sent(lo + 1));
+        EXPECT_TRUE(log.contains("is not sent: the answer reading it back would take up to"));
+    }
+}
+
 TEST_F(AndroidHost, RefusesAPurchaseWithoutAnAccountAndADeliveryOfAnOrderNeverPaid) {
     Launch run(dir.path());
     std::vector<std::string> answers;
