@@ -251,10 +251,10 @@ TEST_F(AdPanels, AnInterstitialPanelAsksAtOnceUnlessItsDelayIsOn) {
     }
 }
 
-TEST_F(AdPanels, EveryRewardPressWaitingForAVideoLogsItsGiftOnTheFirstSuccess) {
+TEST_F(AdPanels, EachRewardButtonWaitingForAVideoLogsItsGiftOnceOnTheFirstSuccess) {
     GameObject& p = engine.create_object("RewardButton");
     auto& reward = p.add_component<ads::ShowReward>();
-    engine.create_object("RewardButton2").add_component<ads::ShowReward>();
+    auto& other = engine.create_object("RewardButton2").add_component<ads::ShowReward>();
     frames(1);
     ASSERT_EQ(bus::KorviAdsData::RewardAdsCode.size(), 2u);  // one rule per start
     EXPECT_EQ(bus::KorviAdsData::RewardAdsCode[0].RewardCode(), "1");
@@ -265,8 +265,10 @@ TEST_F(AdPanels, EveryRewardPressWaitingForAVideoLogsItsGiftOnTheFirstSuccess) {
     EXPECT_TRUE(shown("AdRewardedVideo"));
     EXPECT_EQ(log.count("下发奖励"), 0);
     reward.SendGift();
+    other.SendGift();
     video_result("1");
-    EXPECT_EQ(log.count("Korvi日志：下发奖励"), 3);
+    // Three presses of one button wait as one gift; the other button's is its own.
+    EXPECT_EQ(log.count("Korvi日志：下发奖励"), 2);
     // The press asked for a 2-minute cool-down.
     EXPECT_TRUE(ads::KorviManager::Instance().GetRewardWaitTimer().has_value());
 }
