@@ -309,7 +309,7 @@ std::optional<std::string> unreachable(Engine& e, platform::PointerTarget& targe
     // The hit test answers for any point, on the screen or not (a panel still sliding in lies
     // beyond the edge, where no overlay covers it); a finger touches only the screen.
     const platform::Display& d = e.display();
-    if (at.x < 0 || at.y < 0 || at.x >= d.width() || at.y >= d.height()) {
+    if (!d.contains(at)) {
         char where[96];
         std::snprintf(where, sizeof where, " (%.0f, %.0f) is off the %dx%d screen", at.x, at.y,
                       d.width(), d.height());

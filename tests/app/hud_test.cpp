@@ -67,6 +67,7 @@ class HudGame : public ::testing::Test {
         float scale = o->get_component_in_parent<platform::Canvas>()->scale();
         platform::Vector2 at{(r.min.x + r.size().x * across) * scale,
                              engine_->display().height() - r.center().y * scale};
+        ASSERT_TRUE(engine_->display().contains(at)) << name << " is off the screen";
         auto* target = o->get_component<platform::PointerTarget>();
         const platform::GameObject* top = platform::UiSystem::of(*engine_).top_object(at);
         ASSERT_EQ(platform::UiSystem::of(*engine_).hit(at), target)
@@ -280,12 +281,12 @@ TEST_F(HudGame, PassingTheLastLevelOffersTheResetAndTheResetStartsOver) {
     EXPECT_FALSE(ui().resetgamebtn->is_interactable);
     play();
     push(Key::Up);
-    frames(2);
+    seconds(0.5);  // the win card slides in
     tap("ContinueButton");
     seconds(2.0);
     EXPECT_FALSE(shown("AllLevelsCompletePanel"));
     push(Key::Right);
-    frames(2);
+    seconds(0.5);  // the win card slides in
     tap("ContinueButton");
     seconds(2.0);
     ASSERT_TRUE(shown("AllLevelsCompletePanel"));

@@ -124,7 +124,7 @@ TEST_F(CutterShop, TheCoinStoreOpenedFromTheShopBringsThePlayerBackToTheCutterOn
     ASSERT_EQ(text("BuyButtonText"), "BUY");
     click("ShopCoinsButton");
     ASSERT_TRUE(active("CoinStorePanel"));
-    click("CoinPack4");  // 5,000 coins, enough for any cutter
+    click_when_ready("CoinPack4");  // 5,000 coins, enough for any cutter
     click("CoinStoreCloseButton");
     EXPECT_TRUE(active("CutterShopPanel"));
     EXPECT_TRUE(active("Shop Propeller"));
@@ -133,7 +133,7 @@ TEST_F(CutterShop, TheCoinStoreOpenedFromTheShopBringsThePlayerBackToTheCutterOn
     EXPECT_EQ(text("BuyButtonText"), "BUY");
     EXPECT_TRUE(interactable("PreviousButton"));
     // The next tap buys the cutter the player went to earn coins for.
-    click("BuyButton");
+    click_when_ready("BuyButton");
     EXPECT_EQ(store().get_int("Chatacter1"), 1);
     EXPECT_EQ(store().get_int("levelreward"), 5000 - price_of(1));
     EXPECT_TRUE(active("CutterShopPanel"));

@@ -17,7 +17,7 @@ TEST_F(HudCoins, TheBalanceIsInSightDuringPlayAndFollowsTheWins) {
     play();
     EXPECT_EQ(shown(), "250");
     ASSERT_TRUE(push(test::Stick::Up));  // level 0 is a column: up wins it
-    click("ContinueButton");
+    click_when_ready("ContinueButton");
     seconds(2);
     EXPECT_EQ(shown(), "350");
 }

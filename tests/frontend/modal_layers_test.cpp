@@ -171,7 +171,7 @@ TEST_F(ModalLayers, WithoutACoveringPanelTheSamePressesWork) {
     swipe_up();
     EXPECT_TRUE(visible_during_swipe);
     EXPECT_TRUE(active("WinPanel"));
-    click("ContinueButton");
+    click_when_ready("ContinueButton");
     seconds(1.5);
     tap_on("SettingsButton");
     EXPECT_TRUE(active("SettingsPanel"));
@@ -205,7 +205,7 @@ TEST_F(ModalLayers, AFingerStillOnTheJoystickWhenThePanelComesDrawsNoKnob) {
     frames(1);
 
     // Back in play on the next level, the joystick takes the next touch again.
-    click("ContinueButton");
+    click_when_ready("ContinueButton");
     seconds(1.5);
     EXPECT_TRUE(stick_reached());
     hold_stick({0, -1});

@@ -59,6 +59,7 @@ class SplashGame : public ::testing::Test {
         platform::GameObject* o = engine_->find(name);
         ASSERT_TRUE(o) << name << " is not shown";
         platform::Vector2 at = platform::screen_center(*o);
+        ASSERT_TRUE(engine_->display().contains(at)) << name << " is off the screen";
         ASSERT_EQ(platform::UiSystem::of(*engine_).hit(at), o->get_component<platform::Button>())
             << name << " is covered";
         platform::Input::of(*engine_).tap(at);

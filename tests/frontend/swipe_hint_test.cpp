@@ -15,7 +15,7 @@ TEST_F(SwipeHintGame, AFreshStoreShowsItUntilTheFirstSlide) {
     // Level 0 is a column: one slide up wins it.
     ASSERT_TRUE(push(test::Stick::Up));
     EXPECT_FALSE(active("SwipeHintCard"));
-    click("ContinueButton");
+    click_when_ready("ContinueButton");
     seconds(2);
     EXPECT_FALSE(active("SwipeHintCard"));
 }

@@ -95,7 +95,7 @@ TEST_F(LevelPlay, TheRoadOfTheFirstLevel) {
     EXPECT_EQ(store().get_int("savelevel"), 0);
     EXPECT_FALSE(interactable("RestartButton"));
 
-    click("ContinueButton");
+    click_when_ready("ContinueButton");
     EXPECT_EQ(store().get_int("levelreward"), 100);
     EXPECT_EQ(store().get_int("savelevel"), 1);
     frames(3);
@@ -269,7 +269,7 @@ TEST_F(LevelPlay, AWinDuringASwingIsTakenWhenTheSwingEnds) {
     frames(1);
     ASSERT_TRUE(push(Stick::Up));
     ASSERT_TRUE(within(2.0, [&] { return active("WinPanel") != nullptr; }));
-    click("ContinueButton");
+    click_when_ready("ContinueButton");
     seconds(2.0);
     EXPECT_FALSE(active("WinPanel"));
     EXPECT_EQ(label(), "Level : 2");
@@ -551,10 +551,9 @@ TEST_F(LevelPlay, HomeBetweenTheLastCutAndTheEndOfASwingLeavesACleanMenuAndNoWin
     draw_level(1, {"###", "#.#", "#S#", "###"});
     play();
     push(Stick::Up);
-    ASSERT_TRUE(within(1.0, [&] { return pressable("ContinueButton"); }));
     const float authored = lp().timee;
     lp().timee = 1.5f;
-    click("ContinueButton");
+    click_when_ready("ContinueButton");
     ASSERT_TRUE(within(2.0, [&] { return mower() != nullptr && grass_left() == 1; }));
     frames(1);
     ASSERT_TRUE(push(Stick::Up));

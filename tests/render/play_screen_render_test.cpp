@@ -57,6 +57,7 @@ class PlayScreenRender : public ::testing::Test {
     void tap(const std::string& name) {
         GameObject* o = engine->find(name);
         ASSERT_TRUE(o) << name;
+        ASSERT_TRUE(engine->display().contains(screen_center(*o))) << name << " is off the screen";
         Input::of(*engine).tap(screen_center(*o));
         frames(2);
     }

@@ -123,13 +123,14 @@ class GameFixture : public ::testing::Test {
     int plays(const std::string& clip) { return platform::Audio::of(engine).play_count(clip); }
 
     // --- Buttons -------------------------------------------------------------------------
-    // Whether a press at the centre of `name` reaches its button: it is shown, nothing
-    // covers it and it can be used.
+    // Whether a press at the centre of `name` reaches its button: it is shown, its centre
+    // is on the screen (not on a panel still sliding in), nothing covers it and it can be used.
     bool pressable(const std::string& name) {
         platform::GameObject* o = engine.find(name);
         if (!o || !o->get_component<platform::Button>()) return false;
-        return platform::UiSystem::of(engine).hit(platform::screen_center(*o)) ==
-               o->get_component<platform::Button>();
+        platform::Vector2 at = platform::screen_center(*o);
+        return engine.display().contains(at) &&
+               platform::UiSystem::of(engine).hit(at) == o->get_component<platform::Button>();
     }
     // A click through the real pointer dispatch, on the frame after this call. The button
     // must be there and reachable; pressing what a player cannot press is a test error.
@@ -139,6 +140,13 @@ class GameFixture : public ::testing::Test {
         ASSERT_TRUE(pressable(name)) << name << " cannot be pressed now";
         platform::Input::of(engine).tap(platform::screen_center(*o));
         frames(1);
+    }
+    // Waits, at most `s` seconds, until `name` can be pressed (as a player waits for a panel
+    // sliding in), then clicks it.
+    void click_when_ready(const std::string& name, double s = 1.0) {
+        ASSERT_TRUE(within(s, [&] { return pressable(name); }))
+            << name << " never came within reach";
+        click(name);
     }
     // Restart as a player meets it: the button, then the interstitial it asks for closed.
     void restart_level() {
