@@ -84,7 +84,10 @@ void LevelPaths::CreateMatrixPrefab() {
         }
     }
     // Until a level is built, every cube stands as a wall of the maze.
-    drawWalls(std::vector<int>(static_cast<size_t>(cols) * std::max(rows, 0), 0));
+    std::vector<int> look;
+    for (bool wall : wall_cells([](int, int) { return false; }).wall)
+        look.push_back(wall ? 0 : -1);
+    draw_walls(look);
 }
 
 void LevelPaths::onAwake() {
@@ -143,7 +146,7 @@ void LevelPaths::build_level() {
     if (!lvl) {
         // The grid stays whole: nothing to play, but nothing breaks either.
         makeTrue();
-        dressWalls([](int, int) { return false; });
+        dress_walls([](int, int) { return false; });
         hideUnusedGrass();
         platform::log_error("level " + std::to_string(index) + ": no readable level image");
         return;
@@ -163,7 +166,7 @@ void LevelPaths::build_level() {
             held[x * rows + y] = c == white ? kGrass : (c == red ? kStart : kWall);
         }
     makeTrue([&](int c, int r) { return held[c * rows + r] == kWall; });
-    dressWalls([&](int c, int r) { return held[c * rows + r] != kWall; });
+    dress_walls([&](int c, int r) { return held[c * rows + r] != kWall; });
     int w = std::min({lvl->width(), cols, static_cast<int>(Matrix.size())});
     for (int x = 0; x < w; ++x) {
         int h = std::min({lvl->height(), rows, static_cast<int>(Matrix[x].size())});
@@ -216,58 +219,30 @@ void LevelPaths::createGrass(int x, int y) {
     ++grassNext;
 }
 
-void LevelPaths::dressWalls(const std::function<bool(int, int)>& grass) {
-    if (wallLooks.empty()) return;
-    const int cols = static_cast<int>(Matrix.size());
-    const int rows = std::max(0, static_cast<int>(MatrixSize.y));
-    // Distance from the nearest grass in cells, a diagonal step counting as one: a sweep
-    // outwards from every grass cell at once. With no grass at all, every cube is farthest.
-    const int far = static_cast<int>(wallLooks.size());
-    std::vector<int> dist(static_cast<size_t>(cols) * rows, far);
-    std::vector<int> front, next;
-    for (int c = 0; c < cols; ++c)
-        for (int r = 0; r < rows; ++r)
-            if (grass(c, r)) {
-                dist[c * rows + r] = 0;
-                front.push_back(c * rows + r);
-            }
-    for (int d = 1; d < far && !front.empty(); ++d) {
-        next.clear();
-        for (int at : front)
-            for (int dc = -1; dc <= 1; ++dc)
-                for (int dr = -1; dr <= 1; ++dr) {
-                    int c = at / rows + dc, r = at % rows + dr;
-                    if (c < 0 || r < 0 || c >= cols || r >= rows || dist[c * rows + r] <= d)
-                        continue;
-                    dist[c * rows + r] = d;
-                    next.push_back(c * rows + r);
-                }
-        front.swap(next);
-    }
-    std::vector<int> look(dist.size());
-    for (size_t i = 0; i < dist.size(); ++i)
-        look[i] = std::max(dist[i], 1) - 1;
-    drawWalls(look);
+WallCells LevelPaths::wall_cells(const std::function<bool(int, int)>& grass) const {
+    WallCells cells;
+    cells.columns = static_cast<int>(Matrix.size());
+    cells.rows = std::max(0, static_cast<int>(MatrixSize.y));
+    const size_t n = static_cast<size_t>(cells.columns) * cells.rows;
+    cells.wall.assign(n, false);
+    cells.grass.assign(n, false);
+    for (int c = 0; c < cells.columns; ++c)
+        for (int r = 0; r < cells.rows; ++r) {
+            const size_t i = static_cast<size_t>(c) * cells.rows + r;
+            cells.wall[i] = r < static_cast<int>(Matrix[c].size()) && Matrix[c][r] &&
+                            Matrix[c][r]->active_self();
+            cells.grass[i] = grass(c, r);
+        }
+    return cells;
 }
 
-void LevelPaths::drawWalls(const std::vector<int>& look) {
+void LevelPaths::dress_walls(const std::function<bool(int, int)>& grass) {
     if (wallLooks.empty()) return;
-    const int cols = static_cast<int>(Matrix.size());
-    const int rows = std::max(0, static_cast<int>(MatrixSize.y));
-    // Each cube on show has its look's block in the grid, so that every mesh knows how its
-    // neighbours of other looks stand.
-    std::vector<int> shown(static_cast<size_t>(cols) * rows, -1);
-    platform::BlockGrid grid;
-    grid.columns = cols;
-    grid.rows = rows;
-    grid.cells.assign(shown.size(), {});
-    for (int c = 0; c < cols; ++c)
-        for (int r = 0; r < std::min(rows, static_cast<int>(Matrix[c].size())); ++r) {
-            const size_t i = static_cast<size_t>(c) * rows + r;
-            if (!Matrix[c][r] || !Matrix[c][r]->active_self() || i >= look.size()) continue;
-            shown[i] = std::clamp(look[i], 0, static_cast<int>(wallLooks.size()) - 1);
-            grid.cells[i] = {wallLooks[shown[i]].scale.y, wallLooks[shown[i]].scale.x};
-        }
+    draw_walls(looks_by_distance(wall_cells(grass), static_cast<int>(wallLooks.size())));
+}
+
+void LevelPaths::draw_walls(const std::vector<int>& look) {
+    if (wallLooks.empty()) return;
     GameObject& self = game_object();
     if (wallMeshes.empty()) {
         GameObject& walls = GameObject::create("Walls", &self);
@@ -281,71 +256,25 @@ void LevelPaths::drawWalls(const std::vector<int>& look) {
     const Vector3 base = Matrix.empty() || Matrix[0].empty() || !Matrix[0][0]
                              ? Vector3{}
                              : Matrix[0][0]->transform().position() - self.transform().position();
+    const int rows = std::max(0, static_cast<int>(MatrixSize.y));
+    WallMeshes meshes = wall_meshes(look, static_cast<int>(Matrix.size()), rows, wallLooks, base,
+                                    static_cast<bool>(seamGround), seamWidth);
     for (size_t k = 0; k < wallLooks.size() && k < wallMeshes.size(); ++k) {
         platform::MeshRenderer* m = wallMeshes[k].get();
         if (!m) continue;
-        const WallLook& w = wallLooks[k];
-        grid.origin = base + Vector3{w.position.x, w.position.y - w.scale.y * 0.5f, w.position.z};
-        m->shared_material = w.material ? w.material : platform::Material::default_material();
-        m->mesh = w.mesh;
-        m->custom_mesh = std::make_shared<const platform::MeshData>(platform::build_blocks(
-            grid, [&](int c, int r) { return shown[c * rows + r] == static_cast<int>(k); },
-            w.mesh));
+        m->shared_material =
+            wallLooks[k].material ? wallLooks[k].material : platform::Material::default_material();
+        m->mesh = wallLooks[k].mesh;
+        m->custom_mesh = std::make_shared<const platform::MeshData>(std::move(meshes.looks[k]));
     }
-
-    // The seams' ground: along each line between cells, the stretches where a narrow wall
-    // stands on either side, each a flat strip reaching half a strip past its ends.
     platform::MeshRenderer* seams =
         wallMeshes.size() > wallLooks.size() ? wallMeshes[wallLooks.size()].get() : nullptr;
     if (!seams) return;
-    seams->set_enabled(static_cast<bool>(seamGround));
-    if (!seamGround) return;
+    seams->set_enabled(meshes.seams.has_value());
+    if (!meshes.seams) return;
     seams->shared_material = seamGround;
     seams->mesh = platform::MeshKind::Cube;  // drawn with the ground, after what stands on it
-    auto narrow = [&](int c, int r) {
-        if (c < 0 || r < 0 || c >= cols || r >= rows) return false;
-        int k = shown[static_cast<size_t>(c) * rows + r];
-        return k >= 0 && wallLooks[k].scale.x < 1;
-    };
-    // The cell edges in the renderers' space: cell (c, r) spans corner + (c, r) .. + (c+1, r+1).
-    const Vector3 corner =
-        base + Vector3{wallLooks[0].position.x - 0.5f, 0, wallLooks[0].position.z - 0.5f};
-    const float half = seamWidth * 0.5f;
-    auto ground = std::make_shared<platform::MeshData>();
-    auto strip = [&](float x0, float x1, float z0, float z1) {
-        uint32_t a = static_cast<uint32_t>(ground->positions.size());
-        for (Vector3 p :
-             {Vector3{x0, 0, z1}, Vector3{x1, 0, z1}, Vector3{x1, 0, z0}, Vector3{x0, 0, z0}}) {
-            ground->positions.push_back(corner + p);
-            ground->normals.push_back({0, 1, 0});
-        }
-        ground->indices.insert(ground->indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
-    };
-    for (int line = 0; line <= cols; ++line)  // x = line, between columns line-1 and line
-        for (int r = 0; r < rows;) {
-            if (!narrow(line - 1, r) && !narrow(line, r)) {
-                ++r;
-                continue;
-            }
-            int end = r;
-            while (end < rows && (narrow(line - 1, end) || narrow(line, end)))
-                ++end;
-            strip(line - half, line + half, r - half, end + half);
-            r = end;
-        }
-    for (int line = 0; line <= rows; ++line)  // z = line, between rows line-1 and line
-        for (int c = 0; c < cols;) {
-            if (!narrow(c, line - 1) && !narrow(c, line)) {
-                ++c;
-                continue;
-            }
-            int end = c;
-            while (end < cols && (narrow(end, line - 1) || narrow(end, line)))
-                ++end;
-            strip(c - half, end + half, line - half, line + half);
-            c = end;
-        }
-    seams->custom_mesh = std::move(ground);
+    seams->custom_mesh = std::make_shared<const platform::MeshData>(std::move(*meshes.seams));
 }
 
 void LevelPaths::hideUnusedGrass() {

@@ -12,6 +12,7 @@
 
 #include "level/BubblePop.h"
 #include "level/MaterialController.h"
+#include "level/wall_dressing.h"
 #include "platform/audio.h"
 #include "platform/bindings.h"
 #include "platform/curve.h"
@@ -55,14 +56,10 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     // cells with a diagonal step as one: entry 0 for the walls of the maze itself (next to
     // grass), each further entry one cell farther out, the last for all beyond. The walls of
     // a look are drawn together, as one mesh made on every build from the wall grid (by the
-    // "Walls" renderers under this object), rather than by the cubes, which only collide:
-    // a frame then draws a few hundred boxes as three meshes, without the faces that touch.
-    // Every look stands on the ground. Empty: the cubes stay as their template makes them.
-    struct WallLook {
-        std::shared_ptr<platform::Material> material;
-        platform::MeshKind mesh = platform::MeshKind::Cube;  // Cube or RoundedBox
-        platform::Vector3 position, scale{1, 1, 1};  // of the block, from the cube's position
-    };
+    // "Walls" renderers under this object, see wall_dressing.h), rather than by the cubes,
+    // which only collide: a frame then draws a few hundred boxes as three meshes, without
+    // the faces that touch. Empty: the cubes stay as their template makes them.
+    using WallLook = level::WallLook;
     std::vector<WallLook> wallLooks;
     // The ground in the seams between walls narrower than their cells: strips `seamWidth`
     // wide along each cell edge that such a wall touches, at the cubes' ground, drawn with
@@ -113,7 +110,7 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     void createGrass(int x, int y);
     // Draws the wall cubes on show, each in its entry of `wallLooks`, as one mesh per look;
     // `grass(column, row)` says where grass is.
-    void dressWalls(const std::function<bool(int, int)>& grass);
+    void dress_walls(const std::function<bool(int, int)>& grass);
     // Hides the kept cells the level on show does not use.
     void hideUnusedGrass();
     void createPlayer(int x, int y);
@@ -152,9 +149,11 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     std::pair<int, int> most_grass_level() const;
 
   private:
-    // Draws each wall cube on show in its entry of `wallLooks` (`look`, by cell: column *
-    // rows + row).
-    void drawWalls(const std::vector<int>& look);
+    // Draws the wall meshes with each cell in its entry of `wallLooks` (`look`, by cell:
+    // column * rows + row; -1 where no cube is on show).
+    void draw_walls(const std::vector<int>& look);
+    // The wall cubes on show, and where `grass` says grass is.
+    WallCells wall_cells(const std::function<bool(int, int)>& grass) const;
     void set_buttons_interactable(bool on);
     void set_label();
     // The butterfly effects made since the last build, which it destroys.
