@@ -121,11 +121,6 @@ std::string panel_label(int k) {
     return s;
 }
 
-int level_count() {
-    LevelPaths* lp = LevelPaths::levelpath_instance.get();
-    return lp ? static_cast<int>(lp->lvls.size()) : 0;
-}
-
 }  // namespace
 
 float UI_Manager::stored_volume(std::string_view key) {
@@ -158,29 +153,6 @@ void UI_Manager::update() {
         if (label) label->text = std::to_string(store().get_int("levelreward"));
 
     if (platform::Input::of(engine()).key_down(platform::Key::Escape)) back();
-
-    // Once the counter is past the last level, the player is offered the reset (when the
-    // build of the level after the last one is done, so nothing rewrites the counter).
-    LevelPaths* lp = LevelPaths::levelpath_instance.get();
-    int levels = level_count();
-    if (!reset_checked_ && lp) {
-        // A game already past its last level (quit at the end) can be reset from settings.
-        reset_checked_ = true;
-        if (resetgamebtn && levels > 0 && store().get_int("savelevel") >= levels)
-            resetgamebtn->is_interactable = true;
-    }
-    if (!complete_offered_ && lp && lp->gamestarted && !lp->cameraInTransition && levels > 0 &&
-        panel_shown(Hud) && store().get_int("savelevel") >= levels) {
-        complete_offered_ = true;
-        if (resetgamebtn) resetgamebtn->is_interactable = true;
-        show_panel(AllComplete);
-    }
-    // Past the last image the board is empty, which the level controller takes for a win:
-    // that win panel and its locked buttons give way to this panel while it is up.
-    if (lp && panel_shown(AllComplete) && lp->winPanel && lp->winPanel->active_self()) {
-        lp->winPanel->set_active(false);
-        lp->buttonsInteractionTrue();
-    }
 }
 
 void UI_Manager::MusicSlider(float value) {
@@ -376,7 +348,6 @@ void UI_Manager::exitgameplay_btn() {
     // A level finished but not yet won (its win waits for the swing) locked the buttons the
     // menu shares with the HUD; the menu is left with all of them in use.
     if (lp) lp->buttonsInteractionTrue();
-    complete_offered_ = false;  // offered again when the player comes back
 }
 
 void UI_Manager::Restart_btn() {

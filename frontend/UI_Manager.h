@@ -99,7 +99,7 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
     // The creation step: class-wide references, stored values checked, first-run audio
     // defaults, volumes applied, sliders placed.
     void awake() override;
-    // Escape and the all-levels-complete check.
+    // Escape, and the labels that always show the balance.
     void update() override;
 
     // Audio. The slider handlers take the slider's new value (the event passes it).
@@ -171,8 +171,6 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
     void pay_result(int32_t code, const std::string& productId, const std::string& orderId);
     bool coins_over_shop_ = false;   // the store was opened from the cutter shop
     int shop_cutter_ = 0;            // the cutter the shop showed when the store opened
-    bool complete_offered_ = false;  // the all-levels-complete panel was shown this visit
-    bool reset_checked_ = false;     // resetgamebtn set from the level counter once
 };
 
 namespace detail {

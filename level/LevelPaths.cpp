@@ -59,6 +59,9 @@ void LevelPaths::start() {
     CreateMatrixPrefab();
     set_label();
     levelpath_instance = this;
+    // A game already past its last level (quit at the end) can be reset from settings.
+    if (UI_Manager* ui = UI_Manager::instance.get(); ui && ui->resetgamebtn && past_last_level())
+        ui->resetgamebtn->is_interactable = true;
     if (cam) {
         Vector3 c = cam->transform().position();
         EndingT = {c.x + endingX, c.y, c.z};
@@ -92,6 +95,10 @@ void LevelPaths::CreateMatrixPrefab() {
 
 void LevelPaths::onAwake() {
     if (Matrix.empty()) CreateMatrixPrefab();
+}
+
+bool LevelPaths::past_last_level() const {
+    return !lvls.empty() && savelevel() >= static_cast<int>(lvls.size());
 }
 
 int LevelPaths::level_index() const {
@@ -375,6 +382,7 @@ void LevelPaths::GameStart() {
         ui->show_panel(UI_Manager::Loading);
     }
     gamestarted = true;
+    completeOffered_ = false;
     invoke("loadingEnd", 1.0f);
 }
 
@@ -383,6 +391,16 @@ void LevelPaths::loadingEnd() {
         ui->hide_panel(UI_Manager::Loading);
         ui->show_panel(UI_Manager::Hud);
     }
+}
+
+void LevelPaths::offerAllComplete() {
+    UI_Manager* ui = UI_Manager::instance.get();
+    if (!ui || completeOffered_ || cameraInTransition || !past_last_level() ||
+        !ui->panel_shown(UI_Manager::Hud))
+        return;
+    completeOffered_ = true;
+    if (ui->resetgamebtn) ui->resetgamebtn->is_interactable = true;
+    ui->show_panel(UI_Manager::AllComplete);
 }
 
 bool LevelPaths::checkedGrass() {
@@ -402,6 +420,9 @@ void LevelPaths::update() {
     // was taken (during a swing) is not won, as a level left half cut is not, and the
     // menu's buttons are not locked by it.
     if (GameBooted || !gamestarted) return;
+    offerAllComplete();
+    // Past the last level below the random mode the board is empty: nothing to win there.
+    if (!lvl && past_last_level()) return;
     if (checkedGrass()) return;
     buttonsInteractionFalse();
     if (checkFlower) return;

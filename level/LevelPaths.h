@@ -138,6 +138,8 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     void skipvideocallback(const std::string& code);
     void skipbtn();
 
+    // The level counter is past the last level of the list: every level is passed.
+    bool past_last_level() const;
     // The list index the next build and swing use ("savelevel" or the random draw).
     int level_index() const;
     // The image of list entry `index`, read from its file when it has one. Nothing, with an
@@ -159,6 +161,10 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     // The butterfly effects made since the last build, which it destroys.
     std::vector<platform::Ref<platform::GameObject>> butterflies_;
     bool advanced_ = false;  // Continue was taken for the level on show
+    bool completeOffered_ = false;  // since play last started
+    // Offers the all-levels-complete panel once a visit, when play is past the last level,
+    // the swing is done and the HUD is up (not the loading cover or settings).
+    void offerAllComplete();
 };
 
 }  // namespace level
