@@ -189,7 +189,7 @@ void UI_Manager::show_balance() {
 }
 
 void UI_Manager::coin_pack(int k) {
-    if (sdk::VeskSDKInterface::Kind() != sdk::SdkKind::Android) {
+    if (!sdk::VeskSDKInterface::Instance().takes_payments()) {
         add_coins(kCoinPacks[k]);
         return;
     }

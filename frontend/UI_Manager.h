@@ -107,9 +107,9 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
     void SoundSlider(float value);
     void allSFXCheck();
 
-    // Coins: each adds pack k to "levelreward" and shows the new balance in Cointext. With
-    // the Android SDK a pack is bought first: it pays out in the purchase's answer (code 0,
-    // once per order id, then the delivery is confirmed); with the others it pays at once.
+    // Coins: each adds pack k to "levelreward" and shows the new balance in Cointext. Where
+    // the SDK takes payments a pack is bought first: it pays out in the purchase's answer
+    // (code 0, once per order id, then the delivery is confirmed); elsewhere it pays at once.
     void CoinsAdding1();
     void CoinsAdding2();
     void CoinsAdding3();

@@ -52,6 +52,7 @@ class SDKInterfaceAndroid : public VeskSDKInterface {
     void UmRegisterEvent(const std::string& Event) override;
     void getBlockedWords(const std::string& words) override;
     int32_t requestChannelValue() override;
+    bool takes_payments() const override { return true; }
 
   private:
     // A call of the host activity's `method` expecting no result; a failure is logged and

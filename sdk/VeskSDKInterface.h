@@ -95,6 +95,10 @@ class VeskSDKInterface {
     virtual void getBlockedWords(const std::string& words) = 0;
     virtual int32_t requestChannelValue() = 0;
 
+    // Whether Pay reaches a store that charges the player and answers in OnPayResult; where
+    // it does not, what is bought is handed over at once.
+    virtual bool takes_payments() const { return false; }
+
   protected:
     VeskSDKInterface() = default;
 };
