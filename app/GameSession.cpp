@@ -9,7 +9,6 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #endif
 #include "scenes/AdPanels.h"
-#include "scenes/AndroidHostPanels.h"
 #include "scenes/scene_list.h"
 #include "sdk/VeskSDKInterface.h"
 
@@ -38,10 +37,17 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
     platform::Engine& engine = *s->engine_;
     if (opt.levels_dir) engine.resources().mount("levels", *opt.levels_dir);
     // The scenes are known before any window opens, so a bad --scene shows nothing.
-    scenes::register_all(engine);
+    scenes::register_all(engine, opt.stand_ins);
     // Off the device the Android kind runs over the simulated host, there before any scene
     // can make the SDK implementation.
-    if (opt.sdk == sdk::SdkKind::Android) scenes::install_android_host(engine);
+    if (opt.sdk == sdk::SdkKind::Android) {
+        if (!opt.stand_ins.android_host) {
+            error = "--sdk android-sim: this build has no simulated Android host";
+            exit_code = 2;
+            return nullptr;
+        }
+        opt.stand_ins.android_host(engine);
+    }
     int first = 0;
     if (opt.scene) {
         std::optional<int> found = engine.scene_index(*opt.scene);

@@ -12,6 +12,8 @@
 #include "app/options.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "sim/AndroidHostPanels.h"
+#include "sim/DesktopLogin.h"
 
 namespace {
 
@@ -46,7 +48,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mowmaze: %s\n%s", parsed.error.c_str(), app::usage());
         return 2;
     }
-    const app::Options& opt = parsed.options;
+    app::Options& opt = parsed.options;
+    opt.stand_ins = {sim::add_desktop_login, sim::install_android_host};
     if (opt.help) {
         std::fputs(app::usage(), stdout);
         return 0;

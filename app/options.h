@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scenes/scene_list.h"
 #include "sdk/VeskSDKInterface.h"
 
 namespace app {
@@ -29,6 +30,8 @@ struct Options {
     std::optional<int> hz;  // with --headless: steps per second of game time (default 60)
     sdk::SdkKind sdk = sdk::SdkKind::Editor;  // the SDK implementation of the run
     bool ad_log = false;                      // the ad orchestrator's log switch
+    // Set by main(), not by the command line: what this build stands in with for a phone.
+    scenes::StandIns stand_ins;
 };
 
 struct ParsedOptions {

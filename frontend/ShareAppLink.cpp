@@ -1,7 +1,7 @@
 #include "frontend/ShareAppLink.h"
 
 #include "platform/engine.h"
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 #include "platform/log.h"
 
 namespace frontend {

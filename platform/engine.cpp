@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/bindings.h"
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 #include "platform/log.h"
 #include "platform/wall_clock.h"
 

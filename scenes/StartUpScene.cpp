@@ -14,7 +14,6 @@
 #include "scenes/AdPanels.h"
 #include "scenes/SplashScene.h"
 #include "scenes/UiKit.h"
-#include "sdk/DesktopLogin.h"
 #include "sdk/IosNativeCallBack.h"
 #include "sdk/SDKManager.h"
 
@@ -100,9 +99,8 @@ void build_start_up() {
              kInk);
     tip.add_component<ads::KorviShowAgeTips>();
 
-    // Where the native iOS side calls back, and the desktop's stand-in for the SDK's answer.
+    // Where the native iOS side calls back.
     GameObject::create("IosNativeCallBack").add_component<sdk::IosNativeCallBack>();
-    GameObject::create("DesktopLogin").add_component<sdk::DesktopLogin>();
 
     platform::UiSystem::of(platform::engine());
 }

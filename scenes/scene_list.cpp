@@ -10,8 +10,11 @@
 
 namespace scenes {
 
-void register_all(platform::Engine& engine) {
-    engine.add_scene(kStartUp, build_start_up);
+void register_all(platform::Engine& engine, const StandIns& stand_ins) {
+    engine.add_scene(kStartUp, [extra = stand_ins.start_up] {
+        build_start_up();
+        if (extra) extra();
+    });
     engine.add_scene(kSplash, build_splash);
     engine.add_scene(kGamePlay, build_game_play);
     // The SDK example scenes, opened only by name.

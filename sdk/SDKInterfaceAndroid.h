@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 #include "sdk/VeskSDKInterface.h"
 
 namespace sdk {

@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "scenes/GamePlayScene.h"
+#include "sim/DesktopLogin.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     app::Options opt = parsed.options;
+    opt.stand_ins.start_up = sim::add_desktop_login;  // no SDK reports a log-in here
     platform::random::seed(
         opt.seed
             ? *opt.seed

@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "scenes/scene_list.h"
 #include "sdk/VeskSDKInterface.h"
+#include "sim/DesktopLogin.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
@@ -31,7 +32,7 @@ class SplashGame : public ::testing::Test {
         sdk::VeskSDKInterface::StartRun(sdk::SdkKind::Editor);
         engine_ = std::make_unique<platform::Engine>(test::game_config(dir_.path()));
         platform::headless::install(*engine_);
-        scenes::register_all(*engine_);
+        scenes::register_all(*engine_, {sim::add_desktop_login});
         engine_->open_scene_now(0);
         for (int i = 0; i < 120 && scene() != "Splash"; ++i)
             frames(1);

@@ -11,7 +11,7 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-#include "platform/java_bridge_double.h"
+#include "platform/java/java_bridge_double.h"
 #include "tests/jni/jvm_test.h"
 
 using jni_test::JvmTest;

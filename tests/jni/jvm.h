@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/jni/jni_bridge.h"
 #include "platform/engine.h"
+#include "platform/java/jni_bridge.h"
 
 namespace jni_test {
 

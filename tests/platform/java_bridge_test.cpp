@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/java_bridge.h"
-#include "platform/java_bridge_double.h"
+#include "platform/java/java_bridge.h"
+#include "platform/java/java_bridge_double.h"
 #include "platform/log.h"
 
 using platform::JavaArg;

@@ -14,20 +14,20 @@
 #include "app/options.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "scenes/AndroidHostPanels.h"
 #include "scenes/ExampleScenes.h"
 #include "scenes/scene_list.h"
-#include "sdk/AndroidHostSim.h"
 #include "sdk/SDKManager.h"
 #include "sdk/VeskSDKInterface.h"
+#include "sim/AndroidHostPanels.h"
+#include "sim/AndroidHostSim.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using sdk::AndroidHostSim;
 using sdk::VeskSDKInterface;
+using sim::AndroidHostSim;
 
 // One launch of the game with the simulated host on the data folder `dir`, as GameSession
 // makes it: the host installed before the first scene opens.
@@ -36,7 +36,7 @@ struct Launch {
         VeskSDKInterface::StartRun(sdk::SdkKind::Android);
         platform::headless::install(engine);
         scenes::register_all(engine);
-        scenes::install_android_host(engine);
+        sim::install_android_host(engine);
         engine.open_scene_now(engine.scene_index(scenes::kExampleMain).value_or(0));
         seconds(0.5);  // the SDK's start is reported
     }

@@ -14,6 +14,8 @@
 #include "app/GameSession.h"
 #include "platform/random.h"
 #include "platform/store.h"
+#include "sim/AndroidHostPanels.h"
+#include "sim/DesktopLogin.h"
 #include "tools/crashloop/child_process.h"
 #include "tools/crashloop/loops.h"
 #include "tools/crashloop/power_cut_vfs.h"
@@ -54,6 +56,7 @@ int power_cut_run(const std::filesystem::path& dir, int levels, int64_t cut_at, 
     o.levels = levels;
     o.data_dir = dir;
     o.seed = seed;
+    o.stand_ins = {sim::add_desktop_login, sim::install_android_host};
     platform::random::seed(seed);
     std::string error;
     int code = 0;

@@ -1,5 +1,5 @@
 // The programmed Java side: tables of classes, fields and methods, and the call record.
-#include "platform/java_bridge_double.h"
+#include "platform/java/java_bridge_double.h"
 
 #include <charconv>
 

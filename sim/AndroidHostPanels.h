@@ -8,7 +8,7 @@ namespace platform {
 class Engine;
 }
 
-namespace scenes {
+namespace sim {
 
 inline constexpr const char* kHostCanvas = "AndroidHostCanvas";
 // Above the editor's ad placeholders: the host's screens cover everything the game draws.
@@ -19,4 +19,4 @@ inline constexpr int kHostSortOrder = 110;
 // Android channel finds the host activity when it is first made.
 void install_android_host(platform::Engine& e);
 
-}  // namespace scenes
+}  // namespace sim

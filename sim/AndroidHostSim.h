@@ -17,7 +17,7 @@
 #include "platform/game_object.h"
 #include "platform/ui.h"
 
-namespace sdk {
+namespace sim {
 
 class AndroidHostSim : public platform::BoundComponent<AndroidHostSim> {
   public:
@@ -107,4 +107,4 @@ class AndroidHostSim : public platform::BoundComponent<AndroidHostSim> {
     static inline platform::Ref<AndroidHostSim> instance_;
 };
 
-}  // namespace sdk
+}  // namespace sim

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "sdk/AndroidHostSim.h"
+#include "sim/AndroidHostSim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +11,12 @@
 #include "sdk/SendAndroid.h"
 #include "sdk/VeskSDKCallback.h"
 
-namespace sdk {
+namespace sim {
 
-using VeskSDK::FromAndroid;
-using VeskSDK::SendAndroid;
+using sdk::VeskSDKCallback;
+using sdk::VeskSDK::FromAndroid;
+using sdk::VeskSDK::SendAndroid;
+namespace host_json = sdk::host_json;
 
 namespace {
 
@@ -305,4 +307,4 @@ void AndroidHostSim::SetIntersFlag(const std::string& on) {
         error("SetIntersFlag takes true or false, not \"" + on + "\"");
 }
 
-}  // namespace sdk
+}  // namespace sim

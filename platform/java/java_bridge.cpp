@@ -1,5 +1,5 @@
 // Signatures from declared types, and the checks every bridge makes before reaching Java.
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 
 namespace platform {
 namespace java {

@@ -2,7 +2,7 @@
 // video with a countdown pill and a close control, a system-style purchase sheet with Cancel
 // and Pay, an ad banner along the bottom edge, an interstitial and a big native card that
 // close with their own controls. The AndroidHostSim on the overlay decides when each shows.
-#include "scenes/AndroidHostPanels.h"
+#include "sim/AndroidHostPanels.h"
 
 #include <memory>
 #include <string>
@@ -11,15 +11,16 @@
 #include "platform/engine.h"
 #include "scenes/AdPanels.h"
 #include "scenes/UiKit.h"
-#include "sdk/AndroidHostBridge.h"
-#include "sdk/AndroidHostSim.h"
+#include "sim/AndroidHostBridge.h"
+#include "sim/AndroidHostSim.h"
 
-namespace scenes {
+namespace sim {
 
-using namespace palette;
+// Built with the scenes' UI kit, as the game's own panels are.
+using namespace scenes;
+using namespace scenes::palette;
 using platform::Color;
 using platform::GameObject;
-using sdk::AndroidHostSim;
 
 namespace {
 
@@ -147,7 +148,7 @@ void build_big_native(GameObject& canvas, AndroidHostSim& host) {
 }  // namespace
 
 void install_android_host(platform::Engine& e) {
-    e.set_java_bridge(std::make_unique<sdk::AndroidHostBridge>());
+    e.set_java_bridge(std::make_unique<sim::AndroidHostBridge>());
     if (e.find(kHostCanvas)) return;
     GameObject& canvas = GameObject::create(kHostCanvas);
     canvas.add_component<platform::Canvas>().sort_order = kHostSortOrder;
@@ -166,4 +167,4 @@ void install_android_host(platform::Engine& e) {
     platform::UiSystem::of(e);
 }
 
-}  // namespace scenes
+}  // namespace sim

@@ -12,7 +12,7 @@
 
 #include "platform/bindings.h"
 
-namespace sdk {
+namespace sim {
 
 class DesktopLogin : public platform::BoundComponent<DesktopLogin> {
   public:
@@ -29,4 +29,7 @@ class DesktopLogin : public platform::BoundComponent<DesktopLogin> {
     bool answered_ = false;
 };
 
-}  // namespace sdk
+// Adds the stand-in to the scene being built (the start-up scene), as object "DesktopLogin".
+void add_desktop_login();
+
+}  // namespace sim

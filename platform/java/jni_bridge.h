@@ -1,4 +1,4 @@
-// The Java bridge over JNI: the real implementation of platform/java_bridge.h on a device (and
+// The Java bridge over JNI: the real implementation of platform/java/java_bridge.h on a device (and
 // against a desktop JVM in tests). The host gives the VM; each thread that calls in gets its
 // own environment, attached on first use and detached when the thread ends. Class handles are
 // global references kept by name; every call runs inside a local frame of its own, so local
@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/backend/jni/jni_bridge.h"
+#include "platform/java/jni_bridge.h"
 
 #include <vector>
 

@@ -1,10 +1,18 @@
-#include "sdk/DesktopLogin.h"
+#include "sim/DesktopLogin.h"
 
 #include "platform/engine.h"
 #include "sdk/VeskSDKCallback.h"
 #include "sdk/VeskSDKInterface.h"
 
-namespace sdk {
+namespace sim {
+
+using sdk::SdkKind;
+using sdk::VeskSDKCallback;
+using sdk::VeskSDKInterface;
+
+void add_desktop_login() {
+    platform::GameObject::create("DesktopLogin").add_component<DesktopLogin>();
+}
 
 void DesktopLogin::bind(platform::BindTable& t) {
     t.bind("IosAnswer", &DesktopLogin::IosAnswer);
@@ -30,4 +38,4 @@ void DesktopLogin::IosAnswer() {
     e.post_message({iosCallbackObject, "LogoInCallBack", "200"});
 }
 
-}  // namespace sdk
+}  // namespace sim

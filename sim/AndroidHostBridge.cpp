@@ -1,10 +1,10 @@
-#include "sdk/AndroidHostBridge.h"
+#include "sim/AndroidHostBridge.h"
 
 #include <string>
 
-#include "sdk/AndroidHostSim.h"
+#include "sim/AndroidHostSim.h"
 
-namespace sdk {
+namespace sim {
 
 using platform::JavaFailure;
 using platform::JavaResult;
@@ -68,4 +68,4 @@ JavaResult<JavaValue> AndroidHostBridge::do_call(const platform::JavaObject& obj
     return r;
 }
 
-}  // namespace sdk
+}  // namespace sim

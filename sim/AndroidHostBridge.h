@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "platform/java_bridge_double.h"
+#include "platform/java/java_bridge_double.h"
 
-namespace sdk {
+namespace sim {
 
 class AndroidHostBridge : public platform::JavaBridgeDouble {
   public:
@@ -27,4 +27,4 @@ class AndroidHostBridge : public platform::JavaBridgeDouble {
                                                       const platform::JavaArgs& args) override;
 };
 
-}  // namespace sdk
+}  // namespace sim
