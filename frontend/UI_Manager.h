@@ -169,8 +169,8 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
     // A purchase's answer: a pack the game sells pays once per order and is confirmed.
     void listen_for_purchases();
     void pay_result(int32_t code, const std::string& productId, const std::string& orderId);
-    bool coins_over_shop_ = false;   // the store was opened from the cutter shop
-    int shop_cutter_ = 0;            // the cutter the shop showed when the store opened
+    bool coins_over_shop_ = false;  // the store was opened from the cutter shop
+    int shop_cutter_ = 0;           // the cutter the shop showed when the store opened
 };
 
 namespace detail {

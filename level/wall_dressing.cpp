@@ -110,8 +110,7 @@ WallMeshes wall_meshes(const std::vector<int>& look, int columns, int rows,
         const WallLook& w = looks[k];
         grid.origin = base + Vector3{w.position.x, w.position.y - w.scale.y * 0.5f, w.position.z};
         out.looks.push_back(platform::build_blocks(
-            grid, [&](int c, int r) { return look[c * rows + r] == static_cast<int>(k); },
-            w.mesh));
+            grid, [&](int c, int r) { return look[c * rows + r] == static_cast<int>(k); }, w.mesh));
     }
     if (seams) out.seams = seam_ground(look, columns, rows, looks, base, seam_width);
     return out;
