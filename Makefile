@@ -11,7 +11,7 @@ else
 CMAKE_FLAGS += -DMOWMAZE_WERROR=OFF
 endif
 
-.PHONY: setup build play test test-sanitize fuzz fuzz-ci soak bench format clean web web-serve test-web bench-web
+.PHONY: setup build play test test-sanitize fuzz fuzz-ci soak bench bench-build format format-check clean web web-serve test-web bench-web
 
 setup:
 	@bash scripts/setup
@@ -90,9 +90,12 @@ soak: build
 	MOWMAZE_SOAK_FRAMES=36000 taskset -c 0,1 $(BUILD)/bench/bench_soak || status=1; \
 	exit $$status
 
-bench: build
-	@cmake --build $(BUILD) -j $(JOBS) --target mowmaze_benches
+bench: bench-build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The benchmarks are left out of the default build; CI compiles them so they cannot rot.
+bench-build: build
+	@cmake --build $(BUILD) -j $(JOBS) --target mowmaze_benches
 
 # The browser build (web/): scripts/setup-web installs emscripten and Chromium and fetches the
 # Debian sources of zlib, libpng and SQLite, which are built for the browser in the build
@@ -133,6 +136,10 @@ bench-web: web
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+# Fails, naming the lines, when a tracked source is not as clang-format would write it.
+format-check: setup
+	@clang-format --dry-run -Werror $$(git ls-files '*.h' '*.cpp') && echo "format-check: every source is formatted"
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
