@@ -19,7 +19,7 @@
 #include <link.h>
 #endif
 
-#include "platform/backend/sdl/audio_mixer.h"
+#include "platform/backend/sdl/audio_device.h"
 #include "platform/backend/sdl/renderer.h"
 #include "platform/input.h"
 #include "platform/log.h"
