@@ -90,6 +90,15 @@ bool UiBatch::end_canvas(size_t first_vertex, const Rect& full, Color& cover) {
     return covered;
 }
 
+template <class Vertex>
+void UiBatch::add_corners(const Rect& r, Rect uv, Vertex v) {
+    UiVertex a = v(r.min.x, r.min.y, uv.min.x, uv.min.y),
+             b = v(r.max.x, r.min.y, uv.max.x, uv.min.y),
+             cc = v(r.max.x, r.max.y, uv.max.x, uv.max.y),
+             d = v(r.min.x, r.max.y, uv.min.x, uv.max.y);
+    vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
+}
+
 void UiBatch::quad(const Rect& r, float radius, float mode, Color c, Rect uv, GLuint picture) {
     Vector2 ctr = r.center(), h = r.size() * 0.5f;
     float rad = std::min(radius, std::min(h.x, h.y));
@@ -98,11 +107,7 @@ void UiBatch::quad(const Rect& r, float radius, float mode, Color c, Rect uv, GL
         return UiVertex{p.x,  p.y, x - ctr.x, y - ctr.y, h.x, h.y, rad,
                         mode, u,   vv,        c.r,       c.g, c.b, c.a};
     };
-    UiVertex a = v(r.min.x, r.min.y, uv.min.x, uv.min.y),
-             b = v(r.max.x, r.min.y, uv.max.x, uv.min.y),
-             cc = v(r.max.x, r.max.y, uv.max.x, uv.max.y),
-             d = v(r.min.x, r.max.y, uv.min.x, uv.max.y);
-    vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
+    add_corners(r, uv, v);
     add_piece(mode > 3.5 ? Program::UiPicture : Program::UiShape, picture);
     bool turned = xf_.a != 1 || xf_.b != 0 || xf_.c != 0 || xf_.d != 1;
     if (mode == 0 && rad <= 0 && c.a >= 1 && !turned) {
@@ -117,11 +122,7 @@ void UiBatch::glyph(const Rect& r, Rect uv, Color c, GLuint texture) {
         // A picture rectangle far larger than the glyph: all of the quad is inside it.
         return UiVertex{p.x, p.y, 0, 0, 1e4f, 1e4f, 0, 4, u, vv, c.r, c.g, c.b, c.a};
     };
-    UiVertex a = v(r.min.x, r.min.y, uv.min.x, uv.min.y),
-             b = v(r.max.x, r.min.y, uv.max.x, uv.min.y),
-             cc = v(r.max.x, r.max.y, uv.max.x, uv.max.y),
-             d = v(r.min.x, r.max.y, uv.min.x, uv.max.y);
-    vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
+    add_corners(r, uv, v);
     add_piece(Program::UiPicture, texture);
 }
 

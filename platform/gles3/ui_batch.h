@@ -77,6 +77,10 @@ class UiBatch {
             return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
         }
     };
+    // The two triangles of `r`, `uv` its picture coordinates at r.min and r.max; `v` makes
+    // a vertex of a canvas point and its picture coordinates.
+    template <class Vertex>
+    void add_corners(const Rect& r, Rect uv, Vertex v);
     // Records the quad of the last six vertices as a piece of the canvas.
     void add_piece(Program program, GLuint texture);
 
