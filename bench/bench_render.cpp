@@ -14,9 +14,9 @@
 
 #include "frontend/UI_Manager.h"
 #include "level/LevelPaths.h"
-#include "platform/backend/sdl/renderer.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/engine.h"
+#include "platform/gles3/renderer.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "scenes/GamePlayScene.h"
@@ -120,7 +120,7 @@ double clear_only(int w, int h) {
 // ten game frames; the game is then told that its picture is gone, and its next frame, drawn
 // whole, is left out of the figures.
 struct ScreenClears {
-    ScreenClears(sdl::Renderer& r, int w, int h, bool on_screen)
+    ScreenClears(gles3::Renderer& r, int w, int h, bool on_screen)
         : r(r), w(w), h(h), on_screen(on_screen) {
         r.set_screen_keeps_pixels(on_screen);
     }
@@ -132,7 +132,7 @@ struct ScreenClears {
         r.set_screen_keeps_pixels(on_screen);
         return false;
     }
-    sdl::Renderer& r;
+    gles3::Renderer& r;
     int w, h;
     bool on_screen;
     int frames = 0;
@@ -140,7 +140,7 @@ struct ScreenClears {
 };
 
 void report(benchmark::State& state, const std::vector<double>& game,
-            const std::vector<double>& clear, const sdl::Renderer& r) {
+            const std::vector<double>& clear, const gles3::Renderer& r) {
     double g = median(game), c = median(clear);
     state.counters["game_ms"] = g;
     state.counters["clear_ms"] = c;

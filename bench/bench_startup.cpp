@@ -78,7 +78,7 @@ int64_t frames_to_scene(std::string_view scene) {
     {
         Engine engine(config(data));
         headless::install(engine);
-        scenes::register_all(engine, {sim::add_desktop_login});
+        scenes::register_all(engine, {sim::add_desktop_login, {}});
         engine.store().set_int("PPAccepted", 1);
         engine.open_scene_now(0);
         while (engine.active_scene().name != scene && engine.clock().frame_count() < 600)
@@ -207,7 +207,7 @@ static void BM_LongestFrameOfSplashToGamePlay(benchmark::State& state) {
             std::string error;
             auto window = sdl::Backend::open(engine, {540, 960, "bench"}, error);
             if (!window) return state.SkipWithError("no offscreen context");
-            scenes::register_all(engine, {sim::add_desktop_login});
+            scenes::register_all(engine, {sim::add_desktop_login, {}});
             engine.store().set_int("PPAccepted", 1);
             engine.open_scene_now(0);
             while (engine.clock().frame_count() < 600 && (!built || times.size() < built + 6)) {

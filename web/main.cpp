@@ -14,8 +14,8 @@
 #include "app/GameSession.h"
 #include "app/options.h"
 #include "level/LevelPaths.h"
-#include "platform/backend/sdl/renderer.h"
 #include "platform/engine.h"
+#include "platform/gles3/renderer.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "scenes/GamePlayScene.h"
@@ -57,7 +57,7 @@ void bench_largest_level(app::GameSession& game) {
     engine.find("MainMenu")->set_active(false);
     for (int i = 0; i < 30; ++i)
         game.frame();
-    auto* renderer = engine.system<platform::sdl::Renderer>();
+    auto* renderer = engine.system<platform::gles3::Renderer>();
     int w = engine.display().width(), h = engine.display().height();
     // Whole frames, each waited for by reading one pixel back; then each read back whole.
     std::vector<double> ms, whole_read;

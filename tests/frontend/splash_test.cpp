@@ -32,7 +32,7 @@ class SplashGame : public ::testing::Test {
         sdk::VeskSDKInterface::StartRun(sdk::SdkKind::Editor);
         engine_ = std::make_unique<platform::Engine>(test::game_config(dir_.path()));
         platform::headless::install(*engine_);
-        scenes::register_all(*engine_, {sim::add_desktop_login});
+        scenes::register_all(*engine_, {sim::add_desktop_login, {}});
         engine_->open_scene_now(0);
         for (int i = 0; i < 120 && scene() != "Splash"; ++i)
             frames(1);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio.h"
-#include "platform/backend/sdl/audio_mixer.h"
+#include "platform/voice_mix.h"
 #include "tests/platform/probe.h"
 
 using namespace platform;
@@ -22,7 +22,7 @@ TEST_F(EngineTest, MixerSumsVoicesAtTheirVolumesAndEndsOneShots) {
     fx.play_one_shot(blip, 0.8f);  // fx volume 1 x scale 0.8
 
     std::vector<float> out(20);
-    sdl::mix(audio, out.data(), 20, 100);
+    mix_voices(audio, out.data(), 20, 100);
     EXPECT_FLOAT_EQ(out[0], 0.5f * 0.5f + 0.25f * 0.8f);
     EXPECT_FLOAT_EQ(out[9], 0.45f);
     EXPECT_FLOAT_EQ(out[10], 0.25f);  // the blip has ended
@@ -31,24 +31,24 @@ TEST_F(EngineTest, MixerSumsVoicesAtTheirVolumesAndEndsOneShots) {
 
     // The loop wraps; a clip at half the device rate plays each sample twice.
     std::vector<float> more(100);
-    sdl::mix(audio, more.data(), 100, 100);
+    mix_voices(audio, more.data(), 100, 100);
     EXPECT_FLOAT_EQ(more[99], 0.25f);
     EXPECT_NEAR(audio.voices()[0].position, 0.2, 1e-9);
     music.stop();
     auto low = AudioClip::from_samples("low", 50, {0.1f, 0.2f});
     fx.play_one_shot(low);
     std::vector<float> slow(6);
-    sdl::mix(audio, slow.data(), 6, 100);
+    mix_voices(audio, slow.data(), 6, 100);
     EXPECT_EQ(slow, (std::vector<float>{0.1f, 0.1f, 0.2f, 0.2f, 0, 0}));
 
     // Many loud pops at once are clamped, not wrapped.
     auto loud = AudioClip::from_samples("loud", 100, std::vector<float>(10, 0.9f));
     for (int i = 0; i < 3; ++i)
         fx.play_one_shot(loud);
-    sdl::mix(audio, slow.data(), 6, 100);
+    mix_voices(audio, slow.data(), 6, 100);
     EXPECT_FLOAT_EQ(slow[0], 1.0f);
     // The volume is read as it is mixed: turning a source down silences what it plays now.
     fx.set_volume(0);
-    sdl::mix(audio, slow.data(), 2, 100);
+    mix_voices(audio, slow.data(), 2, 100);
     EXPECT_FLOAT_EQ(slow[0], 0.0f);
 }

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "level/LevelPaths.h"
-#include "platform/backend/sdl/renderer.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/engine.h"
+#include "platform/gles3/renderer.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -81,7 +81,7 @@ class PartialRedrawTest : public ::testing::Test {
     void frames(int n, const char* step) {
         for (int i = 0; i < n && window; ++i) {
             platform::run_frame(*engine, *window);
-            const sdl::Renderer::Stats st = window->renderer().stats();
+            const gles3::Renderer::Stats st = window->renderer().stats();
             if (st.regions > 0) ++partial;
             if (st.regions == 0) ++unchanged;
             if (st.regions < 0) ++whole;

@@ -17,9 +17,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/backend/sdl/renderer.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/engine.h"
+#include "platform/gles3/renderer.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "scenes/GamePlayScene.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/backend/sdl/renderer.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/engine.h"
+#include "platform/gles3/renderer.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"

@@ -50,7 +50,7 @@ class StartUp : public ::testing::Test {
     void launch(sdk::SdkKind kind, int width = 540, int height = 960) {
         sdk::VeskSDKInterface::StartRun(kind);
         engine.display().set_size(width, height);
-        scenes::register_all(engine, {sim::add_desktop_login});
+        scenes::register_all(engine, {sim::add_desktop_login, {}});
         engine.open_scene_now(0);
     }
     void seconds(double s) {

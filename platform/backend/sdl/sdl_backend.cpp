@@ -19,8 +19,10 @@
 #include <link.h>
 #endif
 
-#include "platform/backend/sdl/audio_mixer.h"
-#include "platform/backend/sdl/renderer.h"
+#include "platform/backend/sdl/audio_device.h"
+#include "platform/backend/sdl/text_entry.h"
+#include "platform/gles3/renderer.h"
+#include "platform/gles3/screen_read.h"
 #include "platform/input.h"
 #include "platform/log.h"
 
@@ -115,7 +117,7 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     if (offscreen) SDL_GL_SetSwapInterval(0);
     engine.app().set_url_opener(
         [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
-    auto renderer = Renderer::create(engine, error);
+    auto renderer = gles3::Renderer::create(engine, error);
     if (!renderer) return nullptr;
     b->renderer_ = renderer.get();
     engine.add_system(std::move(renderer));
@@ -124,6 +126,7 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     // Offscreen, the screen is a pbuffer: presenting it leaves its pixels as they are.
     b->renderer_->set_screen_keeps_pixels(offscreen);
     b->audio_ = AudioDevice::open(Audio::of(engine));
+    b->text_entry_ = std::make_unique<TextEntry>(engine);
     b->last_ticks_ = SDL_GetPerformanceCounter();
     log_info(std::string("video: ") + driver + ", " +
              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -132,6 +135,7 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
 
 Backend::Backend(Engine& engine) : engine_(engine) {}
 Backend::~Backend() {
+    text_entry_.reset();
     audio_.reset();
 }
 
@@ -235,6 +239,7 @@ bool Backend::begin_frame() {
 }
 
 void Backend::end_frame() {
+    text_entry_->update();
     write_captures(engine_);
     if (audio_) audio_->update();
     SDL_GL_SwapWindow(impl_->window);
@@ -288,21 +293,13 @@ std::optional<Texture> Backend::capture(int scale, std::string& error) {
         // The UI is laid out in canvas units, so only the viewport grows.
         renderer_->draw(w, h);
     }
-    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    Texture t = gles3::read_screen(w, h);
     if (fbo) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &fbo);
         glDeleteRenderbuffers(1, &color);
         glDeleteRenderbuffers(1, &depth);
     }
-    Texture t(w, h);
-    for (int y = 0; y < h; ++y)  // GL rows start at the bottom, like Texture's pixel()
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = &rows[(static_cast<size_t>(y) * w + x) * 4];
-            t.set_pixel(x, y, Color::from_bytes(p[0], p[1], p[2], 255));
-        }
     return t;
 }
 

@@ -1,6 +1,7 @@
-// The desktop backend: an SDL2 window with an OpenGL ES 3.0 context, events fed to the
-// engine's input, and frame pacing. It runs on a real display, under Xvfb, and with
-// SDL_VIDEODRIVER=offscreen (EGL, no X server). Only this folder talks to SDL and GL.
+// The desktop backend: an SDL2 window with an OpenGL ES 3.0 context drawn on by the GL
+// renderer (platform/gles3), events fed to the engine's input, text entry, and frame pacing.
+// It runs on a real display, under Xvfb, and with SDL_VIDEODRIVER=offscreen (EGL, no X
+// server). Only this folder talks to SDL.
 #pragma once
 
 #include <filesystem>
@@ -12,12 +13,16 @@
 #include "platform/engine.h"
 #include "platform/texture.h"
 
+namespace platform::gles3 {
+class Renderer;
+}
+
 namespace platform::sdl {
 
 using WindowOptions = BackendOptions;
 
-class Renderer;
 class AudioDevice;
+class TextEntry;
 
 class Backend : public platform::Backend {
   public:
@@ -31,7 +36,8 @@ class Backend : public platform::Backend {
     bool begin_frame() override;
     // Seconds since the previous frame (the real frame time), or a fixed 1/60 offscreen.
     float frame_delta() override;
-    // Carries out the frame's captures, tops up the audio device and shows the frame.
+    // Turns text input on or off with the UI's focus, carries out the frame's captures, tops
+    // up the audio device and shows the frame.
     void end_frame() override;
     // The frame last drawn, read back from the GPU; `scale` re-renders it that much larger
     // through an offscreen framebuffer.
@@ -41,7 +47,7 @@ class Backend : public platform::Backend {
     bool offscreen() const { return offscreen_; }
     int pixel_width() const;
     int pixel_height() const;
-    Renderer& renderer() { return *renderer_; }
+    gles3::Renderer& renderer() { return *renderer_; }
 
   private:
     explicit Backend(Engine& engine);
@@ -49,8 +55,9 @@ class Backend : public platform::Backend {
     Engine& engine_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    Renderer* renderer_ = nullptr;
+    gles3::Renderer* renderer_ = nullptr;
     std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<TextEntry> text_entry_;
     bool offscreen_ = false;
     bool pace_ = false;  // no vsync in a window: end_frame waits out the rest of 1/60 s
     uint64_t last_ticks_ = 0;

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/backend/sdl/audio_mixer.h"
 #include "platform/log.h"
+#include "platform/voice_mix.h"
 
 namespace platform::web {
 
@@ -78,7 +78,7 @@ void WebAudio::update() {
     int queued = mm_audio_queued();
     if (queued >= target) return;
     std::vector<float> buf(static_cast<size_t>(target - queued));
-    sdl::mix(audio_, buf.data(), static_cast<int>(buf.size()), rate_);
+    mix_voices(audio_, buf.data(), static_cast<int>(buf.size()), rate_);
     mm_audio_push(buf.data(), static_cast<int>(buf.size()));
 }
 

@@ -10,8 +10,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/backend/sdl/renderer.h"
 #include "platform/backend/web/web_audio.h"
+#include "platform/gles3/renderer.h"
+#include "platform/gles3/screen_read.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -181,7 +182,7 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const BackendOptions&, st
         mm_open_url(url.c_str());
         return true;
     });
-    auto renderer = sdl::Renderer::create(engine, error);
+    auto renderer = gles3::Renderer::create(engine, error);
     if (!renderer) return nullptr;
     b->renderer_ = renderer.get();
     engine.add_system(std::move(renderer));
@@ -266,17 +267,7 @@ std::optional<Texture> Backend::capture(int scale, std::string& error) {
         error = "the browser captures the frame at its own size only";
         return std::nullopt;
     }
-    int w = width_, h = height_;
-    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    Texture t(w, h);
-    for (int y = 0; y < h; ++y)  // GL rows start at the bottom, like Texture's pixel()
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = &rows[(static_cast<size_t>(y) * w + x) * 4];
-            t.set_pixel(x, y, Color::from_bytes(p[0], p[1], p[2], 255));
-        }
-    return t;
+    return gles3::read_screen(width_, height_);
 }
 
 }  // namespace platform::web

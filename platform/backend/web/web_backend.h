@@ -14,7 +14,7 @@
 #include "platform/engine.h"
 #include "platform/texture.h"
 
-namespace platform::sdl {
+namespace platform::gles3 {
 class Renderer;
 }
 
@@ -52,7 +52,7 @@ class Backend : public platform::Backend {
     Engine& engine_;
     std::string canvas_;
     intptr_t context_ = 0;
-    sdl::Renderer* renderer_ = nullptr;
+    gles3::Renderer* renderer_ = nullptr;
     std::unique_ptr<WebAudio> audio_;
     int width_ = 1, height_ = 1;
     double last_ms_ = 0;

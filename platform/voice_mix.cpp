@@ -1,11 +1,11 @@
-// The software mix every audio device is fed from (SDL's here, Web Audio in the browser).
+// The software mix of the engine's voices.
+#include "platform/voice_mix.h"
+
 #include <algorithm>
 
-#include "platform/backend/sdl/audio_mixer.h"
+namespace platform {
 
-namespace platform::sdl {
-
-void mix(Audio& audio, float* out, int frames, int rate) {
+void mix_voices(Audio& audio, float* out, int frames, int rate) {
     std::fill(out, out + frames, 0.0f);
     auto& voices = audio.voices();
     for (Audio::Voice& v : voices) {
@@ -32,4 +32,4 @@ void mix(Audio& audio, float* out, int frames, int rate) {
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

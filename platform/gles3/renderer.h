@@ -2,8 +2,7 @@
 // by kind (a level is a handful of draw calls), particles as billboards, trails as ribbons,
 // a gradient sky, soft contact shadows, and the UI as rounded quads, pictures and text in
 // one batch per canvas, broken only where the picture changes. A frame is drawn again only
-// where it differs from the one before. Also switches the system's text input on while an
-// input field is focused.
+// where it differs from the one before. Used by every backend that draws with GL.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +12,7 @@
 #include "platform/engine.h"
 #include "platform/system.h"
 
-namespace platform::sdl {
+namespace platform::gles3 {
 
 class Renderer : public System {
   public:
@@ -69,4 +68,4 @@ class Renderer : public System {
     Stats stats_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::gles3

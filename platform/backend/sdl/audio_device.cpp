@@ -1,4 +1,5 @@
-#include "platform/backend/sdl/audio_mixer.h"
+// The SDL audio device opened, queued from the software mix, and closed.
+#include "platform/backend/sdl/audio_device.h"
 
 #include <SDL.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/voice_mix.h"
 
 namespace platform::sdl {
 
@@ -62,7 +64,7 @@ void AudioDevice::update() {
     int queued = static_cast<int>(SDL_GetQueuedAudioSize(id_) / sizeof(float));
     if (queued >= target) return;
     std::vector<float> buf(static_cast<size_t>(target - queued));
-    mix(audio_, buf.data(), static_cast<int>(buf.size()), rate_);
+    mix_voices(audio_, buf.data(), static_cast<int>(buf.size()), rate_);
     SDL_QueueAudio(id_, buf.data(), static_cast<Uint32>(buf.size() * sizeof(float)));
 }
 

@@ -1,0 +1,35 @@
+// The GL paint: draws a gathered frame, whole or only what falls into one rectangle of the
+// screen, with the buffers every frame streams its vertices through.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <vector>
+
+#include "platform/gles3/frame.h"
+#include "platform/gles3/glyphs.h"
+#include "platform/gles3/meshes.h"
+#include "platform/gles3/redraw_regions.h"
+#include "platform/gles3/shaders.h"
+
+namespace platform::gles3 {
+
+class Painter {
+  public:
+    // Makes the vertex arrays and buffers; needs a current GL context.
+    void init();
+    // What every part of the frame draws alike goes up once, before the first paint of it.
+    void upload(const Frame& f);
+    // Draws the frame into the bound framebuffer: all of it, or (with `clip`) only what
+    // falls into that rectangle, which is cleared first.
+    void paint(const Frame& f, const PixelRect* clip, Programs& programs, const Meshes& meshes,
+               const Glyphs& glyphs);
+
+  private:
+    GLuint quad_vao_ = 0, quad_vbo_ = 0, particle_instances_ = 0;
+    GLuint flat_vao_ = 0, flat_vbo_ = 0;
+    GLuint ui_vao_ = 0, ui_vbo_ = 0, sky_vao_ = 0;
+    std::vector<Instance> staging_;
+};
+
+}  // namespace platform::gles3

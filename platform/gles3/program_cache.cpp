@@ -1,0 +1,165 @@
+// The program cache file: read for the current driver, programs loaded from it, written anew.
+#include "platform/gles3/program_cache.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "platform/log.h"
+
+namespace platform::gles3 {
+
+uint64_t fnv1a(const void* data, size_t size, uint64_t h) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+namespace {
+
+// A binary the driver refuses raises an error as well as failing to link: cleared, so that
+// it is not taken for a later call's (bounded: a lost context may keep reporting itself).
+void drain_gl_errors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+}  // namespace
+
+void ProgramCache::open(std::filesystem::path file, std::vector<uint64_t> known) {
+    known_ = std::move(known);
+    GLint formats = 0;
+#ifndef __EMSCRIPTEN__  // WebGL has no program binaries
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+#endif
+    if (file.empty() || formats <= 0) return;
+    file_ = std::move(file);
+    for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
+        const char* text = reinterpret_cast<const char*>(glGetString(what));
+        driver_ += text ? text : "";
+        driver_ += '\n';
+    }
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) return;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!parse(bytes)) {
+        entries_.clear();
+        log_info("renderer: the program cache " + file_.string() +
+                 " is not this driver's or is damaged; programs are built from source");
+    }
+}
+
+GLuint ProgramCache::load(uint64_t key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return 0;
+    const Entry& e = it->second;
+    GLuint p = glCreateProgram();
+    glProgramBinary(p, e.format, e.bytes.data(), static_cast<GLsizei>(e.bytes.size()));
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    drain_gl_errors();
+    if (!ok) {
+        glDeleteProgram(p);
+        return 0;  // built from source, and replaced in the file
+    }
+    ++loaded_;
+    return p;
+}
+
+void ProgramCache::store(uint64_t key, GLuint program) {
+    if (!enabled()) return;
+    GLint size = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &size);
+    if (size <= 0) return;
+    Entry e;
+    e.bytes.resize(static_cast<size_t>(size));
+    GLsizei got = 0;
+    glGetProgramBinary(program, size, &got, &e.format, e.bytes.data());
+    drain_gl_errors();
+    if (got <= 0) return;
+    e.bytes.resize(static_cast<size_t>(got));
+    entries_[key] = std::move(e);
+    changed_ = true;
+}
+
+void ProgramCache::flush() {
+    if (!std::exchange(changed_, false)) return;
+    write();
+}
+
+bool ProgramCache::parse(const std::string& bytes) {
+    size_t at = 0;
+    auto take = [&](void* out, size_t n) {
+        if (bytes.size() - at < n) return false;
+        std::memcpy(out, bytes.data() + at, n);
+        at += n;
+        return true;
+    };
+    char magic[4];
+    uint32_t version = 0, length = 0, count = 0;
+    if (!take(magic, 4) || std::memcmp(magic, "MMPB", 4) != 0) return false;
+    if (!take(&version, 4) || version != kVersion || !take(&length, 4)) return false;
+    if (bytes.size() - at < length || bytes.compare(at, length, driver_) != 0 ||
+        length != driver_.size())
+        return false;
+    at += length;
+    if (!take(&count, 4)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint64_t key = 0, sum = 0;
+        uint32_t format = 0, size = 0;
+        if (!take(&key, 8) || !take(&format, 4) || !take(&size, 4) || !take(&sum, 8)) return false;
+        if (bytes.size() - at < size) return false;
+        Entry e;
+        e.format = format;
+        e.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+        if (fnv1a(e.bytes.data(), e.bytes.size()) != sum) return false;
+        if (std::find(known_.begin(), known_.end(), key) != known_.end())
+            entries_[key] = std::move(e);
+    }
+    return at == bytes.size();
+}
+
+void ProgramCache::write() const {
+    std::string out("MMPB");
+    auto put = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
+    uint32_t version = kVersion, length = static_cast<uint32_t>(driver_.size()),
+             count = static_cast<uint32_t>(entries_.size());
+    put(&version, 4);
+    put(&length, 4);
+    out += driver_;
+    put(&count, 4);
+    for (const auto& [key, e] : entries_) {
+        uint32_t format = e.format, size = static_cast<uint32_t>(e.bytes.size());
+        uint64_t sum = fnv1a(e.bytes.data(), e.bytes.size());
+        put(&key, 8);
+        put(&format, 4);
+        put(&size, 4);
+        put(&sum, 8);
+        put(e.bytes.data(), e.bytes.size());
+    }
+    // A temporary name of this process's own: two games sharing a data folder each
+    // write theirs whole before renaming it.
+    std::filesystem::path temp = file_;
+    temp += "." + std::to_string(::getpid()) + ".tmp";
+    std::error_code ec;
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        f.write(out.data(), static_cast<std::streamsize>(out.size()));
+        f.close();
+        if (!f) {
+            std::filesystem::remove(temp, ec);
+            return;  // a folder we cannot write to: programs are built each run
+        }
+    }
+    std::filesystem::rename(temp, file_, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+}
+
+}  // namespace platform::gles3

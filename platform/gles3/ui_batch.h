@@ -1,0 +1,94 @@
+// The UI of a frame as one vertex batch: rounded quads, pictures and glyphs gathered in
+// hierarchy order, each canvas sorted into as few runs of one program and picture as keep
+// what overlaps in that order.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "platform/gles3/shaders.h"
+#include "platform/math.h"
+#include "platform/ui.h"
+
+namespace platform::gles3 {
+
+struct UiVertex {
+    float x, y, lx, ly, hw, hh, radius, mode, u, v, r, g, b, a;
+};
+
+// A 2D affine map of canvas points: the turn of a rotated element and its parents.
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vector2 operator()(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // This map after a turn of `degrees` around `pivot`.
+    Affine turned(Vector2 pivot, float degrees) const {
+        float r = degrees * kDegToRad, cs = std::cos(r), sn = std::sin(r);
+        Affine t{cs,
+                 sn,
+                 -sn,
+                 cs,
+                 pivot.x - cs * pivot.x + sn * pivot.y,
+                 pivot.y - sn * pivot.x - cs * pivot.y};
+        return {a * t.a + c * t.b, b * t.a + d * t.b,        a * t.c + c * t.d,
+                b * t.c + d * t.d, a * t.tx + c * t.ty + tx, b * t.tx + d * t.ty + ty};
+    }
+};
+
+// A stretch of the UI batch drawn with one program and (for pictures) one picture bound.
+struct UiRun {
+    Program program = Program::UiShape;
+    GLuint texture = 0;
+    size_t first = 0, end = 0;  // vertices of the batch
+};
+
+class UiBatch {
+  public:
+    // Empties the batch for a new frame.
+    void clear();
+    const std::vector<UiVertex>& vertices() const { return vertices_; }
+    const std::vector<UiRun>& runs() const { return runs_; }
+    // The turn of the element being drawn: the quads that follow are turned by it.
+    void set_turn(const Affine& xf) { xf_ = xf; }
+    // Modes: 0 (rounded) rectangle, 1 circle, 3 soft shadow; 4 added: the shape shows
+    // `picture`, whose coordinates at r.min and r.max `uv` gives.
+    void quad(const Rect& r, float radius, float mode, Color c, Rect uv = {}, GLuint picture = 0);
+    // A glyph of the font texture `texture` over `r`, `uv` its coordinates at r.min and r.max.
+    void glyph(const Rect& r, Rect uv, Color c, GLuint texture);
+    // Sorts the pieces of the canvas begun at `first_vertex` into runs and puts its vertices
+    // in that order; true when a cover fills `full`, in which case the runs start after the
+    // last such cover, whose colour goes to `cover`.
+    bool end_canvas(size_t first_vertex, const Rect& full, Color& cover);
+
+  private:
+    // One quad of the UI, as gathered in hierarchy order: what draws it and the canvas area
+    // it covers. A cover is an opaque, unturned plain rectangle: when it fills the canvas, a
+    // clear of its colour draws it and hides everything drawn before it.
+    struct Piece {
+        size_t first = 0;  // its six vertices
+        Program program = Program::UiShape;
+        GLuint texture = 0;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool cover = false;
+        Color color;
+        bool overlaps(const Piece& o) const {
+            return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+        }
+    };
+    // The two triangles of `r`, `uv` its picture coordinates at r.min and r.max; `v` makes
+    // a vertex of a canvas point and its picture coordinates.
+    template <class Vertex>
+    void add_corners(const Rect& r, Rect uv, Vertex v);
+    // Records the quad of the last six vertices as a piece of the canvas.
+    void add_piece(Program program, GLuint texture);
+
+    std::vector<UiVertex> vertices_;
+    std::vector<UiRun> runs_;
+    std::vector<Piece> pieces_;    // of the canvas being gathered
+    std::vector<UiVertex> order_;  // its vertices again, in the order they are drawn
+    Affine xf_;                    // the turn of the element being drawn
+};
+
+}  // namespace platform::gles3
