@@ -103,6 +103,377 @@ platform::Key dir_key(const std::string& d) {
     return platform::Key::Down;
 }
 
+// A line being checked: its words, and the command made from it.
+struct LineCheck {
+    const std::string& line;
+    const std::vector<Word>& w;
+    ScriptCommand& c;
+    size_t n() const { return w.size(); }
+    const std::string& word(size_t k) const { return w[k].text; }
+    // Word k as a number in lo..hi, kept for the run: the runner never parses again.
+    bool number(size_t k, double lo, double hi) {
+        double v;
+        if (k >= n() || !parse_float(w[k].text, v) || v < lo || v > hi) return false;
+        c.numbers.push_back(v);
+        return true;
+    }
+    bool whole(size_t k, int64_t lo, int64_t hi) {
+        int64_t v;
+        if (k >= n() || !parse_int(w[k].text, v) || v < lo || v > hi) return false;
+        c.numbers.push_back(static_cast<double>(v));
+        return true;
+    }
+    std::string after(size_t k) const { return app::after(line, w, k); }
+    std::string span(size_t first, size_t last) const { return app::span(line, w, first, last); }
+};
+
+// What is wrong with a line, or nothing.
+using Problem = std::optional<std::string>;
+
+const std::string kClockForms = "clock needs set TIME, advance SECONDS or system";
+
+}  // namespace
+
+// The script language, one entry per command: how it is written, what it does (the rows of
+// the command table of docs/scripts.md, which a test holds to these), how a line of it is
+// checked before anything runs, and how it runs. A line is the entry whose words begin it,
+// the longest first.
+struct ScriptRunner::Verb {
+    std::string_view words;  // the fixed words that name it: "wait", "expect store"
+    std::string_view usage;
+    std::string_view effect;
+    Problem (*check)(LineCheck&);
+    void (ScriptRunner::*run)(const ScriptCommand&);
+};
+
+const std::vector<ScriptRunner::Verb>& ScriptRunner::verbs() {
+    using R = ScriptRunner;
+    static const std::vector<Verb> table = {
+        {"wait", "wait S",
+         "run the game for S seconds of game time (with the time scale at 0: S×60 frames)",
+         [](LineCheck& l) -> Problem {
+             if (l.n() != 2 || !l.number(1, 0, kMaxSeconds))
+                 return "wait needs seconds (0 to " + std::to_string(int(kMaxSeconds)) + ")";
+             return {};
+         },
+         &R::run_wait},
+        {"frames", "frames N", "run N frames (60 per second)",
+         [](LineCheck& l) -> Problem {
+             if (l.n() != 2 || !l.whole(1, 0, kMaxFrames)) return "frames needs a count";
+             return {};
+         },
+         &R::run_frames},
+        {"press", "press NAME",
+         "click the button on the active object NAME through the real pointer dispatch, then "
+         "run one frame. A hidden, covered, non-interactable or off-screen button (its centre "
+         "outside the screen) is not clicked: the line reports it and counts as a failed "
+         "expectation",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 2) return "press needs an object name";
+             l.c.rest = l.span(1, l.n() - 1);
+             return {};
+         },
+         &R::run_press},
+        {"push", "push DIR [S]",
+         "hold the joystick fully `left`, `right`, `up` or `down` for S seconds; without S, "
+         "until the mower is at rest again (at most 5 s)",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 2 || l.n() > 3 ||
+                 std::find(std::begin(kDirs), std::end(kDirs), l.word(1)) == std::end(kDirs))
+                 return "push needs left, right, up or down";
+             if (l.n() == 3 && !l.number(2, 0, kMaxSeconds)) return "push: bad seconds";
+             return {};
+         },
+         &R::run_push},
+        {"stick", "stick H V [S]",
+         "press on the joystick and drag it to deflection (H, V), each -1..1 (right and up "
+         "positive, length at most 1), through the real pointer dispatch; hold it S seconds, or "
+         "without S until the mower is at rest again; then let go and run one frame. Tests the "
+         "dead zone and diagonals. Counts as an expectation: a covered joystick fails",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 3 || l.n() > 4 || !l.number(1, -1, 1) || !l.number(2, -1, 1))
+                 return "stick needs H and V from -1 to 1, then optional seconds";
+             if (std::hypot(l.c.numbers[0], l.c.numbers[1]) > 1 + 1e-9)
+                 return "stick: the deflection is longer than 1";
+             if (l.n() == 4 && !l.number(3, 0, kMaxSeconds)) return "stick: bad seconds";
+             return {};
+         },
+         &R::run_stick},
+        {"slide", "slide NAME VALUE",
+         "press the slider on NAME where a finger would put VALUE (0..1 across its width), "
+         "through the real pointer dispatch, so its handlers run; then one frame. A hidden, "
+         "covered or non-interactable slider fails like `press`",
+         [](LineCheck& l) -> Problem {
+             if (l.n() != 3 || !l.number(2, 0, 1))
+                 return "slide needs a slider name and a value from 0 to 1";
+             return {};
+         },
+         &R::run_slide},
+        {"type", "type NAME TEXT...",
+         "click the input field on NAME (it takes the focus), then type TEXT (the rest of the "
+         "line, as is) and run a frame. Its edit ends with `key enter` or a click elsewhere. A "
+         "hidden, covered or non-interactable field fails like `press`",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 3) return "type needs an input field and a text";
+             l.c.rest = l.after(1);
+             return {};
+         },
+         &R::run_type},
+        {"call", "call OBJECT METHOD [ARG...]",
+         "a test door: run the method bound by that name on a component of OBJECT at once, with "
+         "the rest of the line as its text argument, then one frame. Fails, listing what the "
+         "object binds, when none of its components binds METHOD. Use it to reach what no "
+         "control reaches yet; a player can only do what `press`, `push`, `stick`, `slide` and "
+         "`key` do",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 3) return "call needs an object and a method";
+             l.c.rest = l.n() > 3 ? l.after(2) : std::string();
+             return {};
+         },
+         &R::run_call},
+        {"clock set", "clock set MM/dd/yyyy HH:mm:ss",
+         "fix the game's local date and time (it then moves only by `clock advance`; a "
+         "`restart` keeps it)",
+         [](LineCheck& l) -> Problem {
+             l.c.rest = l.n() > 2 ? l.after(1) : std::string();
+             if (!platform::WallClock::parse(l.c.rest))
+                 return "clock set needs a local time MM/dd/yyyy HH:mm:ss";
+             return {};
+         },
+         &R::run_clock_set},
+        {"clock advance", "clock advance S",
+         "move the fixed clock S seconds on (fractions allowed); fails when the clock was not "
+         "set",
+         [](LineCheck& l) -> Problem {
+             if (l.n() != 3 || !l.number(2, 0, 1e9)) return "clock advance needs seconds";
+             return {};
+         },
+         &R::run_clock_advance},
+        {"clock system", "clock system", "back to the system's local time",
+         [](LineCheck& l) -> Problem {
+             if (l.n() != 2) return kClockForms;
+             return {};
+         },
+         &R::run_clock_system},
+        {"restart", "restart",
+         "end the game as a player closing it would (the store is committed, the backend shut "
+         "down) and start it again on the same data folder and options, then run one frame",
+         [](LineCheck& l) -> Problem {
+             if (l.n() != 1) return "restart takes nothing";
+             return {};
+         },
+         &R::restart},
+        {"key", "key KEY",
+         "`space`, `escape`, `home`, `backspace` or `enter` goes down for one frame",
+         [](LineCheck& l) -> Problem {
+             if (l.n() != 2 || !script_key(l.word(1)))
+                 return "key needs space, escape, home, backspace or enter";
+             return {};
+         },
+         &R::run_key},
+        {"message", "message OBJECT METHOD TEXT...",
+         "deliver a host-to-scene message (the text is the rest of the line, as is), then run "
+         "one frame",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 3) return "message needs an object, a method and a text";
+             l.c.rest = l.after(2);
+             return {};
+         },
+         &R::run_message},
+        {"set", "set int|float|string KEY VALUE", "write to the settings store",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 4) return "set needs a type, a key and a value";
+             const std::string& type = l.word(1);
+             l.c.rest = l.after(2);
+             if (type == "int") {
+                 if (l.n() != 4 || !l.whole(3, INT32_MIN, INT32_MAX))
+                     return "set int: not an integer";
+             } else if (type == "float") {
+                 if (l.n() != 4 || !l.number(3, -FLT_MAX, FLT_MAX))
+                     return "set float: not a number a float can hold";
+             } else if (type != "string") {
+                 return "set needs int, float or string";
+             }
+             return {};
+         },
+         &R::run_set},
+        {"expect store", "expect store KEY VALUE",
+         "the store holds VALUE under KEY, compared as the stored type; `absent` for a missing "
+         "key",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 4) return "expect store needs a key and a value";
+             l.c.rest = l.after(2);
+             return {};
+         },
+         &R::expect_store},
+        {"expect active", "expect active NAME true|false",
+         "the object named NAME is active in the hierarchy (false: inactive or missing)",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 4 || !is_bool(l.word(l.n() - 1)))
+                 return "expect active needs a name and true or false";
+             l.c.rest = l.span(2, l.n() - 2);
+             return {};
+         },
+         &R::expect_active},
+        {"expect text", "expect text NAME TEXT...", "the text label on NAME reads exactly TEXT",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 3) return "expect text needs a name";
+             l.c.rest = l.n() > 3 ? l.after(2) : std::string();
+             return {};
+         },
+         &R::expect_text},
+        {"expect interactable", "expect interactable NAME true|false",
+         "the button on NAME is interactable",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 4 || !is_bool(l.word(l.n() - 1)))
+                 return "expect interactable needs a name and true or false";
+             l.c.rest = l.span(2, l.n() - 2);
+             return {};
+         },
+         &R::expect_interactable},
+        {"expect log", "expect log TEXT...",
+         "a log line after the mark contains TEXT; the mark moves just past the first such line",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 3) return "expect log needs a text";
+             l.c.rest = l.after(1);
+             return {};
+         },
+         &R::expect_log},
+        {"expect no", "expect no log TEXT...",
+         "no log line after the mark contains TEXT: something did not happen. When one does, it "
+         "is reported and the mark moves just past it",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 4 || l.word(2) != "log") return "expect no log needs a text";
+             l.c.rest = l.after(2);
+             return {};
+         },
+         &R::expect_no_log},
+        {"expect value", "expect value OBJECT.FIELD VALUE...",
+         "the value FIELD of the active object OBJECT reads VALUE (the rest of the line): "
+         "`position`, `local_position` (as `x,y,z`), `active`, a camera's `field_of_view`, and "
+         "the fields its components expose (listed in [scene-objects.md](scene-objects.md)), "
+         "such as `LevelPaths.count` or `MaterialController.colorIndex`. Numbers and vectors "
+         "match within 0.001 in each part. Quote a name with spaces: `expect value \"Main "
+         "Camera.field_of_view\" 55`. An unknown field fails, listing what the object offers",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 4 || l.word(2).find('.') == std::string::npos)
+                 return "expect value needs OBJECT.FIELD and a value";
+             l.c.rest = l.after(2);
+             return {};
+         },
+         &R::expect_value},
+        {"expect clock", "expect clock MM/dd/yyyy HH:mm:ss",
+         "the game's local date and time reads that, to the second",
+         [](LineCheck& l) -> Problem {
+             l.c.rest = l.n() > 2 ? l.after(1) : std::string();
+             if (!platform::WallClock::parse(l.c.rest))
+                 return "expect clock needs a local time MM/dd/yyyy HH:mm:ss";
+             return {};
+         },
+         &R::expect_clock},
+        {"expect count", "expect count NAME N", "exactly N active objects are named NAME",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 4 || !l.whole(l.n() - 1, 0, INT32_MAX))
+                 return "expect count needs a name and a number";
+             l.c.rest = l.span(2, l.n() - 2);
+             return {};
+         },
+         &R::expect_count},
+        {"expect sound", "expect sound CLIP",
+         "the sound clip CLIP (`pop`, `swoosh`, `click`, `win`, `music`) was started since the "
+         "previous `expect sound CLIP` (or the start)",
+         [](LineCheck& l) -> Problem {
+             if (l.n() != 3) return "expect sound needs a clip name";
+             return {};
+         },
+         &R::expect_sound},
+        {"expect vibration", "expect vibration",
+         "the device was asked to vibrate since the previous `expect vibration`",
+         [](LineCheck& l) -> Problem {
+             if (l.n() != 2) return "expect vibration takes nothing more";
+             return {};
+         },
+         &R::expect_vibration},
+        {"expect capture", "expect capture",
+         "a screen capture was made since the previous `expect capture`",
+         [](LineCheck& l) -> Problem {
+             if (l.n() != 2) return "expect capture takes nothing more";
+             return {};
+         },
+         &R::expect_capture},
+        {"timescale", "timescale X", "set the game's time scale",
+         [](LineCheck& l) -> Problem {
+             if (l.n() != 2 || !l.number(1, 0, 100) ||
+                 (l.c.numbers[0] > 0 && l.c.numbers[0] < 0.01))
+                 return "timescale needs 0, or a number from 0.01 to 100";
+             return {};
+         },
+         &R::run_timescale},
+        {"dump", "dump",
+         "print the scene tree, one JSON object per line: `path`, `active`, and `text`, "
+         "`interactable` or `value` for UI objects",
+         [](LineCheck& l) -> Problem {
+             if (l.n() != 1) return "dump takes nothing";
+             return {};
+         },
+         &R::dump},
+        {"screenshot", "screenshot PATH",
+         "write the frame as PNG; headless, it says that no renderer is available",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 2) return "screenshot needs a path";
+             l.c.rest = l.after(0);
+             return {};
+         },
+         &R::run_screenshot},
+    };
+    return table;
+}
+
+std::vector<std::string> script_command_rows() {
+    std::vector<std::string> rows;
+    for (const auto& v : ScriptRunner::verbs()) {
+        std::string usage;
+        for (char ch : v.usage)
+            usage += ch == '|' ? std::string("\\|") : std::string(1, ch);
+        rows.push_back("| `" + usage + "` | " + std::string(v.effect) + " |");
+    }
+    return rows;
+}
+
+namespace {
+
+// The entry a line's words begin with, the longest such; nothing when none does.
+std::optional<size_t> verb_of(const std::vector<Word>& w) {
+    std::optional<size_t> best;
+    size_t best_words = 0;
+    const auto& table = ScriptRunner::verbs();
+    for (size_t i = 0; i < table.size(); ++i) {
+        std::string_view rest = table[i].words;
+        size_t k = 0;
+        bool match = true;
+        while (!rest.empty() && match) {
+            size_t space = rest.find(' ');
+            std::string_view word = rest.substr(0, space);
+            match = k < w.size() && w[k].text == word;
+            rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+            ++k;
+        }
+        if (match && k > best_words) best = i, best_words = k;
+    }
+    return best;
+}
+
+// Why a line names no command: a family of commands ("clock", "expect") says which of its
+// forms it takes.
+std::string unknown(const std::vector<Word>& w) {
+    const std::string& cmd = w[0].text;
+    if (cmd == "clock") return kClockForms;
+    if (cmd == "expect")
+        return w.size() < 2 ? "expect needs what to check"
+                            : "unknown expectation \"" + w[1].text + "\"";
+    return "unknown command \"" + cmd + "\"";
+}
+
 }  // namespace
 
 ParsedScript parse_script(const std::string& text) {
@@ -118,136 +489,20 @@ ParsedScript parse_script(const std::string& text) {
         std::vector<Word> w = split(line);
         if (w.empty() || w[0].text[0] == '#') continue;
 
-        auto bad = [&](const std::string& why) {
-            out.error = "line " + std::to_string(line_no) + ": " + why;
-            out.commands.clear();
-            return out;
-        };
-        ScriptCommand c{line_no, line, {}, {}, {}};
+        ScriptCommand c{line_no, line, {}, {}, {}, 0};
         for (const Word& x : w)
             c.args.push_back(x.text);
-        const std::string& cmd = w[0].text;
-        size_t n = w.size();
-        // Word k as a number in lo..hi, kept for the run: the runner never parses again.
-        auto number = [&](size_t k, double lo, double hi) {
-            double v;
-            if (k >= n || !parse_float(w[k].text, v) || v < lo || v > hi) return false;
-            c.numbers.push_back(v);
-            return true;
-        };
-        auto whole = [&](size_t k, int64_t lo, int64_t hi) {
-            int64_t v;
-            if (k >= n || !parse_int(w[k].text, v) || v < lo || v > hi) return false;
-            c.numbers.push_back(static_cast<double>(v));
-            return true;
-        };
-        if (cmd == "wait") {
-            if (n != 2 || !number(1, 0, kMaxSeconds))
-                return bad("wait needs seconds (0 to " + std::to_string(int(kMaxSeconds)) + ")");
-        } else if (cmd == "frames") {
-            if (n != 2 || !whole(1, 0, kMaxFrames)) return bad("frames needs a count");
-        } else if (cmd == "press") {
-            if (n < 2) return bad("press needs an object name");
-            c.rest = span(line, w, 1, n - 1);
-        } else if (cmd == "push") {
-            if (n < 2 || n > 3 ||
-                std::find(std::begin(kDirs), std::end(kDirs), w[1].text) == std::end(kDirs))
-                return bad("push needs left, right, up or down");
-            if (n == 3 && !number(2, 0, kMaxSeconds)) return bad("push: bad seconds");
-        } else if (cmd == "stick") {
-            if (n < 3 || n > 4 || !number(1, -1, 1) || !number(2, -1, 1))
-                return bad("stick needs H and V from -1 to 1, then optional seconds");
-            if (std::hypot(c.numbers[0], c.numbers[1]) > 1 + 1e-9)
-                return bad("stick: the deflection is longer than 1");
-            if (n == 4 && !number(3, 0, kMaxSeconds)) return bad("stick: bad seconds");
-        } else if (cmd == "slide") {
-            if (n != 3 || !number(2, 0, 1))
-                return bad("slide needs a slider name and a value from 0 to 1");
-        } else if (cmd == "call") {
-            if (n < 3) return bad("call needs an object and a method");
-            c.rest = n > 3 ? after(line, w, 2) : std::string();
-        } else if (cmd == "type") {
-            if (n < 3) return bad("type needs an input field and a text");
-            c.rest = after(line, w, 1);
-        } else if (cmd == "restart") {
-            if (n != 1) return bad("restart takes nothing");
-        } else if (cmd == "clock") {
-            if (n >= 2 && w[1].text == "set") {
-                c.rest = n > 2 ? after(line, w, 1) : std::string();
-                if (!platform::WallClock::parse(c.rest))
-                    return bad("clock set needs a local time MM/dd/yyyy HH:mm:ss");
-            } else if (n >= 2 && w[1].text == "advance") {
-                if (n != 3 || !number(2, 0, 1e9)) return bad("clock advance needs seconds");
-            } else if (!(n == 2 && w[1].text == "system")) {
-                return bad("clock needs set TIME, advance SECONDS or system");
-            }
-        } else if (cmd == "key") {
-            if (n != 2 || !script_key(w[1].text))
-                return bad("key needs space, escape, home, backspace or enter");
-        } else if (cmd == "message") {
-            if (n < 3) return bad("message needs an object, a method and a text");
-            c.rest = after(line, w, 2);
-        } else if (cmd == "set") {
-            if (n < 4) return bad("set needs a type, a key and a value");
-            const std::string& type = w[1].text;
-            c.rest = after(line, w, 2);
-            if (type == "int") {
-                if (n != 4 || !whole(3, INT32_MIN, INT32_MAX))
-                    return bad("set int: not an integer");
-            } else if (type == "float") {
-                if (n != 4 || !number(3, -FLT_MAX, FLT_MAX))
-                    return bad("set float: not a number a float can hold");
-            } else if (type != "string") {
-                return bad("set needs int, float or string");
-            }
-        } else if (cmd == "expect") {
-            if (n < 2) return bad("expect needs what to check");
-            const std::string& what = w[1].text;
-            if (what == "store") {
-                if (n < 4) return bad("expect store needs a key and a value");
-                c.rest = after(line, w, 2);
-            } else if (what == "active" || what == "interactable") {
-                if (n < 4 || !is_bool(w[n - 1].text))
-                    return bad("expect " + what + " needs a name and true or false");
-                c.rest = span(line, w, 2, n - 2);
-            } else if (what == "text") {
-                if (n < 3) return bad("expect text needs a name");
-                c.rest = n > 3 ? after(line, w, 2) : std::string();
-            } else if (what == "log") {
-                if (n < 3) return bad("expect log needs a text");
-                c.rest = after(line, w, 1);
-            } else if (what == "no") {
-                if (n < 4 || w[2].text != "log") return bad("expect no log needs a text");
-                c.rest = after(line, w, 2);
-            } else if (what == "count") {
-                if (n < 4 || !whole(n - 1, 0, INT32_MAX))
-                    return bad("expect count needs a name and a number");
-                c.rest = span(line, w, 2, n - 2);
-            } else if (what == "value") {
-                if (n < 4 || w[2].text.find('.') == std::string::npos)
-                    return bad("expect value needs OBJECT.FIELD and a value");
-                c.rest = after(line, w, 2);
-            } else if (what == "clock") {
-                c.rest = n > 2 ? after(line, w, 1) : std::string();
-                if (!platform::WallClock::parse(c.rest))
-                    return bad("expect clock needs a local time MM/dd/yyyy HH:mm:ss");
-            } else if (what == "sound") {
-                if (n != 3) return bad("expect sound needs a clip name");
-            } else if (what == "vibration" || what == "capture") {
-                if (n != 2) return bad("expect " + what + " takes nothing more");
-            } else {
-                return bad("unknown expectation \"" + what + "\"");
-            }
-        } else if (cmd == "timescale") {
-            if (n != 2 || !number(1, 0, 100) || (c.numbers[0] > 0 && c.numbers[0] < 0.01))
-                return bad("timescale needs 0, or a number from 0.01 to 100");
-        } else if (cmd == "dump") {
-            if (n != 1) return bad("dump takes nothing");
-        } else if (cmd == "screenshot") {
-            if (n < 2) return bad("screenshot needs a path");
-            c.rest = after(line, w, 0);
-        } else {
-            return bad("unknown command \"" + cmd + "\"");
+        std::optional<size_t> verb = verb_of(w);
+        Problem problem = verb ? std::nullopt : Problem(unknown(w));
+        if (verb) {
+            c.verb = *verb;
+            LineCheck l{line, w, c};
+            problem = ScriptRunner::verbs()[*verb].check(l);
+        }
+        if (problem) {
+            out.error = "line " + std::to_string(line_no) + ": " + *problem;
+            out.commands.clear();
+            return out;
         }
         out.commands.push_back(std::move(c));
     }
@@ -409,230 +664,275 @@ void ScriptRunner::restart(const ScriptCommand& c) {
 }
 
 void ScriptRunner::execute(const ScriptCommand& c) {
-    const std::string& cmd = c.args[0];
-    platform::Input& in = platform::Input::of(engine());
-    platform::Store& store = engine().store();
-    if (cmd == "wait") {
+    (this->*verbs()[c.verb].run)(c);
+}
+
+platform::Input& ScriptRunner::input() {
+    return platform::Input::of(engine());
+}
+
+void ScriptRunner::run_wait(const ScriptCommand& c) {
+    run_for(c.numbers[0]);
+}
+
+void ScriptRunner::run_frames(const ScriptCommand& c) {
+    frames(static_cast<int64_t>(c.numbers[0]));
+}
+
+void ScriptRunner::run_press(const ScriptCommand& c) {
+    GameObject* o = engine().find(c.rest);
+    platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
+    if (!o) return expect(c, false, "no active object named \"" + c.rest + "\"");
+    if (!b) return expect(c, false, "\"" + c.rest + "\" has no button");
+    platform::Vector2 at = platform::screen_center(*o);
+    if (auto why = unreachable(engine(), *b, at, "button")) return expect(c, false, *why);
+    input().tap(at);
+    frames(1);
+    expect(c, true, "");
+}
+
+void ScriptRunner::run_push(const ScriptCommand& c) {
+    platform::Input& in = input();
+    platform::Key k = dir_key(c.args[1]);
+    in.press(k);
+    if (c.args.size() == 3) {
         run_for(c.numbers[0]);
-    } else if (cmd == "frames") {
-        frames(static_cast<int64_t>(c.numbers[0]));
-    } else if (cmd == "press") {
-        GameObject* o = engine().find(c.rest);
-        platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
-        if (!o) return expect(c, false, "no active object named \"" + c.rest + "\"");
-        if (!b) return expect(c, false, "\"" + c.rest + "\" has no button");
-        platform::Vector2 at = platform::screen_center(*o);
-        if (auto why = unreachable(engine(), *b, at, "button")) return expect(c, false, *why);
-        in.tap(at);
+    } else {
+        // Until the mower rests again (a push that slides nowhere rests at once), at most
+        // 5 s of game time or 300 frames (game time may stand still).
+        double end = engine().clock().time() + 5.0;
         frames(1);
-        expect(c, true, "");
-    } else if (cmd == "push") {
-        platform::Key k = dir_key(c.args[1]);
-        in.press(k);
-        if (c.args.size() == 3) {
-            run_for(c.numbers[0]);
-        } else {
-            // Until the mower rests again (a push that slides nowhere rests at once), at most
-            // 5 s of game time or 300 frames (game time may stand still).
-            double end = engine().clock().time() + 5.0;
+        for (int guard = 0; mower() && !mower()->stationary && engine().clock().time() < end &&
+                            guard < kRestFrames;
+             ++guard) {
+            in.release(k);  // the slide has begun: the joystick can be let go
             frames(1);
-            for (int guard = 0; mower() && !mower()->stationary && engine().clock().time() < end &&
-                                guard < kRestFrames;
-                 ++guard) {
-                in.release(k);  // the slide has begun: the joystick can be let go
-                frames(1);
-            }
         }
-        in.release(k);
-    } else if (cmd == "stick") {
-        std::optional<double> s;
-        if (c.numbers.size() == 3) s = c.numbers[2];
-        hold_stick(c, {float(c.numbers[0]), float(c.numbers[1])}, s);
-    } else if (cmd == "slide") {
-        GameObject* o = engine().find(c.args[1]);
-        platform::Slider* sl = o ? o->get_component<platform::Slider>() : nullptr;
-        if (!sl) return expect(c, false, o ? "it has no slider" : "no active object of that name");
-        // Where a finger puts the handle for this value, across the slider's width.
-        platform::Rect r = platform::ui_rect(*o);
-        const auto* canvas = o->get_component_in_parent<platform::Canvas>();
-        float scale = canvas ? canvas->scale() : 1;
-        float x = r.min.x + r.size().x * static_cast<float>(c.numbers[0]);
-        platform::Vector2 at{x * scale, engine().display().height() - r.center().y * scale};
-        if (auto why = unreachable(engine(), *sl, at, "slider", "spot for that value"))
-            return expect(c, false, *why);
-        in.tap(at, 1);
-        frames(1);
-        expect(c, true, "");
-    } else if (cmd == "call") {
-        GameObject* o = engine().find(c.args[1]);
-        if (!o) return expect(c, false, "no active object named \"" + c.args[1] + "\"");
-        bool called = false;
-        std::string offers;
-        for (platform::Component* comp : o->get_components<platform::Component>()) {
-            const platform::BindTable* t = comp->bindings();
-            if (!t) continue;
-            if (const platform::BindTable::Entry* e = t->find(c.args[2])) {
-                double v;
-                if (e->kind == platform::BindTable::Kind::CallWithFloat && !parse_float(c.rest, v))
-                    return expect(c, false, c.args[2] + " takes a number, not \"" + c.rest + "\"");
-                comp->call(c.args[2], c.rest);
-                called = true;
-                break;
-            }
-            for (const auto& e : t->entries())
-                offers += " " + e.name;
+    }
+    in.release(k);
+}
+
+void ScriptRunner::run_stick(const ScriptCommand& c) {
+    std::optional<double> s;
+    if (c.numbers.size() == 3) s = c.numbers[2];
+    hold_stick(c, {float(c.numbers[0]), float(c.numbers[1])}, s);
+}
+
+void ScriptRunner::run_slide(const ScriptCommand& c) {
+    GameObject* o = engine().find(c.args[1]);
+    platform::Slider* sl = o ? o->get_component<platform::Slider>() : nullptr;
+    if (!sl) return expect(c, false, o ? "it has no slider" : "no active object of that name");
+    // Where a finger puts the handle for this value, across the slider's width.
+    platform::Rect r = platform::ui_rect(*o);
+    const auto* canvas = o->get_component_in_parent<platform::Canvas>();
+    float scale = canvas ? canvas->scale() : 1;
+    float x = r.min.x + r.size().x * static_cast<float>(c.numbers[0]);
+    platform::Vector2 at{x * scale, engine().display().height() - r.center().y * scale};
+    if (auto why = unreachable(engine(), *sl, at, "slider", "spot for that value"))
+        return expect(c, false, *why);
+    input().tap(at, 1);
+    frames(1);
+    expect(c, true, "");
+}
+
+void ScriptRunner::run_call(const ScriptCommand& c) {
+    GameObject* o = engine().find(c.args[1]);
+    if (!o) return expect(c, false, "no active object named \"" + c.args[1] + "\"");
+    bool called = false;
+    std::string offers;
+    for (platform::Component* comp : o->get_components<platform::Component>()) {
+        const platform::BindTable* t = comp->bindings();
+        if (!t) continue;
+        if (const platform::BindTable::Entry* e = t->find(c.args[2])) {
+            double v;
+            if (e->kind == platform::BindTable::Kind::CallWithFloat && !parse_float(c.rest, v))
+                return expect(c, false, c.args[2] + " takes a number, not \"" + c.rest + "\"");
+            comp->call(c.args[2], c.rest);
+            called = true;
+            break;
         }
-        if (!called)
-            return expect(c, false,
-                          "no component of it binds \"" + c.args[2] + "\"" +
-                              (offers.empty() ? "" : "; it binds:" + offers));
-        frames(1);
-        expect(c, true, "");
-    } else if (cmd == "type") {
-        // A player's way: click the field to focus it, then type.
-        std::string name = c.args[1];
-        GameObject* o = engine().find(name);
-        platform::InputField* field = o ? o->get_component<platform::InputField>() : nullptr;
-        if (!field)
-            return expect(c, false, o ? "it has no input field" : "no active object of that name");
-        platform::Vector2 at = platform::screen_center(*o);
-        if (auto why = unreachable(engine(), *field, at, "input field"))
-            return expect(c, false, *why);
-        in.tap(at);
-        frames(1);
-        in.text(c.rest);
-        frames(1);
-        expect(c, true, "");
-    } else if (cmd == "restart") {
-        restart(c);
-    } else if (cmd == "clock") {
-        platform::WallClock& clock = engine().wall_clock();
-        if (c.args[1] == "set")
-            clock.set(*platform::WallClock::parse(c.rest));
-        else if (c.args[1] == "advance")
-            expect(c, clock.is_fixed() && clock.advance(c.numbers[0]),
-                   clock.is_fixed() ? "the clock cannot go that far"
-                                    : "the clock runs on the system's time: set it first");
-        else
-            clock.use_system();
-    } else if (cmd == "key") {
-        platform::Key k = *script_key(c.args[1]);
-        in.press(k);
-        frames(1);
-        in.release(k);
-    } else if (cmd == "message") {
-        engine().post_message({c.args[1], c.args[2], c.rest});
-        frames(1);  // delivered at the start of the frame
-    } else if (cmd == "set") {
-        const std::string& key = c.args[2];
-        if (c.args[1] == "int")
-            store.set_int(key, static_cast<int32_t>(c.numbers[0]));
-        else if (c.args[1] == "float")
-            store.set_float(key, static_cast<float>(c.numbers[0]));
-        else
-            store.set_string(key, c.rest);
-    } else if (cmd == "expect") {
-        const std::string& what = c.args[1];
-        if (what == "store") {
-            const std::string& key = c.args[2];
-            const std::string& value = c.rest;
-            auto kind = store.kind_of(key);
-            if (value == "absent") return expect(c, !kind, kind ? "the key is present" : "");
-            if (!kind) return expect(c, false, "the key is absent");
-            switch (*kind) {
-                case platform::Store::Kind::Int: {
-                    int64_t want;
-                    int32_t got = store.get_int(key);
-                    return expect(c, parse_int(value, want) && want == got,
-                                  "found int " + std::to_string(got));
-                }
-                case platform::Store::Kind::Float: {
-                    double want;
-                    float got = store.get_float(key);
-                    char buf[64];
-                    std::snprintf(buf, sizeof buf, "found float %g", got);
-                    return expect(
-                        c,
-                        parse_float(value, want) &&
-                            std::fabs(want - got) <= 1e-5 * std::max(1.0, std::fabs(want)),
-                        buf);
-                }
-                case platform::Store::Kind::String: {
-                    std::string got = store.get_string(key);
-                    return expect(c, got == value, "found string \"" + got + "\"");
-                }
-            }
-        } else if (what == "active") {
-            bool want = c.args.back() == "true";
-            bool got = engine().find(c.rest) != nullptr;
-            expect(c, want == got, got ? "it is active" : "no active object of that name");
-        } else if (what == "text") {
-            const std::string& want = c.rest;
-            GameObject* o = engine().find(c.args[2]);
-            platform::Text* t = o ? o->get_component<platform::Text>() : nullptr;
-            if (!t)
-                return expect(c, false,
-                              o ? "it has no text label" : "no active object of that name");
-            expect(c, t->text == want, "it reads \"" + t->text + "\"");
-        } else if (what == "interactable") {
-            bool want = c.args.back() == "true";
-            GameObject* o = engine().find(c.rest);
-            platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
-            if (!b)
-                return expect(c, false, o ? "it has no button" : "no active object of that name");
-            bool got = b->interactable();
-            expect(c, want == got, got ? "it is interactable" : "it is not interactable");
-        } else if (what == "log") {
-            std::optional<std::string> seen = next_log_line(c.rest);
-            expect(c, seen.has_value(), "no such line after the last line found");
-        } else if (what == "no") {
-            std::optional<std::string> seen = next_log_line(c.rest);
-            expect(c, !seen, "it was logged: \"" + seen.value_or("") + "\"");
-        } else if (what == "count") {
-            int64_t want = static_cast<int64_t>(c.numbers[0]);
-            size_t got = engine().find_all(c.rest).size();
-            expect(c, static_cast<int64_t>(got) == want,
-                   "found " + std::to_string(got) + " active objects of that name");
-        } else if (what == "value") {
-            const std::string& target = c.args[2];
-            size_t dot = target.rfind('.');
-            std::string name = target.substr(0, dot), field = target.substr(dot + 1);
-            GameObject* o = engine().find(name);
-            if (!o) return expect(c, false, "no active object named \"" + name + "\"");
-            std::string error;
-            std::optional<std::string> got = platform::read_value(*o, field, error);
-            if (!got) return expect(c, false, error);
-            expect(c, same_value(*got, c.rest), "it is " + *got);
-        } else if (what == "clock") {
-            std::string now = platform::WallClock::format(engine().wall_clock().now());
-            expect(c, now == c.rest, "it is " + now);
-        } else if (what == "sound") {
-            const std::string& clip = c.args[2];
-            int now = platform::Audio::of(engine()).play_count(clip);
-            int before = std::exchange(sounds_seen_[clip], now);
-            expect(c, now > before, "no sound \"" + clip + "\" started since the previous check");
-        } else if (what == "vibration") {
-            size_t now = engine().device().vibrations().size();
-            size_t before = std::exchange(vibrations_seen_, now);
-            expect(c, now > before, "no vibration since the previous check");
-        } else if (what == "capture") {
-            size_t now = engine().device().captures().size();
-            size_t before = std::exchange(captures_seen_, now);
-            expect(c, now > before, "no screen capture since the previous check");
+        for (const auto& e : t->entries())
+            offers += " " + e.name;
+    }
+    if (!called)
+        return expect(c, false,
+                      "no component of it binds \"" + c.args[2] + "\"" +
+                          (offers.empty() ? "" : "; it binds:" + offers));
+    frames(1);
+    expect(c, true, "");
+}
+
+void ScriptRunner::run_type(const ScriptCommand& c) {
+    // A player's way: click the field to focus it, then type.
+    GameObject* o = engine().find(c.args[1]);
+    platform::InputField* field = o ? o->get_component<platform::InputField>() : nullptr;
+    if (!field)
+        return expect(c, false, o ? "it has no input field" : "no active object of that name");
+    platform::Vector2 at = platform::screen_center(*o);
+    if (auto why = unreachable(engine(), *field, at, "input field")) return expect(c, false, *why);
+    input().tap(at);
+    frames(1);
+    input().text(c.rest);
+    frames(1);
+    expect(c, true, "");
+}
+
+void ScriptRunner::run_clock_set(const ScriptCommand& c) {
+    engine().wall_clock().set(*platform::WallClock::parse(c.rest));
+}
+
+void ScriptRunner::run_clock_advance(const ScriptCommand& c) {
+    platform::WallClock& clock = engine().wall_clock();
+    expect(c, clock.is_fixed() && clock.advance(c.numbers[0]),
+           clock.is_fixed() ? "the clock cannot go that far"
+                            : "the clock runs on the system's time: set it first");
+}
+
+void ScriptRunner::run_clock_system(const ScriptCommand&) {
+    engine().wall_clock().use_system();
+}
+
+void ScriptRunner::run_key(const ScriptCommand& c) {
+    platform::Key k = *script_key(c.args[1]);
+    input().press(k);
+    frames(1);
+    input().release(k);
+}
+
+void ScriptRunner::run_message(const ScriptCommand& c) {
+    engine().post_message({c.args[1], c.args[2], c.rest});
+    frames(1);  // delivered at the start of the frame
+}
+
+void ScriptRunner::run_set(const ScriptCommand& c) {
+    platform::Store& store = engine().store();
+    const std::string& key = c.args[2];
+    if (c.args[1] == "int")
+        store.set_int(key, static_cast<int32_t>(c.numbers[0]));
+    else if (c.args[1] == "float")
+        store.set_float(key, static_cast<float>(c.numbers[0]));
+    else
+        store.set_string(key, c.rest);
+}
+
+void ScriptRunner::expect_store(const ScriptCommand& c) {
+    platform::Store& store = engine().store();
+    const std::string& key = c.args[2];
+    const std::string& value = c.rest;
+    auto kind = store.kind_of(key);
+    if (value == "absent") return expect(c, !kind, kind ? "the key is present" : "");
+    if (!kind) return expect(c, false, "the key is absent");
+    switch (*kind) {
+        case platform::Store::Kind::Int: {
+            int64_t want;
+            int32_t got = store.get_int(key);
+            return expect(c, parse_int(value, want) && want == got,
+                          "found int " + std::to_string(got));
         }
-    } else if (cmd == "timescale") {
-        engine().clock().set_time_scale(static_cast<float>(c.numbers[0]));
-    } else if (cmd == "dump") {
-        dump();
-    } else if (cmd == "screenshot") {
-        std::string error;
-        auto shot = game_->backend().capture(1, error);
-        if (!shot || !shot->write_png(c.rest, error))
-            std::printf("line %d: screenshot %s: %s\n", c.line, c.rest.c_str(), error.c_str());
+        case platform::Store::Kind::Float: {
+            double want;
+            float got = store.get_float(key);
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "found float %g", got);
+            return expect(c,
+                          parse_float(value, want) &&
+                              std::fabs(want - got) <= 1e-5 * std::max(1.0, std::fabs(want)),
+                          buf);
+        }
+        case platform::Store::Kind::String: {
+            std::string got = store.get_string(key);
+            return expect(c, got == value, "found string \"" + got + "\"");
+        }
     }
 }
 
-void ScriptRunner::dump() {
+void ScriptRunner::expect_active(const ScriptCommand& c) {
+    bool want = c.args.back() == "true";
+    bool got = engine().find(c.rest) != nullptr;
+    expect(c, want == got, got ? "it is active" : "no active object of that name");
+}
+
+void ScriptRunner::expect_text(const ScriptCommand& c) {
+    GameObject* o = engine().find(c.args[2]);
+    platform::Text* t = o ? o->get_component<platform::Text>() : nullptr;
+    if (!t) return expect(c, false, o ? "it has no text label" : "no active object of that name");
+    expect(c, t->text == c.rest, "it reads \"" + t->text + "\"");
+}
+
+void ScriptRunner::expect_interactable(const ScriptCommand& c) {
+    bool want = c.args.back() == "true";
+    GameObject* o = engine().find(c.rest);
+    platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
+    if (!b) return expect(c, false, o ? "it has no button" : "no active object of that name");
+    bool got = b->interactable();
+    expect(c, want == got, got ? "it is interactable" : "it is not interactable");
+}
+
+void ScriptRunner::expect_log(const ScriptCommand& c) {
+    std::optional<std::string> seen = next_log_line(c.rest);
+    expect(c, seen.has_value(), "no such line after the last line found");
+}
+
+void ScriptRunner::expect_no_log(const ScriptCommand& c) {
+    std::optional<std::string> seen = next_log_line(c.rest);
+    expect(c, !seen, "it was logged: \"" + seen.value_or("") + "\"");
+}
+
+void ScriptRunner::expect_count(const ScriptCommand& c) {
+    int64_t want = static_cast<int64_t>(c.numbers[0]);
+    size_t got = engine().find_all(c.rest).size();
+    expect(c, static_cast<int64_t>(got) == want,
+           "found " + std::to_string(got) + " active objects of that name");
+}
+
+void ScriptRunner::expect_value(const ScriptCommand& c) {
+    const std::string& target = c.args[2];
+    size_t dot = target.rfind('.');
+    std::string name = target.substr(0, dot), field = target.substr(dot + 1);
+    GameObject* o = engine().find(name);
+    if (!o) return expect(c, false, "no active object named \"" + name + "\"");
+    std::string error;
+    std::optional<std::string> got = platform::read_value(*o, field, error);
+    if (!got) return expect(c, false, error);
+    expect(c, same_value(*got, c.rest), "it is " + *got);
+}
+
+void ScriptRunner::expect_clock(const ScriptCommand& c) {
+    std::string now = platform::WallClock::format(engine().wall_clock().now());
+    expect(c, now == c.rest, "it is " + now);
+}
+
+void ScriptRunner::expect_sound(const ScriptCommand& c) {
+    const std::string& clip = c.args[2];
+    int now = platform::Audio::of(engine()).play_count(clip);
+    int before = std::exchange(sounds_seen_[clip], now);
+    expect(c, now > before, "no sound \"" + clip + "\" started since the previous check");
+}
+
+void ScriptRunner::expect_vibration(const ScriptCommand& c) {
+    size_t now = engine().device().vibrations().size();
+    size_t before = std::exchange(vibrations_seen_, now);
+    expect(c, now > before, "no vibration since the previous check");
+}
+
+void ScriptRunner::expect_capture(const ScriptCommand& c) {
+    size_t now = engine().device().captures().size();
+    size_t before = std::exchange(captures_seen_, now);
+    expect(c, now > before, "no screen capture since the previous check");
+}
+
+void ScriptRunner::run_timescale(const ScriptCommand& c) {
+    engine().clock().set_time_scale(static_cast<float>(c.numbers[0]));
+}
+
+void ScriptRunner::run_screenshot(const ScriptCommand& c) {
+    std::string error;
+    auto shot = game_->backend().capture(1, error);
+    if (!shot || !shot->write_png(c.rest, error))
+        std::printf("line %d: screenshot %s: %s\n", c.line, c.rest.c_str(), error.c_str());
+}
+
+void ScriptRunner::dump(const ScriptCommand&) {
     std::function<void(const GameObject&, const std::string&)> walk =
         [&](const GameObject& o, const std::string& parent) {
             std::string path = parent.empty() ? o.name() : parent + "/" + o.name();

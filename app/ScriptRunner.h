@@ -15,6 +15,10 @@
 #include "platform/log.h"
 #include "platform/math.h"
 
+namespace platform {
+class Input;
+}
+
 namespace app {
 
 struct ScriptCommand {
@@ -23,6 +27,7 @@ struct ScriptCommand {
     std::vector<std::string> args;  // the words; the first is the command
     std::string rest;               // for free-text commands: everything after the fixed words
     std::vector<double> numbers;    // the command's numbers, read and range-checked once
+    size_t verb;                    // its entry in ScriptRunner::verbs()
 };
 
 struct ParsedScript {
@@ -32,6 +37,10 @@ struct ParsedScript {
 
 // Checks every line; a malformed one is reported and nothing runs.
 ParsedScript parse_script(const std::string& text);
+
+// The rows of the command table of docs/scripts.md, in order, as the language's own table
+// has them: "| `usage` | effect |".
+std::vector<std::string> script_command_rows();
 
 class ScriptRunner {
   public:
@@ -48,6 +57,10 @@ class ScriptRunner {
     int expectations() const { return expectations_; }
     int failures() const { return failures_; }
 
+    // The commands of the language, each with its usage, its effect, its check and its run.
+    struct Verb;
+    static const std::vector<Verb>& verbs();
+
   private:
     platform::Engine& engine() { return game_->engine(); }
     void execute(const ScriptCommand& c);
@@ -60,10 +73,40 @@ class ScriptRunner {
     void hold_stick(const ScriptCommand& c, platform::Vector2 deflection,
                     std::optional<double> seconds);
     void restart(const ScriptCommand& c);
+    platform::Input& input();
+    // One per command of verbs().
+    void run_wait(const ScriptCommand& c);
+    void run_frames(const ScriptCommand& c);
+    void run_press(const ScriptCommand& c);
+    void run_push(const ScriptCommand& c);
+    void run_stick(const ScriptCommand& c);
+    void run_slide(const ScriptCommand& c);
+    void run_call(const ScriptCommand& c);
+    void run_type(const ScriptCommand& c);
+    void run_clock_set(const ScriptCommand& c);
+    void run_clock_advance(const ScriptCommand& c);
+    void run_clock_system(const ScriptCommand& c);
+    void run_key(const ScriptCommand& c);
+    void run_message(const ScriptCommand& c);
+    void run_set(const ScriptCommand& c);
+    void expect_store(const ScriptCommand& c);
+    void expect_active(const ScriptCommand& c);
+    void expect_text(const ScriptCommand& c);
+    void expect_interactable(const ScriptCommand& c);
+    void expect_log(const ScriptCommand& c);
+    void expect_no_log(const ScriptCommand& c);
+    void expect_value(const ScriptCommand& c);
+    void expect_clock(const ScriptCommand& c);
+    void expect_count(const ScriptCommand& c);
+    void expect_sound(const ScriptCommand& c);
+    void expect_vibration(const ScriptCommand& c);
+    void expect_capture(const ScriptCommand& c);
+    void run_timescale(const ScriptCommand& c);
+    void run_screenshot(const ScriptCommand& c);
     // The first log line after the mark that contains `fragment`; the mark moves just past
     // it. When none does, the mark stays, so the lines are still there for the next look.
     std::optional<std::string> next_log_line(const std::string& fragment);
-    void dump();
+    void dump(const ScriptCommand& c);
 
     Options options_;
     std::unique_ptr<GameSession> game_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/ScriptRunner.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -227,4 +228,27 @@ TEST_F(ScriptRun, APressOnTheWinCardWaitsUntilTheCardIsOnTheScreen) {
         << r.output;
     EXPECT_TRUE(says(r, ") is off the 540x960 screen")) << r.output;
     EXPECT_TRUE(says(r, "script: 10 commands, 6 expectations, 1 failed")) << r.output;
+}
+
+TEST(ScriptDocs, TheCommandTableIsTheLanguagesOwn) {
+    // docs/scripts.md lists the commands as the language's table has them, row for row.
+    std::ifstream in(MOWMAZE_SOURCE_DIR "/docs/scripts.md");
+    ASSERT_TRUE(in);
+    std::vector<std::string> rows;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "| Command | Effect |") {
+            inside = true;
+            std::getline(in, line);  // the rule under the header
+            continue;
+        }
+        if (!inside) continue;
+        if (line.empty() || line[0] != '|') break;
+        rows.push_back(line);
+    }
+    std::vector<std::string> want = app::script_command_rows();
+    std::string table;
+    for (const std::string& r : want)
+        table += r + "\n";
+    EXPECT_EQ(rows, want) << "the table the language has:\n" << table;
 }
