@@ -2,12 +2,8 @@
 
 #include "ads/KorviManager.h"
 #include "bus/GlobalObjectManager.h"
+#include "platform/backend.h"
 #include "platform/backend/headless/headless_backend.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/backend/web/web_backend.h"
-#else
-#include "platform/backend/sdl/sdl_backend.h"
-#endif
 #include "scenes/AdPanels.h"
 #include "scenes/scene_list.h"
 #include "sdk/VeskSDKInterface.h"
@@ -66,11 +62,7 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
         s->backend_ = platform::headless::create(engine, window,
                                                  opt.hz.value_or(platform::headless::kDefaultHz));
     else
-#ifdef __EMSCRIPTEN__
-        s->backend_ = platform::web::Backend::open(engine, window, error);
-#else
-        s->backend_ = platform::sdl::Backend::open(engine, window, error);
-#endif
+        s->backend_ = platform::open_window(engine, window, error);
     if (!s->backend_) return nullptr;
     // A scene other than the first finds the ad overlay as the start-up scene leaves it.
     if (opt.scene)

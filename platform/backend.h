@@ -4,6 +4,7 @@
 // last frame on request, and shuts down when destroyed. The game never sees which one runs.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,5 +44,11 @@ class Backend {
 
 // One frame of the game on `backend`; false once the player closed it.
 bool run_frame(Engine& engine, Backend& backend);
+
+// Opens the window backend this build links (the SDL window on the desktop, the page's
+// canvas in the browser): each window backend defines it, so the target picks the platform
+// and the code that opens a window names none. Nothing (and `error`) when it cannot open.
+std::unique_ptr<Backend> open_window(Engine& engine, const BackendOptions& options,
+                                     std::string& error);
 
 }  // namespace platform

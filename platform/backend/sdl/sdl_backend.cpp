@@ -304,3 +304,12 @@ std::optional<Texture> Backend::capture(int scale, std::string& error) {
 }
 
 }  // namespace platform::sdl
+
+namespace platform {
+
+std::unique_ptr<platform::Backend> open_window(Engine& engine, const BackendOptions& options,
+                                               std::string& error) {
+    return sdl::Backend::open(engine, options, error);
+}
+
+}  // namespace platform

@@ -271,3 +271,12 @@ std::optional<Texture> Backend::capture(int scale, std::string& error) {
 }
 
 }  // namespace platform::web
+
+namespace platform {
+
+std::unique_ptr<platform::Backend> open_window(Engine& engine, const BackendOptions& options,
+                                               std::string& error) {
+    return web::Backend::open(engine, options, error);
+}
+
+}  // namespace platform
