@@ -111,7 +111,7 @@ web: setup
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target mowmaze_assets mowmaze_sounds
 	@$(WEB_ENV) JOBS=$(JOBS) bash scripts/build-web-libs $(WEB_BUILD)
-	@$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD)/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
 		$(if $(filter true,$(CI)),-DMOWMAZE_WERROR=ON) \
 		-DMOWMAZE_WEB_LIBS=$(CURDIR)/$(WEB_BUILD)/libs -DMOWMAZE_WEB_ASSETS=$(CURDIR)/$(BUILD)/assets >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD)/game -j $(JOBS)
