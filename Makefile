@@ -129,6 +129,7 @@ test-web: web
 BENCH_CPUS ?= 0,1
 bench-web: web
 	@cd web/tests && npm install --no-audit --no-fund --silent >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD)/game -j $(JOBS) --target mowmaze-bench
 	@cmake --build $(BUILD) -j $(JOBS) --target bench_startup bench_render
 	taskset -c $(BENCH_CPUS) node bench/web/bench_web.mjs
 	taskset -c $(BENCH_CPUS) $(BUILD)/bench/bench_startup --benchmark_filter='ExecToFirstInteractiveMenuFrame|StartUpBesideBare'

@@ -2,10 +2,8 @@
 // runs one frame per animation frame. The data folder is the browser's persistent storage
 // (mounted and read back by the page before main runs); when that cannot be used the game
 // keeps its progress in memory for the visit and the page says so.
-#include <GLES3/gl3.h>
 #include <emscripten.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -13,13 +11,12 @@
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/options.h"
-#include "level/LevelPaths.h"
 #include "platform/engine.h"
-#include "platform/gles3/renderer.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "scenes/GamePlayScene.h"
 #include "sim/DesktopLogin.h"
+#include "web/first_menu_frame.h"
 
 namespace {
 
@@ -41,49 +38,9 @@ struct WebRun {
     int levels = 0;
     bool reported = false;
     int64_t menu_frame = -1;  // the frame the play scene was first seen
-    bool bench = false;
 };
 
 WebRun run;
-
-// The frame time of the largest level (the one with the most grass): whole frames drawn
-// and waited for on the GPU, as the desktop's render benchmark does.
-void bench_largest_level(app::GameSession& game) {
-    platform::Engine& engine = game.engine();
-    level::LevelPaths& lp = *level::LevelPaths::instance;
-    const auto [best, most] = lp.most_grass_level();
-    lp.count = lp.storeLvlNumber = best;
-    lp.build_level();
-    engine.find("MainMenu")->set_active(false);
-    for (int i = 0; i < 30; ++i)
-        game.frame();
-    auto* renderer = engine.system<platform::gles3::Renderer>();
-    int w = engine.display().width(), h = engine.display().height();
-    // Whole frames, each waited for by reading one pixel back; then each read back whole.
-    std::vector<double> ms, whole_read;
-    uint8_t pixel[4];
-    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
-    for (int i = 0; i < 60; ++i) {
-        double t0 = mm_page_ms();
-        renderer->draw(w, h);
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        ms.push_back(mm_page_ms() - t0);
-    }
-    for (int i = 0; i < 60; ++i) {
-        double t0 = mm_page_ms();
-        renderer->draw(w, h);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        whole_read.push_back(mm_page_ms() - t0);
-    }
-    auto med = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    std::printf(
-        "mowmaze: largest level %d (%d grass) at %dx%d: frame %.3f ms median, %.3f ms "
-        "with the whole frame read back\n",
-        best + 1, most, w, h, med(ms), med(whole_read));
-}
 
 void frame() {
     WebRun& r = run;
@@ -99,10 +56,7 @@ void frame() {
     } else if (r.menu_frame >= 0 && engine.clock().frame_count() == r.menu_frame + 2) {
         // One frame to start the play scene, one to draw it.
         std::printf("mowmaze: first menu frame at %.1f ms\n", mm_page_ms());
-        if (r.bench) {
-            bench_largest_level(*r.game);
-            r.bench = false;
-        }
+        on_first_menu_frame(*r.game);
     }
     if (r.autoplay && r.autoplay->done() && !r.reported) {
         r.reported = true;
@@ -115,16 +69,14 @@ void frame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The browser's own settings: --autoplay-pause SECONDS (the wait between the autoplay's
-    // pushes) and --bench (the largest level's frame time once the menu is up).
+    // The browser's own setting: --autoplay-pause SECONDS (the wait between the autoplay's
+    // pushes).
     std::vector<std::string_view> args;
     double pause = 0.35;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (a == "--autoplay-pause" && i + 1 < argc)
             pause = std::atof(argv[++i]);
-        else if (a == "--bench")
-            run.bench = true;
         else
             args.push_back(a);
     }

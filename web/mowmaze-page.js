@@ -3,14 +3,14 @@
 // read back before the game starts and written after each commit (by the game).
 //   ?autoplay=N  the game plays its first N levels and says how many it won
 //   ?pause=S     the autoplay's wait between pushes (default 0.35 s)
-//   ?bench=1     the largest level's frame time once the menu is up
+//   ?bench=1     the benchmark build of the page (make bench-web): the largest level's frame
+//                time once the menu is up
 //   ?seed=N      the random seed
 (function () {
   const params = new URLSearchParams(location.search);
   const args = [];
   if (params.has('autoplay')) args.push('--autoplay', '--levels', params.get('autoplay') || '1');
   if (params.has('pause')) args.push('--autoplay-pause', params.get('pause'));
-  if (params.has('bench')) args.push('--bench');
   if (params.has('seed')) args.push('--seed', params.get('seed'));
 
   const text = document.getElementById('loading-text');
@@ -57,4 +57,9 @@
       document.getElementById('loading').hidden = true;
     },
   };
+
+  const game = document.createElement('script');
+  game.async = true;
+  game.src = params.has('bench') ? 'mowmaze-bench.js' : 'mowmaze.js';
+  document.body.appendChild(game);
 })();
