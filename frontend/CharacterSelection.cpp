@@ -144,7 +144,7 @@ void CharacterSelection::CheckButtons() {
         buttons[0]->is_interactable = selectedCharacter != count() - 1;
 }
 
-void CharacterSelection::ShowCharacter(int index) {
+void CharacterSelection::show_character(int index) {
     if (index < 0 || index >= count() || index == selectedCharacter) return;
     previousCharacter = selectedCharacter;
     selectedCharacter = index;

@@ -52,7 +52,7 @@ class CharacterSelection : public platform::BoundComponent<CharacterSelection> {
     void CheckButtons();
     // Puts cutter `index` on display at once, without a step (the shop coming back to the
     // cutter it showed before the coin store). An index outside the list is ignored.
-    void ShowCharacter(int index);
+    void show_character(int index);
     platform::Routine CutterTransition(platform::Ref<platform::GameObject> target,
                                        platform::Vector3 initialPos, platform::Vector3 finalPos,
                                        TransitionType transitionType);

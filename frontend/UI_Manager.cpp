@@ -282,7 +282,7 @@ void UI_Manager::inappexitbtn() {
     hide_panel(CoinStore);
     if (!std::exchange(coins_over_shop_, false)) return;
     show_panel(CutterShop);
-    if (auto* sel = shop_selection()) sel->ShowCharacter(shop_cutter_);
+    if (auto* sel = shop_selection()) sel->show_character(shop_cutter_);
 }
 
 CharacterSelection* UI_Manager::shop_selection() const {

@@ -382,7 +382,7 @@ void LevelPaths::GameStart() {
         ui->show_panel(UI_Manager::Loading);
     }
     gamestarted = true;
-    completeOffered_ = false;
+    complete_offered_ = false;
     invoke("loadingEnd", 1.0f);
 }
 
@@ -393,12 +393,12 @@ void LevelPaths::loadingEnd() {
     }
 }
 
-void LevelPaths::offerAllComplete() {
+void LevelPaths::offer_all_complete() {
     UI_Manager* ui = UI_Manager::instance.get();
-    if (!ui || completeOffered_ || cameraInTransition || !past_last_level() ||
+    if (!ui || complete_offered_ || cameraInTransition || !past_last_level() ||
         !ui->panel_shown(UI_Manager::Hud))
         return;
-    completeOffered_ = true;
+    complete_offered_ = true;
     if (ui->resetgamebtn) ui->resetgamebtn->is_interactable = true;
     ui->show_panel(UI_Manager::AllComplete);
 }
@@ -420,7 +420,7 @@ void LevelPaths::update() {
     // was taken (during a swing) is not won, as a level left half cut is not, and the
     // menu's buttons are not locked by it.
     if (GameBooted || !gamestarted) return;
-    offerAllComplete();
+    offer_all_complete();
     // Past the last level below the random mode the board is empty: nothing to win there.
     if (!lvl && past_last_level()) return;
     if (checkedGrass()) return;

@@ -160,11 +160,11 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     void set_label();
     // The butterfly effects made since the last build, which it destroys.
     std::vector<platform::Ref<platform::GameObject>> butterflies_;
-    bool advanced_ = false;         // Continue was taken for the level on show
-    bool completeOffered_ = false;  // since play last started
+    bool advanced_ = false;          // Continue was taken for the level on show
+    bool complete_offered_ = false;  // since play last started
     // Offers the all-levels-complete panel once a visit, when play is past the last level,
     // the swing is done and the HUD is up (not the loading cover or settings).
-    void offerAllComplete();
+    void offer_all_complete();
 };
 
 }  // namespace level
