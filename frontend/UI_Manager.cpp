@@ -239,7 +239,15 @@ void UI_Manager::pay_result(int32_t code, const std::string& productId,
         store().set_int(record, 1);
         add_coins(kCoinPacks[pack]);
     }
-    // Confirmed again for an order already paid: the confirmation may be what was lost.
+    // Confirmed only once the coins are on disk: a confirmed order is never delivered again,
+    // so a confirmation ahead of a lost write would lose the purchase. An order already paid
+    // is confirmed again, as the confirmation may be what was lost.
+    if (!store().commit()) {
+        platform::log_error("UI_Manager: order \"" + orderId +
+                            "\" is not confirmed, its coins could not be saved; the store will "
+                            "deliver it again");
+        return;
+    }
     sdk::SDKManager::Instance().SetPropDeliveredComplete(orderId);
 }
 
@@ -405,7 +413,10 @@ void UI_Manager::back() {
     if (panel_shown(AllComplete)) return allcompleteexit();
     if (panel_shown(CutterShop)) {
         // As BACK does (the switch back, the banners handed over); nothing during a step.
-        if (shopBackButton) shopBackButton->click();
+        if (shopBackButton)
+            shopBackButton->click();
+        else
+            cutexitbtn();
         return;
     }
     // Leaving only from the HUD itself: not while the loading cover or the win panel is up,

@@ -1,6 +1,6 @@
 #include "sdk/SDKManager.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "bus/EventManager.h"
@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/utf8.h"
 #include "sdk/VeskSDKCallback.h"
 #include "sdk/VeskSDKInterface.h"
 
@@ -23,24 +24,21 @@ VeskSDKInterface& sdk() {
 }
 
 // The most bytes the answer to a cloud-save request takes when it brings `archive` back:
-// {"type":"12","msg":"{\"gameArchive\":\"...\"}"}, the archive escaped twice by the most
-// escaping writer a host may have ('"', '\' and '/' escaped, control characters and all
-// beyond ASCII as \uXXXX, a malformed byte as \uFFFD).
+// {"type":"12","msg":"{\"gameArchive\":\"...\"}"} (the type as text or number), the archive
+// escaped twice by the most escaping writer a host may have ('"', '\' and '/' escaped,
+// control characters and DEL and all beyond ASCII as \uXXXX, a malformed byte as \uFFFD).
 size_t archive_answer_bytes(std::string_view archive) {
     size_t n = std::string_view(R"({"type":"12","msg":"{\"gameArchive\":\"\"}"})").size();
     for (size_t i = 0; i < archive.size();) {
-        const auto c = static_cast<unsigned char>(archive[i]);
-        if (c < 0x80) {
-            // \" becomes \\\" and \u0001 becomes \\u0001 in the answer's text.
-            n += c == '"' || c == '\\' || c == '/' ? 4 : c < 0x20 ? 7 : 1;
-            ++i;
-            continue;
-        }
-        size_t len = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-        for (size_t k = 1; k < len; ++k)
-            if (i + k >= archive.size() || (archive[i + k] & 0xC0) != 0x80) len = 0;
-        n += len == 4 ? 14 : 7;  // two UTF-16 units beyond the first plane, else one
-        i += std::max<size_t>(len, 1);
+        const uint32_t cp = platform::utf8::next(archive, i);
+        if (cp == '"' || cp == '\\' || cp == '/')
+            n += 4;  // \" becomes \\\" in the answer's text
+        else if (cp >= 0x20 && cp < 0x7F)
+            n += 1;
+        else if (cp != platform::utf8::kInvalid && cp >= 0x10000)
+            n += 14;  // two UTF-16 units, each \uXXXX with its backslash escaped again
+        else
+            n += 7;  // one \uXXXX, its backslash escaped again
     }
     return n;
 }

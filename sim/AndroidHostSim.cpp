@@ -290,7 +290,9 @@ void AndroidHostSim::gift(const std::string& code) {
 }
 
 void AndroidHostSim::archive_answer(const std::string& text) {
-    answer(FromAndroid::GameArchive, nlohmann::json{{"gameArchive", text}}.dump());
+    // Text reaches a host as Java strings, where a malformed byte is already U+FFFD.
+    answer(FromAndroid::GameArchive, nlohmann::json{{"gameArchive", text}}.dump(
+                                         -1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void AndroidHostSim::SetVideoFlag(const std::string& on) {

@@ -5,7 +5,10 @@
 // at the end.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <cstdio>
 #include <memory>
+
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -14,9 +17,13 @@
 #include "app/options.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/store.h"
+#include "platform/utf8.h"
 #include "scenes/ExampleScenes.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
 #include "sdk/SDKManager.h"
+#include "sdk/VeskSDKCallback.h"
 #include "sdk/VeskSDKInterface.h"
 #include "sim/AndroidHostPanels.h"
 #include "sim/AndroidHostSim.h"
@@ -146,24 +153,54 @@ TEST_F(AndroidHost, KeepsCloudSavesAcrossRunsUntilTheyAreCleared) {
                                                  saved(""), saved(""), saved("other")}));
 }
 
+// The answer bringing `archive` back as the most escaping JSON writer a host may have would
+// write it: '"', '\' and '/' escaped, control characters, DEL and all beyond ASCII as \uXXXX
+// (a malformed byte as \uFFFD), the type as text; the inner object escaped again.
+std::string most_escaped_answer(const std::string& archive) {
+    auto escape = [](std::string_view s) {
+        std::string out;
+        auto unit = [&](uint32_t u) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\u%04X", static_cast<unsigned>(u));
+            out += b;
+        };
+        for (size_t i = 0; i < s.size();) {
+            uint32_t cp = platform::utf8::next(s, i);
+            if (cp == platform::utf8::kInvalid) cp = 0xFFFD;
+            if (cp == '"' || cp == '\\' || cp == '/') {
+                out += '\\';
+                out += static_cast<char>(cp);
+            } else if (cp >= 0x20 && cp < 0x7F) {
+                out += static_cast<char>(cp);
+            } else if (cp >= 0x10000) {
+                unit(0xD800 + ((cp - 0x10000) >> 10));
+                unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                unit(cp);
+            }
+        }
+        return out;
+    };
+    return R"({"type":"12","msg":")" + escape(R"({"gameArchive":")" + escape(archive) + R"("})") +
+           R"("})";
+}
+
 TEST_F(AndroidHost, ACloudSaveIsSentOnlyWhenItsAnswerCanBringItBack) {
     // Through the facade: the largest archive of each kind it sends comes back whole in the
-    // host's answer, and one unit more is refused with an error line and never sent.
+    // host's answer, fits in a host message however a host writes it, and one unit more
+    // would not: that one is refused with an error line and never sent.
     Launch run(dir.path());
     std::vector<std::string> answers;
     run.sdk().OnGameArchiveResult = [&](const std::string& msg) { answers.push_back(msg); };
     platform::LogCapture log;
-    struct Case {
-        const char* unit;
-        size_t at_least;  // units that must still fit
-    };
-    for (Case c : {Case{"a", 64000}, Case{"\"", 16000}, Case{"/", 16000}, Case{"\x01", 9000},
-                   Case{"é", 4500}, Case{"存", 4500}, Case{"😀", 4500}}) {
-        SCOPED_TRACE(c.unit);
+    const size_t cap = sdk::VeskSDKCallback::kMaxMessageBytes;
+    for (const char* unit :
+         {"a", "\"", "/", "\x01", "\x7f", "é", "存", "😀", "\xE0\x80\x80", "\xFF"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(unit)));
         auto archive = [&](size_t n) {
             std::string a;
             for (size_t k = 0; k < n; ++k)
-                a += c.unit;
+                a += unit;
             return a;
         };
         // Whether an archive of n units was sent (the host answers every save it gets).
@@ -179,15 +216,45 @@ TEST_F(AndroidHost, ACloudSaveIsSentOnlyWhenItsAnswerCanBringItBack) {
             size_t mid = (lo + hi) / 2;
             (sent(mid) ? lo : hi) = mid;
         }
-        EXPECT_GE(lo, c.at_least);
+        EXPECT_LE(most_escaped_answer(archive(lo)).size(), cap);
+        EXPECT_GT(most_escaped_answer(archive(lo + 1)).size(), cap);
         log.clear();
         ASSERT_TRUE(sent(lo));
-        const std::string whole = nlohmann::json{{"gameArchive", archive(lo)}}.dump();
+        const std::string whole = nlohmann::json{{"gameArchive", archive(lo)}}.dump(
+            -1, ' ', false, nlohmann::json::error_handler_t::replace);
         EXPECT_EQ(answers, std::vector<std::string>{whole});
         EXPECT_EQ(log.errors(), 0);
         ASSERT_FALSE(sent(lo + 1));
         EXPECT_TRUE(log.contains("is not sent: the answer reading it back would take up to"));
     }
+}
+
+TEST_F(AndroidHost, AnOrderIsConfirmedOnlyOnceItsCoinsAreOnDisk) {
+    // The play scene on the simulated host; another program holds the store's write lock, so
+    // the frame cannot save the coins of a purchase's answer.
+    Launch run(dir.path());
+    run.engine.open_scene_now(*run.engine.scene_index(scenes::kGamePlay));
+    run.seconds(0.1);
+    platform::LogCapture log;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / platform::Store::kFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string paid =
+        R"({"type":5,"msg":"{\"payResult\":0,\"productId\":\"coinpack1\",\"orderId\":\"gp-9\"}"})";
+    run.engine.post_message({"SefiReceive", "recieveMessageFromAndroid", paid});
+    run.seconds(1.0 / 60);
+    EXPECT_EQ(run.engine.store().get_int("levelreward"), 2000);  // the player has them
+    EXPECT_TRUE(log.contains("order \"gp-9\" is not confirmed"));
+    EXPECT_FALSE(log.contains("AndroidHost: message 7"));  // the store will deliver it again
+
+    // Once the lock is gone, the order delivered again pays nothing more and is confirmed.
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    run.engine.post_message({"SefiReceive", "recieveMessageFromAndroid", paid});
+    run.seconds(1.0 / 60);
+    EXPECT_EQ(run.engine.store().get_int("levelreward"), 2000);
+    EXPECT_TRUE(log.contains("order \"gp-9\" was paid already"));
+    EXPECT_TRUE(log.contains("AndroidHost: message 7 \"gp-9\""));
 }
 
 TEST_F(AndroidHost, RefusesAPurchaseWithoutAnAccountAndADeliveryOfAnOrderNeverPaid) {
@@ -250,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostScript{"CoinPackBoughtAndCancelled", "", "coin_pack_android.script",
                    "script: 31 commands, 25 expectations, 0 failed"},
         HostScript{"APurchaseAnswerPaysOncePerOrder", "", "purchase_once_android.script",
-                   "script: 32 commands, 19 expectations, 0 failed"},
+                   "script: 35 commands, 21 expectations, 0 failed"},
         HostScript{"LevelSkipByWatchedVideoClosedVideoAndInterstitial", "GamePlay",
                    "video_android.script", "script: 34 commands, 27 expectations, 0 failed"},
         HostScript{"GiftCodeInThePayExample", "ExamplePay", "gift_android.script",
