@@ -11,7 +11,7 @@ else
 CMAKE_FLAGS += -DMOWMAZE_WERROR=OFF
 endif
 
-.PHONY: setup build play test test-sanitize fuzz fuzz-ci soak bench bench-build format format-check clean web web-serve test-web bench-web
+.PHONY: setup build play test test-sanitize fuzz fuzz-ci soak bench bench-build format format-check tidy clean web web-serve test-web bench-web
 
 setup:
 	@bash scripts/setup
@@ -137,6 +137,12 @@ bench-web: web
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+# clang-tidy with the checks of .clang-tidy over the game's and tools' sources (the tests
+# are left out), on the compile commands of the build.
+tidy: build
+	@run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -warnings-as-errors='*' \
+		'^$(CURDIR)/(platform|level|frontend|bus|ads|sdk|scenes|sim|app|tools)/'
 
 # Fails, naming the lines, when a tracked source is not as clang-format would write it.
 format-check: setup

@@ -44,7 +44,7 @@ void ShareAppLink::shareText() {
         failed(made.error());
         return;
     }
-    const platform::JavaObject intent = made.value();
+    const platform::JavaObject& intent = made.value();
     const platform::JavaType intent_type = java::object(kIntent);
     // Each builder step names the static field that holds its key (none for setType).
     auto text_field = [&](const char* name) -> JavaResult<std::string> {
@@ -54,7 +54,7 @@ void ShareAppLink::shareText() {
             return platform::JavaFailure{std::string(kIntent) + "." + name + " is null"};
         return std::get<std::string>(v.value());
     };
-    auto build = [&](const char* method, platform::JavaArgs args) {
+    auto build = [&](const char* method, const platform::JavaArgs& args) {
         JavaResult<JavaValue> r = bridge->call(intent, method, intent_type, args);
         return r ? true : failed(r.error());
     };

@@ -20,7 +20,7 @@ bool Device::vibrate(int milliseconds, int amplitude) {
     return true;
 }
 
-bool Device::capture_screenshot(std::string relative_path, int supersize) {
+bool Device::capture_screenshot(const std::string& relative_path, int supersize) {
     std::filesystem::path p(relative_path);
     bool escapes = p.empty() || p.is_absolute();
     for (const auto& part : p)

@@ -23,7 +23,7 @@ class Device {
 
     // Cancels the vibration in progress, then starts this one. Bad values are refused.
     bool vibrate(int milliseconds, int amplitude = -1);
-    bool capture_screenshot(std::string relative_path, int supersize = 1);
+    bool capture_screenshot(const std::string& relative_path, int supersize = 1);
 
     const std::vector<Vibration>& vibrations() const { return vibrations_; }
     int cancels() const { return cancels_; }

@@ -169,7 +169,7 @@ void build_example_main() {
     };
     for (int i = 0; i < 10; ++i) {
         const Op& op = kOps[i];
-        float x = (i % 3 - 1) * 350.0f, y = -130 - (i / 3) * 110.0f;
+        float x = (i % 3 - 1) * 350.0f, y = -130 - static_cast<float>(i / 3) * 110.0f;
         main_button(op.name, canvas, {x, y}, 330, op.caption, op.color, main, op.method);
     }
 

@@ -60,8 +60,8 @@ Prefab wall_cube() {
             }};
 }
 
-Prefab grass_cell(std::shared_ptr<Material> pop_particles,
-                  std::shared_ptr<platform::AudioClip> pop_clip) {
+Prefab grass_cell(const std::shared_ptr<Material>& pop_particles,
+                  const std::shared_ptr<platform::AudioClip>& pop_clip) {
     auto tile = std::make_shared<Material>("Grass", Color::white());
     tile->shininess = 0.05f;  // matte: lawn and blades show no highlight
     return {"Grass", [tile, pop_particles, pop_clip](GameObject& root) {
@@ -110,7 +110,7 @@ Prefab grass_cell(std::shared_ptr<Material> pop_particles,
 }
 
 Prefab burst_effect(const std::string& name, int count, float speed, float life,
-                    std::vector<Color> colors, float keep_for, Vector3 direction = {0, 1, 0},
+                    const std::vector<Color>& colors, float keep_for, Vector3 direction = {0, 1, 0},
                     float size = 0.18f) {
     return {name, [=](GameObject& root) {
                 auto& ps = root.add_component<platform::ParticleSystem>();
@@ -202,7 +202,7 @@ Prefab stop_dust() {
             }};
 }
 
-Prefab mower(std::vector<Prefab> blades) {
+Prefab mower(const std::vector<Prefab>& blades) {
     auto particles = std::make_shared<Material>("MowerParticles");
     auto trail = std::make_shared<Material>("MowerTrail");
     auto body = std::make_shared<Material>("Mower", Color::white());

@@ -101,7 +101,7 @@ void JavaBridgeDouble::on_static(std::string_view key, Handler handler) {
 }
 
 void JavaBridgeDouble::set_static_field(std::string_view class_name, std::string_view name,
-                                        JavaType type, JavaValue value) {
+                                        const JavaType& type, JavaValue value) {
     MM_CHECK(java::fits_result(type, value), "a double's field holds a value of its own type");
     add_class(class_name);
     fields_[std::string(class_name) + "." + std::string(name)] = Field{type, std::move(value)};

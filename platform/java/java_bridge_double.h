@@ -57,7 +57,7 @@ class JavaBridgeDouble : public JavaBridge {
     // method returns the zero value of its type (false, 0, "", null).
     void on(std::string_view key, Handler handler = {});
     void on_static(std::string_view key, Handler handler = {});
-    void set_static_field(std::string_view class_name, std::string_view name, JavaType type,
+    void set_static_field(std::string_view class_name, std::string_view name, const JavaType& type,
                           JavaValue value);
     // A Java object of `class_name` (which is added), e.g. the activity or a handler's result.
     JavaObject make_object(std::string_view class_name);
