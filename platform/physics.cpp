@@ -1,4 +1,4 @@
-// Ray casts against box colliders, and swept trigger contacts of bodies.
+// Ray casts over a grid of static boxes, and swept trigger contacts of bodies.
 #include "platform/physics.h"
 
 #include <algorithm>
@@ -128,6 +128,7 @@ void PhysicsWorld::add(BoxCollider& c) {
     c.index_ = static_cast<int>(colliders_.size());
     c.moved_ = false;
     colliders_.push_back({&c, c.world_bounds()});
+    grid_dirty_ = true;
 }
 
 void PhysicsWorld::remove(BoxCollider& c) {
@@ -141,6 +142,7 @@ void PhysicsWorld::remove(BoxCollider& c) {
         colliders_[i] = colliders_.back();
         colliders_[i].collider->index_ = static_cast<int>(i);
         colliders_.pop_back();
+        grid_dirty_ = true;
     }
     c.index_ = -1;
 }
@@ -150,10 +152,92 @@ void PhysicsWorld::refresh(BoxCollider& c) {
     add(c);
 }
 
-void PhysicsWorld::read_moved() const {
-    if (!std::exchange(any_moved_, false)) return;
-    for (Entry& e : colliders_)
-        if (std::exchange(e.collider->moved_, false)) e.bounds = e.collider->world_bounds();
+void PhysicsWorld::update_grid() const {
+    if (std::exchange(any_moved_, false)) {
+        for (Entry& e : colliders_)
+            if (std::exchange(e.collider->moved_, false)) e.bounds = e.collider->world_bounds();
+        grid_dirty_ = true;
+    }
+    if (grid_dirty_) rebuild_grid();
+}
+
+void PhysicsWorld::rebuild_grid() const {
+    grid_dirty_ = false;
+    seen_.assign(colliders_.size(), 0);
+    stamp_ = 0;
+    nx_ = ny_ = nz_ = 0;
+    if (colliders_.empty()) return;
+    Bounds all = colliders_[0].bounds;
+    for (const Entry& e : colliders_) {
+        all.min = {std::min(all.min.x, e.bounds.min.x), std::min(all.min.y, e.bounds.min.y),
+                   std::min(all.min.z, e.bounds.min.z)};
+        all.max = {std::max(all.max.x, e.bounds.max.x), std::max(all.max.y, e.bounds.max.y),
+                   std::max(all.max.z, e.bounds.max.z)};
+    }
+    // Unit cells, the board's, grown when the boxes are spread so far apart that the grid
+    // would be huge.
+    const double max_cells = 64.0 * static_cast<double>(colliders_.size()) + 4096.0;
+    auto cells = [&](float extent) {
+        return std::max(1, static_cast<int>(std::ceil(extent / cell_size_)));
+    };
+    for (cell_size_ = 1.0f;; cell_size_ *= 2.0f) {
+        nx_ = cells(all.max.x - all.min.x);
+        ny_ = cells(all.max.y - all.min.y);
+        nz_ = cells(all.max.z - all.min.z);
+        if (static_cast<double>(nx_) * ny_ * nz_ <= max_cells) break;
+    }
+    grid_min_ = all.min;
+    // Counted, then filled: each cell's boxes lie together, in collider order.
+    const size_t ncells = static_cast<size_t>(nx_) * ny_ * nz_;
+    std::vector<Span> spans;
+    spans.reserve(colliders_.size());
+    cell_start_.assign(ncells + 1, 0);
+    for (const Entry& e : colliders_) {
+        spans.push_back(cell_span(e.bounds, true));
+        for_span(spans.back(), [&](size_t c) { ++cell_start_[c + 1]; });
+    }
+    for (size_t c = 0; c < ncells; ++c)
+        cell_start_[c + 1] += cell_start_[c];
+    cell_items_.resize(cell_start_[ncells]);
+    std::vector<uint32_t> next(cell_start_.begin(), cell_start_.end() - 1);
+    for (size_t i = 0; i < spans.size(); ++i)
+        for_span(spans[i], [&](size_t c) { cell_items_[next[c]++] = static_cast<uint32_t>(i); });
+}
+
+PhysicsWorld::Span PhysicsWorld::cell_span(const Bounds& b, bool open_max) const {
+    // Grid coordinates are clamped to just outside the grid before they become integers, so
+    // a box far away cannot overflow the conversion.
+    auto rel = [&](float v, float lo, int n) {
+        return std::clamp((v - lo) / cell_size_, -1.0f, static_cast<float>(n) + 1.0f);
+    };
+    auto lo_cell = [&](float v, float lo, int n) {
+        return std::clamp(static_cast<int>(std::floor(rel(v, lo, n))), 0, n - 1);
+    };
+    auto hi_cell = [&](float v, float lo, int n, int first) {
+        const float r = rel(v, lo, n);
+        const int i = static_cast<int>(open_max ? std::ceil(r) - 1 : std::floor(r));
+        return std::clamp(i, first, n - 1);
+    };
+    Span s;
+    s.x0 = lo_cell(b.min.x, grid_min_.x, nx_), s.x1 = hi_cell(b.max.x, grid_min_.x, nx_, s.x0);
+    s.y0 = lo_cell(b.min.y, grid_min_.y, ny_), s.y1 = hi_cell(b.max.y, grid_min_.y, ny_, s.y0);
+    s.z0 = lo_cell(b.min.z, grid_min_.z, nz_), s.z1 = hi_cell(b.max.z, grid_min_.z, nz_, s.z0);
+    return s;
+}
+
+template <class F>
+void PhysicsWorld::for_span(const Span& s, F&& f) const {
+    for (int z = s.z0; z <= s.z1; ++z)
+        for (int y = s.y0; y <= s.y1; ++y)
+            for (int x = s.x0; x <= s.x1; ++x)
+                f((static_cast<size_t>(z) * ny_ + y) * nx_ + x);
+}
+
+void PhysicsWorld::next_stamp() const {
+    if (++stamp_ == 0) {  // wrapped: start the stamps afresh
+        std::fill(seen_.begin(), seen_.end(), 0);
+        stamp_ = 1;
+    }
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 direction,
@@ -165,7 +249,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 directio
         if (dir.sqr_magnitude() == 0.0f) return out;
     }
     if (!(max_distance >= 0.0f)) return out;
-    read_moved();
+    update_grid();
     const Vector3 inv = inverse(dir);
     float best = max_distance;
     BoxCollider* best_collider = nullptr;
@@ -192,8 +276,50 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 directio
     };
     for (BoxCollider* b : bodies_)
         test(b, b->world_bounds());
-    for (const Entry& e : colliders_)
-        test(e.collider, e.bounds);
+    // The statics: the grid cells along the ray, nearest first (Amanatides & Woo).
+    const float cs = cell_size_;
+    const Bounds grid{grid_min_, grid_min_ + Vector3{nx_ * cs, ny_ * cs, nz_ * cs}};
+    float t_enter;
+    int ignored;
+    if (nx_ > 0 && slab(grid, origin, dir, inv, best, t_enter, ignored)) {
+        next_stamp();
+        const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
+        const float iv[3] = {inv.x, inv.y, inv.z};
+        const float lo[3] = {grid_min_.x, grid_min_.y, grid_min_.z};
+        const int n[3] = {nx_, ny_, nz_};
+        const int stride[3] = {1, nx_, nx_ * ny_};
+        int cell[3], step[3], index = 0;
+        float t_next[3], t_delta[3];
+        for (int a = 0; a < 3; ++a) {
+            const float p = o[a] + d[a] * t_enter;
+            cell[a] = std::clamp(static_cast<int>(std::floor((p - lo[a]) / cs)), 0, n[a] - 1);
+            index += cell[a] * stride[a];
+            if (d[a] == 0.0f) {
+                step[a] = 0;
+                t_next[a] = t_delta[a] = kInf;
+            } else {
+                step[a] = d[a] > 0 ? 1 : -1;
+                const float edge = lo[a] + static_cast<float>(cell[a] + (d[a] > 0 ? 1 : 0)) * cs;
+                t_next[a] = (edge - o[a]) * iv[a];
+                t_delta[a] = cs * std::fabs(iv[a]);
+            }
+        }
+        for (;;) {
+            for (uint32_t k = cell_start_[index]; k < cell_start_[index + 1]; ++k) {
+                const uint32_t i = cell_items_[k];
+                if (std::exchange(seen_[i], stamp_) == stamp_) continue;
+                test(colliders_[i].collider, colliders_[i].bounds);
+            }
+            const int a = t_next[0] < t_next[1] ? (t_next[0] < t_next[2] ? 0 : 2)
+                                                : (t_next[1] < t_next[2] ? 1 : 2);
+            // A hit nearer than the next cell cannot be beaten by anything beyond it.
+            if (t_next[a] > best || (best_collider && best <= t_next[a])) break;
+            cell[a] += step[a];
+            if (cell[a] < 0 || cell[a] >= n[a]) break;
+            index += step[a] * stride[a];
+            t_next[a] += t_delta[a];
+        }
+    }
     if (!best_collider) return out;
     RaycastHit& hit = out.emplace();
     hit.collider = best_collider;
@@ -218,7 +344,7 @@ void PhysicsWorld::sweep(PhysicsBody& body, std::vector<Contact>& now_touching) 
     body.has_previous_ = true;
 
     for (BoxCollider* bc : body.game_object().get_components<BoxCollider>()) {
-        if (bc->index_ < 0) continue;
+        if (bc->index_ < 0 || nx_ == 0) continue;
         Bounds end = bc->world_bounds();
         Bounds start{end.min + delta, end.max + delta};
         Bounds swept{{std::min(start.min.x, end.min.x), std::min(start.min.y, end.min.y),
@@ -229,16 +355,22 @@ void PhysicsWorld::sweep(PhysicsBody& body, std::vector<Contact>& now_touching) 
         float length = path.magnitude();
         Vector3 dir = length > 0 ? path / length : Vector3{};
         Vector3 inv = inverse(dir);
-        for (const Entry& e : colliders_) {
-            if (!e.bounds.overlaps(swept) || !(e.collider->is_trigger || bc->is_trigger)) continue;
-            float t;
-            int ax;
-            if (!slab(grow(e.bounds, end.extents()), from, dir, inv, length, t, ax)) continue;
-            Contact pair{bc->handle(), e.collider->handle()};
-            if (e.bounds.overlaps(end)) now_touching.push_back(pair);
-            if (std::find(contacts_.begin(), contacts_.end(), pair) == contacts_.end())
-                entered.push_back({t, bc, e.collider});
-        }
+        next_stamp();
+        for_span(cell_span(swept, false), [&](size_t c) {
+            for (uint32_t k = cell_start_[c]; k < cell_start_[c + 1]; ++k) {
+                const uint32_t i = cell_items_[k];
+                if (std::exchange(seen_[i], stamp_) == stamp_) continue;
+                const Entry& e = colliders_[i];
+                if (!(e.collider->is_trigger || bc->is_trigger)) continue;
+                float t;
+                int ax;
+                if (!slab(grow(e.bounds, end.extents()), from, dir, inv, length, t, ax)) continue;
+                Contact pair{bc->handle(), e.collider->handle()};
+                if (e.bounds.overlaps(end)) now_touching.push_back(pair);
+                if (std::find(contacts_.begin(), contacts_.end(), pair) == contacts_.end())
+                    entered.push_back({t, bc, e.collider});
+            }
+        });
     }
     std::stable_sort(entered.begin(), entered.end(),
                      [](const Entered& a, const Entered& b) { return a.t < b.t; });
@@ -272,7 +404,7 @@ void PhysicsWorld::physics(float /*dt*/) {
     std::vector<Contact> touching;
     for (auto& r : refs)
         if (r && r->is_active_and_enabled()) {
-            read_moved();  // a contact call may have rearmed some
+            update_grid();  // a contact call may have changed the statics
             sweep(*r, touching);
         }
     contacts_ = std::move(touching);

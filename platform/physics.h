@@ -1,8 +1,9 @@
 // Physics queries and trigger contacts. Box colliders are axis-aligned boxes (a rotated
 // object uses the bounds of its rotated box). Colliders without a body are static: they keep
-// the bounds they had when enabled, and a query tests every one of them, as a board holds a
-// few hundred at most. Objects with a PhysicsBody move; every physics step sweeps each body
-// from where it was to where it is and reports each trigger it entered, in path order.
+// the bounds they had when enabled and sit in a uniform grid, built again when they change,
+// so a ray walks only the cells it crosses and a sweep looks only at the cells it covers.
+// Objects with a PhysicsBody move; every physics step sweeps each body from where it was to
+// where it is and reports each trigger it entered, in path order.
 #pragma once
 
 #include <cstdint>
@@ -110,11 +111,26 @@ class PhysicsWorld : public System {
         friend bool operator==(const Contact&, const Contact&) = default;
     };
 
+    // The grid cells a box touches, inclusive.
+    struct Span {
+        int x0, x1, y0, y1, z0, z1;
+    };
+
     void add(BoxCollider& c);
     void remove(BoxCollider& c);
     void refresh(BoxCollider& c);
-    // Reads again the bounds of the static colliders rearmed since the last query.
-    void read_moved() const;
+    // Reads again the bounds of the static colliders rearmed since the last look, and
+    // builds the grid again if anything changed.
+    void update_grid() const;
+    void rebuild_grid() const;
+    // A stored box takes its upper faces as open, so a unit box on a unit grid sits in one
+    // cell, not eight.
+    Span cell_span(const Bounds& b, bool open_max) const;
+    // Calls f(c) for each cell c of the span.
+    template <class F>
+    void for_span(const Span& s, F&& f) const;
+    // A fresh mark for "this collider was tested already" in one query.
+    void next_stamp() const;
     bool is_body(const BoxCollider& c) const;
     void sweep(PhysicsBody& body, std::vector<Contact>& now_touching);
 
@@ -126,6 +142,16 @@ class PhysicsWorld : public System {
     std::vector<Handle> body_objects_;
     std::vector<Contact> contacts_;
     mutable bool any_moved_ = false;  // some static collider's bounds are to be read again
+
+    // The grid of static colliders: cell c holds the indices
+    // cell_items_[cell_start_[c] .. cell_start_[c + 1]).
+    mutable bool grid_dirty_ = true;
+    mutable Vector3 grid_min_{};
+    mutable float cell_size_ = 1.0f;
+    mutable int nx_ = 0, ny_ = 0, nz_ = 0;
+    mutable std::vector<uint32_t> cell_start_, cell_items_;
+    mutable std::vector<uint32_t> seen_;  // per collider, so a box in many cells is tested once
+    mutable uint32_t stamp_ = 0;
 };
 
 }  // namespace platform
