@@ -1,8 +1,6 @@
 // Ray casts over a level-sized wall grid, and a physics step with a moving body.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -14,9 +12,8 @@ namespace {
 
 constexpr int kBoardX = 24, kBoardZ = 32;
 
-// A 24 x 32 board with about 30 % walls; returns free cells to cast from. `walls`, when
-// given, gets the same board as one flag per cell.
-std::vector<Vector3> build_board(std::vector<char>* walls = nullptr) {
+// A 24 x 32 board with about 30 % walls; returns free cells to cast from.
+std::vector<Vector3> build_board() {
     random::seed(1);
     std::vector<Vector3> free;
     GameObject& parent = GameObject::create("walls");
@@ -24,7 +21,6 @@ std::vector<Vector3> build_board(std::vector<char>* walls = nullptr) {
         for (int x = 0; x < kBoardX; ++x) {
             bool edge = x == 0 || z == 0 || x == kBoardX - 1 || z == kBoardZ - 1;
             bool wall = edge || random::value() < 0.3f;
-            if (walls) walls->push_back(wall);
             if (wall) {
                 GameObject& w = GameObject::create("w", &parent);
                 w.set_layer(8);
@@ -58,52 +54,6 @@ static void BM_1000RaycastsOnWallGrid(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_1000RaycastsOnWallGrid)->Unit(benchmark::kMicrosecond);
-
-// The same 1,000 rays as the plain walk a game of its own would write: step from cell to cell
-// over an array of wall flags until a wall or the reach; then the ratio, from one run.
-static void BM_1000RaycastsAgainstPlainGridWalk(benchmark::State& state) {
-    Engine engine;
-    std::vector<char> walls;
-    std::vector<Vector3> from = build_board(&walls);
-    PhysicsWorld& world = PhysicsWorld::of(engine);
-    const Vector3 dirs[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-    std::vector<std::pair<Vector3, Vector3>> rays;
-    for (int i = 0; i < 1000; ++i)
-        rays.push_back({from[i % from.size()], dirs[i & 3]});
-    auto plain = [&](Vector3 o, Vector3 d, float reach) -> float {
-        int x = static_cast<int>(o.x), z = static_cast<int>(o.z);
-        int dx = static_cast<int>(d.x), dz = static_cast<int>(d.z);
-        for (int k = 1;; ++k) {
-            x += dx, z += dz;
-            float t = static_cast<float>(k) - 0.5f;  // the near face of that cell's box
-            if (t > reach || x < 0 || z < 0 || x >= kBoardX || z >= kBoardZ) return -1;
-            if (walls[z * kBoardX + x]) return t;
-        }
-    };
-    using clock = std::chrono::steady_clock;
-    clock::duration cast{}, walk{};
-    float sum_cast = 0, sum_walk = 0;
-    for (auto _ : state) {
-        auto t0 = clock::now();
-        for (auto& [origin, dir] : rays)
-            if (auto h = world.raycast(origin, dir, 10.0f, layer_bit(8))) sum_cast += h->distance;
-        auto t1 = clock::now();
-        for (auto& [origin, dir] : rays)
-            if (float t = plain(origin, dir, 10.0f); t >= 0) sum_walk += t;
-        auto t2 = clock::now();
-        benchmark::DoNotOptimize(sum_cast);
-        benchmark::DoNotOptimize(sum_walk);
-        cast += t1 - t0;
-        walk += t2 - t1;
-    }
-    if (sum_cast != sum_walk) return state.SkipWithError("the two walks disagree");
-    double n = static_cast<double>(state.iterations());
-    state.counters["raycasts_us"] = std::chrono::duration<double, std::micro>(cast).count() / n;
-    state.counters["plain_walk_us"] = std::chrono::duration<double, std::micro>(walk).count() / n;
-    state.counters["ratio"] =
-        std::chrono::duration<double>(cast).count() / std::chrono::duration<double>(walk).count();
-}
-BENCHMARK(BM_1000RaycastsAgainstPlainGridWalk)->Unit(benchmark::kMicrosecond);
 
 static void BM_PhysicsStep400Triggers(benchmark::State& state) {
     Engine engine;

@@ -187,7 +187,6 @@ void Engine::destroy(GameObject& o) {
 void Engine::destroy(Component& c) {
     if (c.destroying_) return;
     c.destroying_ = true;
-    ++GameObject::changes_;
     scheduler_.stop(c, {});
     c.release();
     pending_component_destroy_.push_back(&c);
@@ -195,7 +194,6 @@ void Engine::destroy(Component& c) {
 
 void Engine::mark_destroying(GameObject& o) {
     o.destroying_ = true;
-    ++GameObject::changes_;
     o.release();
     for (auto& c : o.components_) {
         if (c->destroying_) continue;

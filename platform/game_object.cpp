@@ -62,10 +62,6 @@ GameObject* GameObject::find(std::string_view name) {
 
 void GameObject::set_layer(int layer) {
     MM_CHECK(layer >= 0 && layer < 32, "layers are 0..31");
-    if (layer_ != layer) {
-        ++layer_changes_;
-        ++changes_;
-    }
     layer_ = layer;
 }
 
@@ -80,7 +76,6 @@ void GameObject::refresh_active(bool parent_active) {
     bool now = active_self_ && parent_active;
     if (now == active_in_hierarchy_) return;  // then nothing below changes either
     active_in_hierarchy_ = now;
-    ++changes_;
     // Hooks may change the tree; walk by index and stop if this object flipped again.
     for (size_t i = 0; i < components_.size() && active_in_hierarchy_ == now; ++i) {
         Component& c = *components_[i];

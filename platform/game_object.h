@@ -52,13 +52,6 @@ class GameObject final : public Object {
     void set_name(std::string name) { name_ = std::move(name); }
     int layer() const { return layer_; }
     void set_layer(int layer);
-    // How many times any object's layer has changed: caches kept by layer refill on a change.
-    static uint64_t layer_changes() { return layer_changes_; }
-    // How many times any object's layer or active state in the hierarchy changed, or an
-    // object or component was destroyed: caches of what is live (enabled, active, not
-    // destroyed) and on which layer look again on a change, before the deferred on_disable
-    // of a destroy comes.
-    static uint64_t changes() { return changes_; }
 
     bool active_self() const { return active_self_; }
     bool active_in_hierarchy() const { return active_in_hierarchy_ && !destroying_; }
@@ -148,8 +141,6 @@ class GameObject final : public Object {
     Engine* engine_;
     std::string name_;
     int layer_ = 0;
-    static inline uint64_t layer_changes_ = 0;
-    static inline uint64_t changes_ = 0;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;  // set when the object is placed in the tree
     bool destroying_ = false;
