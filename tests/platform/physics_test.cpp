@@ -227,3 +227,24 @@ TEST_F(PhysicsTest, AWallBeingHiddenIsNotHitFromItsOwnHooks) {
     ASSERT_TRUE(seen.has_value());
     EXPECT_FLOAT_EQ(*seen, 5.5f);
 }
+
+// Between two casts of one frame a wall moves, grows or leaves the mask: the second cast
+// sees the wall as it is now.
+TEST_F(PhysicsTest, AWallChangedBetweenCastsIsSeenByTheNextCast) {
+    wall(9, 0);
+    GameObject& w = wall(3, 0);
+    LayerMask walls_only = layer_bit(kWallLayer);
+    auto distance = [&] {
+        auto hit = world().raycast({0, 0, 0}, {1, 0, 0}, 20, walls_only);
+        return hit ? hit->distance : -1.0f;
+    };
+    ASSERT_FLOAT_EQ(distance(), 2.5f);
+    w.transform().local_position = {5, 0, 0};
+    w.get_component<BoxCollider>()->refresh();
+    EXPECT_FLOAT_EQ(distance(), 4.5f);
+    w.get_component<BoxCollider>()->size = {3, 1, 1};  // now from x = 3.5 to 6.5
+    w.get_component<BoxCollider>()->refresh();
+    EXPECT_FLOAT_EQ(distance(), 3.5f);
+    w.set_layer(kWallLayer + 1);
+    EXPECT_FLOAT_EQ(distance(), 8.5f);  // off the mask: the far wall
+}
