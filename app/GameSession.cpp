@@ -57,12 +57,11 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
         first = *found;
     }
     exit_code = 1;
-    platform::BackendOptions window{opt.width, opt.height, "Mow Maze"};
-    if (opt.headless)
-        s->backend_ = platform::headless::create(engine, window,
-                                                 opt.hz.value_or(platform::headless::kDefaultHz));
-    else
-        s->backend_ = platform::open_window(engine, window, error);
+    // Every backend opens alike; the one a window needs is the one this target links.
+    const platform::BackendOptions window{opt.width, opt.height, "Mow Maze",
+                                          opt.hz.value_or(platform::headless::kDefaultHz)};
+    s->backend_ = opt.headless ? platform::headless::open(engine, window, error)
+                               : platform::open_window(engine, window, error);
     if (!s->backend_) return nullptr;
     // A scene other than the first finds the ad overlay as the start-up scene leaves it.
     if (opt.scene)

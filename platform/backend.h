@@ -17,6 +17,7 @@ class Engine;
 struct BackendOptions {
     int width = 540, height = 960;  // the screen, portrait, in points
     std::string title;              // the window's caption
+    int hz = 60;                    // without a window: the steps of game time per second
 };
 
 class Backend {

@@ -43,11 +43,15 @@ void install(Engine& engine) {
     engine.add_system(std::make_unique<NoCapture>(engine));
 }
 
-std::unique_ptr<Backend> create(Engine& engine, const BackendOptions& options, int hz) {
-    MM_CHECK(hz >= kMinHz && hz <= kMaxHz, "headless step rate out of range");
+std::unique_ptr<Backend> open(Engine& engine, const BackendOptions& options, std::string& error) {
+    if (options.hz < kMinHz || options.hz > kMaxHz) {
+        error = "the step rate " + std::to_string(options.hz) + " is outside " +
+                std::to_string(kMinHz) + " to " + std::to_string(kMaxHz);
+        return nullptr;
+    }
     install(engine);
     engine.display().set_size(options.width, options.height);
-    return std::make_unique<HeadlessBackend>(1.0f / static_cast<float>(hz));
+    return std::make_unique<HeadlessBackend>(1.0f / static_cast<float>(options.hz));
 }
 
 }  // namespace platform::headless

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -19,9 +20,9 @@ inline constexpr int kMinHz = 10, kMaxHz = 1000;
 // the engine themselves.
 void install(Engine& engine);
 
-// The backend for runs without a window: install() plus a display of the given size, each
-// frame advancing 1/hz seconds of game time (hz from kMinHz to kMaxHz).
-std::unique_ptr<Backend> create(Engine& engine, const BackendOptions& options = {},
-                                int hz = kDefaultHz);
+// The backend for runs without a window, opened as a window backend is: install() plus a
+// display of the given size, each frame advancing 1/hz seconds of game time. Nothing (and
+// `error`) when hz is outside kMinHz..kMaxHz.
+std::unique_ptr<Backend> open(Engine& engine, const BackendOptions& options, std::string& error);
 
 }  // namespace platform::headless
