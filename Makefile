@@ -111,6 +111,9 @@ web: setup
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target mowmaze_assets mowmaze_sounds
 	@$(WEB_ENV) JOBS=$(JOBS) bash scripts/build-web-libs $(WEB_BUILD)
+	@# A folder made when web/ was a project of its own is made again from the root project.
+	@if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/web$$' $(WEB_BUILD)/game/CMakeCache.txt; then \
+		rm -rf $(WEB_BUILD)/game; fi
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
 		$(if $(filter true,$(CI)),-DMOWMAZE_WERROR=ON) \
 		-DMOWMAZE_WEB_LIBS=$(CURDIR)/$(WEB_BUILD)/libs -DMOWMAZE_WEB_ASSETS=$(CURDIR)/$(BUILD)/assets >/dev/null

@@ -80,8 +80,9 @@ void Scheduler::start(Component& owner, Routine routine, std::string_view name, 
 }
 
 void Scheduler::resume(size_t i, double now, int64_t frame) {
-    // By index, not by reference: the run may start routines, which grows the list.
-    const Routine::Handle h = tasks_[i].handle;
+    // By index, not by reference: the run may start routines, which grows the list. A copy
+    // that is not const: the browser's coroutine library resumes only through such a handle.
+    Routine::Handle h = tasks_[i].handle;
     tasks_[i].running = true;
     h.resume();
     Task& t = tasks_[i];
