@@ -144,8 +144,10 @@ format:
 # clang-tidy with the checks of .clang-tidy over the game's and tools' sources (the tests
 # are left out), on the compile commands of the build.
 tidy: build
-	@run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -warnings-as-errors='*' \
-		'^$(CURDIR)/(platform|level|frontend|bus|ads|sdk|scenes|sim|app|tools)/'
+	@out=$$(run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet \
+		'^$(CURDIR)/(platform|level|frontend|bus|ads|sdk|scenes|sim|app|tools)/' 2>&1); \
+	if echo "$$out" | grep -E -A3 'warning:|error:'; then exit 1; fi; \
+	echo "tidy: no findings"
 
 # Fails, naming the lines, when a tracked source is not as clang-format would write it.
 format-check: setup

@@ -169,7 +169,8 @@ void build_example_main() {
     };
     for (int i = 0; i < 10; ++i) {
         const Op& op = kOps[i];
-        float x = (i % 3 - 1) * 350.0f, y = -130 - static_cast<float>(i / 3) * 110.0f;
+        const int row = i / 3, column = i % 3;  // three buttons a row
+        float x = (column - 1) * 350.0f, y = -130 - row * 110.0f;
         main_button(op.name, canvas, {x, y}, 330, op.caption, op.color, main, op.method);
     }
 
