@@ -1,9 +1,12 @@
 #include "app/GameSession.h"
 
+#include <cstdlib>
+
 #include "ads/KorviManager.h"
 #include "bus/GlobalObjectManager.h"
 #include "platform/backend.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/frame_timing.h"
 #include "scenes/AdPanels.h"
 #include "scenes/scene_list.h"
 #include "sdk/VeskSDKInterface.h"
@@ -63,6 +66,12 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
     s->backend_ = opt.headless ? platform::headless::open(engine, window, error)
                                : platform::open_window(engine, window, error);
     if (!s->backend_) return nullptr;
+    const char* log_env = std::getenv("MOWMAZE_FRAME_LOG");
+    std::optional<std::filesystem::path> frame_log =
+        opt.frame_log                          ? opt.frame_log
+        : log_env && *log_env && !opt.headless ? std::optional<std::filesystem::path>(log_env)
+                                               : std::nullopt;
+    if (frame_log && !engine.frame_timing().open_log(*frame_log, error)) return nullptr;
     // A scene other than the first finds the ad overlay as the start-up scene leaves it.
     if (opt.scene)
         scenes::open_scene_with_ads(engine, first);

@@ -24,7 +24,7 @@ const char* usage() {
     return "usage: mowmaze [--headless] [--frames N | --seconds S] [--data-dir DIR] [--seed N]\n"
            "               [--autoplay [--levels N]] [--script FILE|-] [--screenshot PATH]\n"
            "               [--size WxH] [--scene NAME] [--levels-dir DIR] [--hz N]\n"
-           "               [--sdk editor|ios|android-sim] [--ad-log]\n"
+           "               [--sdk editor|ios|android-sim] [--ad-log] [--frame-log FILE]\n"
            "  --headless      no window; a fixed 60 Hz step as fast as the CPU allows\n"
            "  --hz N          with --headless: the fixed step rate, 10 to 1000 (default 60)\n"
            "  --autoplay      the solver plays: presses Play, slides, continues after wins\n"
@@ -43,7 +43,10 @@ const char* usage() {
            "                  and shows placeholder ads), ios (the iOS plugin seam) or "
            "android-sim\n"
            "                  (the Android channel over a simulated host that answers)\n"
-           "  --ad-log        write the ad layer's own log lines\n";
+           "  --ad-log        write the ad layer's own log lines\n"
+           "  --frame-log F   write one line per frame shown to F: its work, present, interval\n"
+           "                  and CPU times in ms (also MOWMAZE_FRAME_LOG=F); F3 in the window\n"
+           "                  shows the frame rate and the worst frame of the last second\n";
 }
 
 ParsedOptions parse_options(const std::vector<std::string_view>& args) {
@@ -133,6 +136,10 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
                 n > platform::headless::kMaxHz)
                 return bad(v, "a step rate (10 to 1000 per second)");
             o.hz = n;
+        } else if (a == "--frame-log") {
+            if (!value(v)) return r;
+            if (v.empty()) return bad(v, "a file name");
+            o.frame_log = std::filesystem::path(v);
         } else if (a == "--seed") {
             if (!value(v)) return r;
             uint32_t s;
@@ -147,6 +154,7 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
     if (o.levels && !o.autoplay) r.error = "--levels needs --autoplay";
     if (o.script && o.autoplay) r.error = "--script and --autoplay cannot be used together";
     if (o.hz && !o.headless) r.error = "--hz needs --headless (a window steps by real time)";
+    if (o.frame_log && o.headless) r.error = "--frame-log needs a window: leave out --headless";
     if (o.screenshot && o.headless) r.error = "--screenshot needs a renderer: leave out --headless";
     return r;
 }

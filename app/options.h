@@ -28,8 +28,9 @@ struct Options {
     std::optional<std::string> scene;                 // start in this scene, not the first
     std::optional<std::filesystem::path> levels_dir;  // level images to play instead
     std::optional<int> hz;  // with --headless: steps per second of game time (default 60)
-    sdk::SdkKind sdk = sdk::SdkKind::Editor;  // the SDK implementation of the run
-    bool ad_log = false;                      // the ad orchestrator's log switch
+    sdk::SdkKind sdk = sdk::SdkKind::Editor;         // the SDK implementation of the run
+    bool ad_log = false;                             // the ad orchestrator's log switch
+    std::optional<std::filesystem::path> frame_log;  // one line per frame shown
     // Set by main(), not by the command line: what this build stands in with for a phone.
     scenes::StandIns stand_ins;
 };

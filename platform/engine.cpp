@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/bindings.h"
+#include "platform/frame_timing.h"
 #include "platform/java/java_bridge.h"
 #include "platform/log.h"
 #include "platform/wall_clock.h"
@@ -18,6 +19,7 @@ uint64_t g_engines_made = 0;
 Engine::Engine(EngineConfig config)
     : store_(config.store ? std::move(config.store) : Store::open_in_memory()),
       wall_clock_(std::make_unique<WallClock>()),
+      frame_timing_(std::make_unique<FrameTiming>()),
       resources_(std::move(config.assets)),
       serial_(++g_engines_made),
       scene_(std::make_unique<Scene>()) {

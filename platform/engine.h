@@ -27,6 +27,7 @@
 
 namespace platform {
 
+class FrameTiming;
 class JavaBridge;
 class WallClock;
 
@@ -57,6 +58,8 @@ class Engine {
     Device& device() { return device_; }
     Display& display() { return display_; }
     WallClock& wall_clock() { return *wall_clock_; }
+    // What the backend measured of each frame shown (a window's backend records it).
+    FrameTiming& frame_timing() { return *frame_timing_; }
     // The bridge to Android platform objects; nullptr off Android and until one is installed.
     JavaBridge* java_bridge() const { return java_bridge_.get(); }
     void set_java_bridge(std::unique_ptr<JavaBridge> bridge);
@@ -172,6 +175,7 @@ class Engine {
     Device device_;
     Display display_;
     std::unique_ptr<WallClock> wall_clock_;  // held apart: its header brings in <chrono>
+    std::unique_ptr<FrameTiming> frame_timing_;
     std::unique_ptr<JavaBridge> java_bridge_;
     Resources resources_;
     HostMessageQueue messages_;

@@ -4,8 +4,11 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <thread>
 // AddressSanitizer builds (g++ says so with __SANITIZE_ADDRESS__, clang with __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
 #define MOWMAZE_ASAN 1
@@ -21,6 +24,7 @@
 
 #include "platform/backend/sdl/audio_device.h"
 #include "platform/backend/sdl/text_entry.h"
+#include "platform/frame_timing.h"
 #include "platform/gles3/renderer.h"
 #include "platform/gles3/screen_read.h"
 #include "platform/input.h"
@@ -111,10 +115,14 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
         return nullptr;
     }
     keep_libraries_loaded();
-    // A window waits for the display; where the driver cannot, frames are paced to 60 Hz.
-    // Offscreen runs go as fast as the CPU allows.
-    b->pace_ = !offscreen && SDL_GL_SetSwapInterval(1) != 0;
+    // A window waits for the display; where the driver does not (the swap returns at
+    // once), end_frame paces frames by a timer. Offscreen runs go as fast as the CPU allows.
+    b->pace_ = !offscreen;
+    b->timer_pacing_ = !offscreen && SDL_GL_SetSwapInterval(1) != 0;
     if (offscreen) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(b->impl_->window, &mode) == 0 && mode.refresh_rate >= 24)
+        engine.frame_timing().set_refresh_ms(1000.0 / mode.refresh_rate);
     engine.app().set_url_opener(
         [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     auto renderer = gles3::Renderer::create(engine, error);
@@ -127,7 +135,9 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     b->renderer_->set_screen_keeps_pixels(offscreen);
     b->audio_ = AudioDevice::open(Audio::of(engine));
     b->text_entry_ = std::make_unique<TextEntry>(engine);
-    b->last_ticks_ = SDL_GetPerformanceCounter();
+    b->last_ticks_ = b->frame_begin_ = b->presented_ = SDL_GetPerformanceCounter();
+    b->first_ticks_ = b->last_ticks_;
+    b->cpu_at_present_ = std::clock();
     log_info(std::string("video: ") + driver + ", " +
              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return b;
@@ -185,6 +195,7 @@ std::optional<Key> key_of(SDL_Keycode k) {
 }  // namespace
 
 bool Backend::begin_frame() {
+    frame_begin_ = SDL_GetPerformanceCounter();
     Input& in = Input::of(engine_);
     int ww, wh;
     SDL_GetWindowSize(impl_->window, &ww, &wh);
@@ -242,6 +253,7 @@ void Backend::end_frame() {
     text_entry_->update();
     write_captures(engine_);
     if (audio_) audio_->update();
+    const uint64_t worked = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(impl_->window);
     // Where presenting never blocks (offscreen, no vsync) the loop would run ahead of the
     // GPU and queue frames without limit, memory growing with them. Waiting for the frame
@@ -251,11 +263,40 @@ void Backend::end_frame() {
         glDeleteSync(impl_->previous_frame);
     }
     impl_->previous_frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (pace_) {
-        const uint64_t frequency = SDL_GetPerformanceFrequency(), step = frequency / 60;
-        uint64_t spent = SDL_GetPerformanceCounter() - last_ticks_;
-        if (spent < step) SDL_Delay(static_cast<Uint32>((step - spent) * 1000 / frequency));
+    const uint64_t presented = SDL_GetPerformanceCounter();
+    const std::clock_t cpu = std::clock();
+    FrameTiming& timing = engine_.frame_timing();
+    const double ms = 1000.0 / double(SDL_GetPerformanceFrequency());
+    timing.record({frame_count_++, double(frame_begin_ - first_ticks_) * ms,
+                   double(worked - frame_begin_) * ms, double(presented - worked) * ms,
+                   double(presented - presented_) * ms,
+                   double(cpu - cpu_at_present_) * 1000.0 / CLOCKS_PER_SEC});
+    presented_ = presented;
+    cpu_at_present_ = cpu;
+    if (pace_) pace(timing.refresh_ms());
+}
+
+void Backend::pace(double refresh_ms) {
+    using clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<clock::duration>(
+        std::chrono::duration<double, std::milli>(refresh_ms));
+    const auto now = clock::now();
+    if (!timer_pacing_) {
+        // A swap that waits for the display never lets frames start faster than it
+        // refreshes; a run of such frames means it does not wait, and a timer takes over.
+        const auto since = now - last_start_;
+        last_start_ = now;
+        fast_frames_ = since < period * 8 / 10 ? fast_frames_ + 1 : 0;
+        if (fast_frames_ < 20) return;
+        timer_pacing_ = true;
+        next_start_ = now;
+        log_info("video: presenting does not wait for the display; frames are paced by a timer");
     }
+    // Frames start on a fixed schedule, so that they average the display's rate exactly; a
+    // frame late by more than one interval starts the schedule again from now.
+    next_start_ += period;
+    if (now > next_start_ + period) next_start_ = now;
+    std::this_thread::sleep_until(next_start_);
 }
 
 float Backend::frame_delta() {

@@ -4,6 +4,8 @@
 // server). Only this folder talks to SDL.
 #pragma once
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -51,6 +53,8 @@ class Backend : public platform::Backend {
 
   private:
     explicit Backend(Engine& engine);
+    // Waits out the rest of the display's interval where presenting did not.
+    void pace(double refresh_ms);
 
     Engine& engine_;
     struct Impl;
@@ -59,8 +63,15 @@ class Backend : public platform::Backend {
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<TextEntry> text_entry_;
     bool offscreen_ = false;
-    bool pace_ = false;  // no vsync in a window: end_frame waits out the rest of 1/60 s
+    bool pace_ = false;          // a window: frames keep to the display's rate
+    bool timer_pacing_ = false;  // presenting does not wait for the display: a timer does
+    int fast_frames_ = 0;        // frames in a row that started sooner than the display allows
+    std::chrono::steady_clock::time_point last_start_, next_start_;
     uint64_t last_ticks_ = 0;
+    // What the frame log and readout are made of: performance-counter ticks, CPU clock.
+    uint64_t first_ticks_ = 0, frame_begin_ = 0, presented_ = 0;
+    std::clock_t cpu_at_present_ = 0;
+    int64_t frame_count_ = 0;
 };
 
 }  // namespace platform::sdl
