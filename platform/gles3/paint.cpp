@@ -77,14 +77,23 @@ void Painter::upload(const Frame& f) {
     }
 }
 
-void Painter::paint(const Frame& f, const PixelRect* clip, Programs& programs, const Meshes& meshes,
-                    const Glyphs& glyphs) {
-    const Programs::Locations& loc = programs.loc();
+void Painter::paint(const Frame& f, const PixelRect* clip, Part part, Programs& programs,
+                    const Meshes& meshes, const Glyphs& glyphs) {
     glViewport(0, 0, f.width, f.height);
     if (clip) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
     }
+    if (part != Part::Ui) paint_world(f, clip, programs, meshes);
+    if (part != Part::World) paint_ui(f, programs, glyphs);
+    if (clip) glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+void Painter::paint_world(const Frame& f, const PixelRect* clip, Programs& programs,
+                          const Meshes& meshes) {
+    const Programs::Locations& loc = programs.loc();
     glDepthMask(GL_TRUE);
     Color back = f.covered ? f.cover_color : f.bottom;
     glClearColor(back.r, back.g, back.b, 1);
@@ -193,7 +202,12 @@ void Painter::paint(const Frame& f, const PixelRect* clip, Programs& programs, c
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
     }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
 
+void Painter::paint_ui(const Frame& f, Programs& programs, const Glyphs& glyphs) {
+    const Programs::Locations& loc = programs.loc();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -225,9 +239,6 @@ void Painter::paint(const Frame& f, const PixelRect* clip, Programs& programs, c
         }
         glActiveTexture(GL_TEXTURE0);
     }
-    if (clip) glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
 }
 
 }  // namespace platform::gles3

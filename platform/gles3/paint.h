@@ -20,12 +20,19 @@ class Painter {
     void init();
     // What every part of the frame draws alike goes up once, before the first paint of it.
     void upload(const Frame& f);
-    // Draws the frame into the bound framebuffer: all of it, or (with `clip`) only what
-    // falls into that rectangle, which is cleared first.
-    void paint(const Frame& f, const PixelRect* clip, Programs& programs, const Meshes& meshes,
-               const Glyphs& glyphs);
+    // What a paint draws: the world under the UI (the sky or clear colour first), the UI
+    // over what the framebuffer holds, or both.
+    enum class Part { World, Ui, All };
+    // Draws that part of the frame into the bound framebuffer: all of it, or (with `clip`)
+    // only what falls into that rectangle, which the world clears first.
+    void paint(const Frame& f, const PixelRect* clip, Part part, Programs& programs,
+               const Meshes& meshes, const Glyphs& glyphs);
 
   private:
+    void paint_world(const Frame& f, const PixelRect* clip, Programs& programs,
+                     const Meshes& meshes);
+    void paint_ui(const Frame& f, Programs& programs, const Glyphs& glyphs);
+
     GLuint quad_vao_ = 0, quad_vbo_ = 0, particle_instances_ = 0;
     GLuint flat_vao_ = 0, flat_vbo_ = 0;
     GLuint ui_vao_ = 0, ui_vbo_ = 0, sky_vao_ = 0;

@@ -121,27 +121,40 @@ void changes(const std::vector<Drawn>& before, const std::vector<Drawn>& now,
 
 }  // namespace
 
-bool changed_regions(Shown& shown, Shown now, int width, int height, std::vector<PixelRect>& out) {
-    bool whole = !shown.valid || shown.view != now.view;
+void changed_regions(Shown& shown, Shown now, int width, int height, Damage& out) {
+    out = {};
+    out.world_whole = out.whole = !shown.valid || shown.view != now.view;
     std::sort(now.scene.begin(), now.scene.end(),
               [](const Drawn& a, const Drawn& b) { return a.key < b.key; });
-    if (!whole) {
-        changes(shown.scene, now.scene, out);
+    std::vector<PixelRect> ui;
+    if (!out.whole) {
+        changes(shown.scene, now.scene, out.world);
         // Trails and particles move every frame they live: where they were and where they are.
-        out.insert(out.end(), shown.effects.begin(), shown.effects.end());
-        out.insert(out.end(), now.effects.begin(), now.effects.end());
-        order_sensitive_changes(shown.ui, now.ui, out);
+        out.world.insert(out.world.end(), shown.effects.begin(), shown.effects.end());
+        out.world.insert(out.world.end(), now.effects.begin(), now.effects.end());
+        order_sensitive_changes(shown.ui, now.ui, ui);
     }
     now.valid = shown.valid;
     shown = std::move(now);
-    if (whole) return true;
+    if (out.whole) return;
     // A pass costs about what drawing a 128th of the screen does, whatever else it draws.
-    merge_regions(out, 8, std::max<int64_t>(1024, int64_t(width) * height / 128));
-    int64_t area = 0;
-    for (const PixelRect& r : out)
-        area += r.area();
+    const int64_t screen = int64_t(width) * height, pass = std::max<int64_t>(1024, screen / 128);
+    auto area = [](const std::vector<PixelRect>& rs) {
+        int64_t a = 0;
+        for (const PixelRect& r : rs)
+            a += r.area();
+        return a;
+    };
+    // What changed in the world is composed again with the UI over it, where that changed too.
+    out.screen = out.world;
+    out.screen.insert(out.screen.end(), ui.begin(), ui.end());
+    merge_regions(out.world, 8, pass);
+    merge_regions(out.screen, 8, pass);
     // Past about half the screen, drawing in parts costs more than drawing it all.
-    return area * 2 > int64_t(width) * height;
+    out.world_whole = area(out.world) * 2 > screen;
+    out.whole = area(out.screen) * 2 > screen;
+    if (out.world_whole) out.world.clear();
+    if (out.whole) out.screen.clear();
 }
 
 }  // namespace platform::gles3

@@ -90,8 +90,18 @@ struct Shown {
     std::vector<PixelRect> effects;
 };
 
-// The rectangles where a frame of `width` x `height` drawing `now` differs from `shown`;
-// true when it must be drawn whole. `now.scene` need not be sorted. `shown` becomes `now`.
-bool changed_regions(Shown& shown, Shown now, int width, int height, std::vector<PixelRect>& out);
+// Where a frame differs from the picture kept: in the world (the scene under the UI, kept
+// as a layer of its own), and on the screen, where the world is shown again with the UI
+// drawn over it.
+struct Damage {
+    bool world_whole = false;       // the world is drawn again whole
+    std::vector<PixelRect> world;   // else: the rectangles where it is
+    bool whole = false;             // the screen is composed again whole
+    std::vector<PixelRect> screen;  // else: where (every change of the world inside them)
+};
+
+// The damage of a frame of `width` x `height` drawing `now` over what `shown` describes.
+// `now.scene` need not be sorted. `shown` becomes `now`.
+void changed_regions(Shown& shown, Shown now, int width, int height, Damage& out);
 
 }  // namespace platform::gles3

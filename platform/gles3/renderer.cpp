@@ -28,15 +28,20 @@ struct Renderer::Impl {
     Painter painter;
     Frame frame;
 
-    // The picture kept between frames of render(), and what it shows.
+    // What render() keeps between frames, and what it shows.
     struct Kept {
-        GLuint fbo = 0, color = 0, depth = 0;  // the framebuffer of our own, when one is needed
-        int fbo_width = 0, fbo_height = 0;
+        // The world without the UI, in a framebuffer of our own (multisampled when edges
+        // are smoothed): where only the UI changed, it is copied back instead of drawn.
+        GLuint world = 0, world_color = 0, world_depth = 0;
+        int width = 0, height = 0, samples = 0, asked = 0;
+        bool world_to_screen = false;  // made for copying straight to the screen
+        // Where the screen forgets its pixels: the composed picture, copied to it whole.
+        GLuint picture = 0, picture_color = 0;
         int failed_width = 0, failed_height = 0;  // a size the driver would not make
-        GLuint target = 0;  // where the picture is: that framebuffer, or the screen
-        int width = 0, height = 0;
+        GLuint target = 0;                        // where the picture was last composed
         Shown shown;
     } kept;
+    int smoothing = 0;  // samples asked for the world's edges
 
     // `programs_file`: where linked programs are kept between runs (none when empty).
     bool init(const Resources& res, const std::filesystem::path& programs_file,
@@ -57,14 +62,17 @@ struct Renderer::Impl {
         gles3::collect(engine, width, height, meshes, textures, glyphs, frame);
         painter.upload(frame);
     }
-    // Draws the gathered frame into the bound framebuffer: all of it, or (with `clip`) only
-    // what falls into that rectangle, which is cleared first.
-    void paint(const PixelRect* clip) { painter.paint(frame, clip, programs, meshes, glyphs); }
-    // The rectangles where this frame differs from the kept picture; true when it must be
-    // drawn whole. Makes the frame the kept picture's description.
-    bool damage(std::vector<PixelRect>& out);
-    // The kept picture's framebuffer at the frame's size; false when it cannot be made.
-    bool keep_target();
+    // Draws that part of the gathered frame into the bound framebuffer: all of it, or (with
+    // `clip`) only what falls into that rectangle.
+    void paint(const PixelRect* clip, Painter::Part part = Painter::Part::All) {
+        painter.paint(frame, clip, part, programs, meshes, glyphs);
+    }
+    // Where this frame differs from the kept picture. Makes the frame its description.
+    void damage(Damage& out);
+    // The framebuffers of our own at the frame's size, for a screen `screen` that keeps its
+    // pixels or not; false when they cannot be made.
+    bool keep_layers(GLuint screen, bool screen_keeps_pixels);
+    void free_layers();
     // After each frame: what nobody holds is freed, programs built in it are kept on disk.
     void end_frame() {
         textures.free_unused();
@@ -114,57 +122,73 @@ void Renderer::set_screen_keeps_pixels(bool kept) {
     impl_->kept.shown.valid = false;
 }
 
+void Renderer::set_smoothing(int samples) {
+    impl_->smoothing = std::max(0, samples);
+    impl_->kept.shown.valid = false;
+}
+
+int Renderer::smoothing() const {
+    return impl_->kept.world ? impl_->kept.samples : 0;
+}
+
 void Renderer::render() {
     Impl& g = *impl_;
-    GLint screen = 0, samples = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
-    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
-    // A multisampled screen is drawn whole: a picture of our own would lose its smoothing,
-    // and a blit cannot write into a multisampled framebuffer.
-    if (!partial_ || samples > 0) {
-        g.kept.shown.valid = false;
-        return draw(width_, height_);
-    }
+    Impl::Kept& k = g.kept;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    const GLuint screen = static_cast<GLuint>(bound);
     g.collect(engine_, width_, height_);
     stats_ = g.stats();
-    std::vector<PixelRect> regions;
-    bool whole = g.damage(regions);
-    GLuint target = static_cast<GLuint>(screen);
-    bool own = !screen_keeps_pixels_;
-    if (own) {
-        if (!g.keep_target()) {  // no framebuffer of our own: every frame drawn whole
-            g.kept.shown.valid = false;
-            g.paint(nullptr);
-            g.end_frame();
-            return;
-        }
-        target = g.kept.fbo;
-    }
-    Impl::Kept& k = g.kept;
-    whole = whole || k.target != target || k.width != width_ || k.height != height_;
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    if (whole) {
+    const bool layers = g.keep_layers(screen, screen_keeps_pixels_);
+    Damage d;
+    g.damage(d);
+    if (!layers) {
+        // No framebuffer of our own: every frame drawn whole, straight on the screen.
+        k.shown.valid = false;
         g.paint(nullptr);
         stats_.regions = -1;
         stats_.redrawn_pixels = int64_t(width_) * height_;
-    } else {
-        for (const PixelRect& r : regions) {
-            g.paint(&r);
-            stats_.redrawn_pixels += r.area();
-        }
-        stats_.regions = static_cast<int>(regions.size());
+        g.end_frame();
+        return;
     }
-    k.shown.valid = true;
+    const GLuint target = screen_keeps_pixels_ ? screen : k.picture;
+    if (!partial_) d.world_whole = d.whole = true;
+    if (k.target != target) d.whole = true;
     k.target = target;
-    k.width = width_;
-    k.height = height_;
-    if (own) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screen));
+    k.shown.valid = true;
+
+    // The world where it changed, into its layer.
+    glBindFramebuffer(GL_FRAMEBUFFER, k.world);
+    if (d.world_whole) {
+        g.paint(nullptr, Painter::Part::World);
+    } else {
+        for (const PixelRect& r : d.world)
+            g.paint(&r, Painter::Part::World);
+    }
+    // Then the screen where anything changed: the world copied (resolved, when multisampled)
+    // and the UI drawn over it.
+    const PixelRect all{0, 0, width_, height_};
+    const std::vector<PixelRect> rects = d.whole ? std::vector<PixelRect>{all} : d.screen;
+    // One rectangle after the other: where two overlap, the second starts again from the
+    // world, so nothing of the UI is blended twice.
+    for (const PixelRect& r : rects) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.world);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        g.paint(d.whole ? nullptr : &r, Painter::Part::Ui);
+    }
+    stats_.regions = d.whole ? -1 : static_cast<int>(rects.size());
+    for (const PixelRect& r : rects)
+        stats_.redrawn_pixels += r.area();
+    if (!screen_keeps_pixels_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.picture);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen);
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
     g.end_frame();
 }
 
@@ -181,48 +205,101 @@ void Renderer::draw(int width, int height) {
     g.end_frame();
 }
 
-bool Renderer::Impl::keep_target() {
+void Renderer::Impl::free_layers() {
     Kept& k = kept;
-    if (k.fbo && k.fbo_width == frame.width && k.fbo_height == frame.height) return true;
+    glDeleteFramebuffers(1, &k.world);
+    glDeleteRenderbuffers(1, &k.world_color);
+    glDeleteRenderbuffers(1, &k.world_depth);
+    glDeleteFramebuffers(1, &k.picture);
+    glDeleteRenderbuffers(1, &k.picture_color);
+    k.world = k.world_color = k.world_depth = k.picture = k.picture_color = 0;
+    k.target = 0;
+    k.shown.valid = false;
+}
+
+namespace {
+
+// A renderbuffer of `samples` (0: one) attached to the bound framebuffer.
+GLuint attach(GLenum attachment, GLenum format, int samples, int width, int height) {
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, rb);
+    return rb;
+}
+
+}  // namespace
+
+bool Renderer::Impl::keep_layers(GLuint screen, bool screen_keeps_pixels) {
+    Kept& k = kept;
+    const int w = frame.width, h = frame.height;
+    if (k.world && k.width == w && k.height == h && k.world_to_screen == screen_keeps_pixels &&
+        k.asked == smoothing)
+        return true;
     // A size the driver refused is not asked for again until the size changes.
-    if (!k.fbo && k.failed_width == frame.width && k.failed_height == frame.height) return false;
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    if (k.fbo) {
-        glDeleteFramebuffers(1, &k.fbo);
-        glDeleteRenderbuffers(1, &k.color);
-        glDeleteRenderbuffers(1, &k.depth);
-        k.fbo = k.color = k.depth = 0;
-        k.shown.valid = false;
+    if (!k.world && k.failed_width == w && k.failed_height == h) return false;
+    free_layers();
+    GLint max_samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+    int samples = std::min(smoothing, static_cast<int>(max_samples));
+    // A multisampled picture is resolved by a copy only into one of the same format: that of
+    // the screen (which may have no alpha), or of our own picture.
+    GLenum format = GL_RGBA8;
+    if (samples > 0 && screen_keeps_pixels) {
+        GLint alpha = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
+        glGetIntegerv(GL_ALPHA_BITS, &alpha);
+        if (alpha == 0) format = GL_RGB8;
     }
-    glGenFramebuffers(1, &k.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
-    glGenRenderbuffers(1, &k.color);
-    glBindRenderbuffer(GL_RENDERBUFFER, k.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, frame.width, frame.height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, k.color);
-    glGenRenderbuffers(1, &k.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, k.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, frame.width, frame.height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, k.depth);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-    if (!ok) {
-        k.failed_width = frame.width;
-        k.failed_height = frame.height;
-        log_error("cannot make a " + std::to_string(frame.width) + "x" +
-                  std::to_string(frame.height) + " framebuffer; every frame is drawn whole");
-        glDeleteFramebuffers(1, &k.fbo);
-        glDeleteRenderbuffers(1, &k.color);
-        glDeleteRenderbuffers(1, &k.depth);
-        k.fbo = k.color = k.depth = 0;
+    auto make = [&] {
+        glGenFramebuffers(1, &k.world);
+        glBindFramebuffer(GL_FRAMEBUFFER, k.world);
+        k.world_color = attach(GL_COLOR_ATTACHMENT0, format, samples, w, h);
+        k.world_depth = attach(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, samples, w, h);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (ok && !screen_keeps_pixels) {
+            glGenFramebuffers(1, &k.picture);
+            glBindFramebuffer(GL_FRAMEBUFFER, k.picture);
+            k.picture_color = attach(GL_COLOR_ATTACHMENT0, GL_RGBA8, 0, w, h);
+            ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
+        if (ok && samples > 0) {
+            // The driver has the last word on whether the resolve can go where it must.
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, k.world);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_keeps_pixels ? screen : k.picture);
+            glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            ok = glGetError() == GL_NO_ERROR;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
+        if (!ok) free_layers();
+        return ok;
+    };
+    if (!make() && samples > 0) {
+        log_error("renderer: cannot keep a " + std::to_string(samples) +
+                  "-sample picture of the world; its edges are not smoothed");
+        samples = 0;
+        format = GL_RGBA8;
+        make();
+    }
+    if (!k.world) {
+        k.failed_width = w;
+        k.failed_height = h;
+        log_error("cannot make a " + std::to_string(w) + "x" + std::to_string(h) +
+                  " framebuffer; every frame is drawn whole");
         return false;
     }
-    k.fbo_width = frame.width;
-    k.fbo_height = frame.height;
+    k.width = w;
+    k.height = h;
+    k.samples = samples;
+    k.asked = smoothing;
+    k.world_to_screen = screen_keeps_pixels;
     return true;
 }
-bool Renderer::Impl::damage(std::vector<PixelRect>& out) {
+
+void Renderer::Impl::damage(Damage& out) {
     const Frame& f = frame;
     Shown now;
     for (const auto& bucket : f.meshes)
@@ -235,7 +312,7 @@ bool Renderer::Impl::damage(std::vector<PixelRect>& out) {
     now.effects = f.effects;
     now.ui = f.ui_items;
     now.view = f.view;
-    return changed_regions(kept.shown, std::move(now), f.width, f.height, out);
+    changed_regions(kept.shown, std::move(now), f.width, f.height, out);
 }
 
 }  // namespace platform::gles3

@@ -24,21 +24,27 @@ class Renderer : public System {
     void set_target_size(int width, int height);
     // Draws the frame into a picture kept from frame to frame (the screen itself where it
     // keeps its pixels, else a framebuffer of the renderer's own, copied to the bound one).
-    // Only the rectangles of the screen where what is drawn changed since the last frame are
-    // drawn again, with everything that reaches into them: a renderer's place, mesh, colour
-    // or presence, a UI element's look or drawing order, trails and particles wherever they
-    // are and were. A camera, sky or size change, or changes over half the screen, draw it
-    // whole; so does a multisampled screen, every frame.
+    // The world under the UI is kept in a layer of its own. Only the rectangles where what
+    // is drawn changed since the last frame are drawn again, with everything that reaches
+    // into them: a renderer's place, mesh, colour or presence, trails and particles wherever
+    // they are and were, in the world; a UI element's look or drawing order on the screen,
+    // over the world copied back from its layer. A camera, sky or size change, or changes
+    // over half the screen, draw it whole.
     void render() override;
     // Draws one whole frame of the given size into the bound framebuffer. When that is where
     // render() keeps its picture, the next render() draws whole.
     void draw(int width, int height);
-    // On (the default): render() draws only what changed. Off: every frame is drawn whole,
-    // straight into the bound framebuffer.
+    // On (the default): render() draws only what changed. Off: every frame is drawn whole.
     void set_partial_redraw(bool on);
+    // Samples a pixel of the world (the scene under the UI) is drawn with, for smooth edges;
+    // 0 (the default) for one. The UI smooths its own edges. smoothing() is what the driver
+    // gave (0 until the first frame).
+    void set_smoothing(int samples);
+    int smoothing() const;
     // True where the screen shows what was drawn on it until it is drawn over, presenting
-    // included (an offscreen pbuffer): render() then draws the changes straight on it, with
-    // no picture of its own and no copy. Nothing else may draw on the screen between frames.
+    // included (an offscreen pbuffer, a window that preserves its buffer): render() then
+    // composes the changes straight on it, with no picture of its own to copy whole. Nothing
+    // else may draw on the screen between frames.
     void set_screen_keeps_pixels(bool kept);
 
     struct Stats {

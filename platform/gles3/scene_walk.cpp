@@ -299,9 +299,10 @@ void collect(Engine& engine, int width, int height, Meshes& meshes, Textures& te
     } else if (f.top.r != f.bottom.r || f.top.g != f.bottom.g || f.top.b != f.bottom.b) {
         ++f.draw_calls;  // the sky
     }
-    f.view = view.h;
-
     collect_ui(engine, textures, glyphs, f);
+    // A cover takes the world's place: the world's layer then holds its colour.
+    if (f.covered) view.add(f.covered), view.add(f.cover_color);
+    f.view = view.h;
 }
 
 }  // namespace platform::gles3

@@ -291,3 +291,50 @@ TEST_F(PartialRedrawTest, StraightOnTheScreenMatchesAWholeRedrawEveryFrame) {
     EXPECT_EQ(differ, 0);
     EXPECT_EQ(log.errors(), 0);
 }
+
+// With the world's edges smoothed (a multisampled layer of its own, resolved where it
+// changed), drawing in parts still shows what drawing every frame whole does.
+TEST_F(PartialRedrawTest, SmoothedEdgesInPartsMatchAWholeRedrawEveryFrame) {
+    ASSERT_TRUE(window);
+    against_whole_redraw = false;
+    window->renderer().set_smoothing(4);
+    play_through();
+    EXPECT_EQ(window->renderer().smoothing(), 4);
+    EXPECT_GT(partial, 50);
+    std::vector<Shot> in_parts = std::move(shots);
+    shots.clear();
+    stop();
+    start();
+    ASSERT_TRUE(window);
+    window->renderer().set_smoothing(4);
+    window->renderer().set_partial_redraw(false);
+    play_through();
+    ASSERT_EQ(shots.size(), in_parts.size());
+    int differ = 0;
+    for (size_t i = 0; i < shots.size(); ++i)
+        if (shots[i].pixels != in_parts[i].pixels && ++differ <= 5)
+            ADD_FAILURE() << in_parts[i].step << ": frame " << i << " of the run differs";
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(log.errors(), 0);
+}
+
+// Smoothing changes the world's edges and nothing else: the same frame drawn with one
+// sample a pixel and with four differs in a thin share of the screen.
+TEST_F(PartialRedrawTest, SmoothingTouchesOnlyTheEdges) {
+    ASSERT_TRUE(window);
+    against_whole_redraw = false;
+    press("PlayButton", "into play");
+    frames(150, "the swing into play");
+    engine->clock().set_time_scale(0);  // everything stands still
+    frames(2, "the board");
+    std::vector<uint8_t> plain = read(0);
+    window->renderer().set_smoothing(4);
+    frames(1, "the same board, smoothed");
+    std::vector<uint8_t> smooth = read(0);
+    int differ = 0;
+    for (size_t p = 0; p < plain.size(); p += 4)
+        if (plain[p] != smooth[p] || plain[p + 1] != smooth[p + 1] || plain[p + 2] != smooth[p + 2])
+            ++differ;
+    EXPECT_GT(differ, w * h / 200);
+    EXPECT_LT(differ, w * h / 4);
+}

@@ -1,6 +1,7 @@
 // SDL2 window, GLES context, events and frame pacing.
 #include "platform/backend/sdl/sdl_backend.h"
 
+#include <EGL/egl.h>
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
@@ -33,6 +34,18 @@
 namespace platform::sdl {
 
 namespace {
+
+// Asks EGL to keep the window's pixels across a swap; true when it does.
+bool preserve_buffer() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    EGLint behaviour = 0;
+    return eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+           eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) &&
+           behaviour == EGL_BUFFER_PRESERVED;
+}
+
 #if defined(MOWMAZE_ASAN)
 // Under AddressSanitizer: every library loaded once the context exists (the GL driver and
 // its EGL vendor library among them) stays mapped until exit. The driver keeps some memory
@@ -92,19 +105,14 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, offscreen ? 0 : 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, offscreen ? 0 : 4);
+    // No multisampled window: a window multisampled is resolved whole at every present, so
+    // the renderer smooths the world's edges in a picture of its own instead.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     b->impl_->window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          options.width, options.height, flags);
-    if (!b->impl_->window) {  // MSAA may be what failed: try without it
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        b->impl_->window =
-            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height, flags);
-    }
     if (!b->impl_->window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -131,8 +139,12 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     engine.add_system(std::move(renderer));
     engine.display().set_size(b->pixel_width(), b->pixel_height());
     b->renderer_->set_target_size(b->pixel_width(), b->pixel_height());
-    // Offscreen, the screen is a pbuffer: presenting it leaves its pixels as they are.
-    b->renderer_->set_screen_keeps_pixels(offscreen);
+    // Offscreen, the screen is a pbuffer: presenting it leaves its pixels as they are. A
+    // window keeps them where EGL lets the buffer be preserved across a swap: then only what
+    // changed is drawn and nothing is copied whole.
+    b->renderer_->set_screen_keeps_pixels(offscreen || preserve_buffer());
+    // Offscreen runs (tests, benchmarks, screenshots) draw one sample a pixel, as they did.
+    b->renderer_->set_smoothing(offscreen ? 0 : 4);
     b->audio_ = AudioDevice::open(Audio::of(engine));
     b->text_entry_ = std::make_unique<TextEntry>(engine);
     b->last_ticks_ = b->frame_begin_ = b->presented_ = SDL_GetPerformanceCounter();
