@@ -221,16 +221,15 @@ void Painter::paint_ui(const Frame& f, Programs& programs, const Glyphs& glyphs)
                 const UiRun& run = f.ui.runs()[i];
                 GLuint id = programs.get(run.program);
                 if (!id) continue;
+                const int which = static_cast<int>(run.program);
                 if (id != used) {
                     glUseProgram(id);
-                    GLint proj =
-                        run.program == Program::UiPicture ? loc.ui_picture_proj : loc.ui_shape_proj;
-                    glUniformMatrix4fv(proj, 1, GL_FALSE, cd.proj.m);
+                    glUniformMatrix4fv(loc.ui_proj[which], 1, GL_FALSE, cd.proj.m);
                     used = id;
                 }
-                if (run.program == Program::UiPicture) {
+                if (is_picture(run.program)) {
                     glBindTexture(GL_TEXTURE_2D, run.texture);
-                    glUniform1f(loc.ui_picture_coverage,
+                    glUniform1f(loc.ui_coverage[which],
                                 glyphs.is_font_texture(run.texture) ? 1.0f : 0.0f);
                 }
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),

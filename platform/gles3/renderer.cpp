@@ -47,10 +47,11 @@ struct Renderer::Impl {
     bool init(const Resources& res, const std::filesystem::path& programs_file,
               std::string& error) {
         programs.open(programs_file);
-        // Every frame draws the UI: its program is made now, so that a driver that cannot
-        // build it fails here, with the reason.
-        // (that of plain shapes; those of text and pictures are made on first use).
-        if (!programs.make(Program::UiShape, error)) return false;
+        // Every frame draws the UI: its programs for plain shapes are made now, so that a
+        // driver that cannot build them fails here, with the reason (those of text and
+        // pictures are made on first use).
+        if (!programs.make(Program::UiShape, error) || !programs.make(Program::UiFlat, error))
+            return false;
         textures.init();
         meshes.init();
         painter.init();

@@ -182,6 +182,7 @@ void collect_ui(Engine& engine, Textures& textures, Glyphs& glyphs, Frame& f) {
         Rect full = canvas->rect();
         Vector2 size = full.size();
         float px = size.x != 0 ? width / size.x : 0, py = size.y != 0 ? height / size.y : 0;
+        f.ui.set_unit(px > 0 && py > 0 ? std::max(1 / px, 1 / py) : 1);
         CanvasDraw cd;
         cd.proj = Matrix4::ortho(full.min.x, full.max.x, full.min.y, full.max.y);
         size_t first_vertex = f.ui.vertices().size();

@@ -159,6 +159,17 @@ const char* kUiPictureFs = MOWMAZE_UI_INPUTS MOWMAZE_UI_SHAPE
     "    vec4 t = texture(u_image, v_uv);\n"
     "    frag = premultiplied() * mix(t, t.rrrr, u_coverage) * shape_alpha(v_shape.w - 4.0);\n"
     "}\n";
+
+// The flat ones: a software renderer has a fast path for such plain shading, and the insides
+// of the UI's shapes are most of its pixels.
+const char* kUiFlatFs = MOWMAZE_UI_INPUTS "void main() { frag = premultiplied(); }\n";
+const char* kUiFlatPictureFs = MOWMAZE_UI_INPUTS
+    "uniform sampler2D u_image;\n"
+    "uniform float u_coverage;\n"
+    "void main() {\n"
+    "    vec4 t = texture(u_image, v_uv);\n"
+    "    frag = premultiplied() * mix(t, t.rrrr, u_coverage);\n"
+    "}\n";
 #undef MOWMAZE_UI_SHAPE
 #undef MOWMAZE_UI_INPUTS
 
@@ -225,6 +236,8 @@ const std::array<std::array<const char*, 2>, kPrograms> kProgramSources{{
     {kUiVs, kUiShapeFs},
     {kUiVs, kUiPictureFs},
     {kSkyVs, kSkyFs},
+    {kUiVs, kUiFlatFs},
+    {kUiVs, kUiFlatPictureFs},
 }};
 
 // What a program is kept under in the program file: a hash of both its sources.
@@ -291,11 +304,13 @@ bool Programs::make(Program p, std::string& error) {
             loc_.sky_bottom = glGetUniformLocation(id, "u_bottom");
             break;
         case Program::UiShape:
-            loc_.ui_shape_proj = glGetUniformLocation(id, "u_proj");
+        case Program::UiFlat:
+            loc_.ui_proj[i] = glGetUniformLocation(id, "u_proj");
             break;
         case Program::UiPicture:  // the picture on texture unit 1
-            loc_.ui_picture_proj = glGetUniformLocation(id, "u_proj");
-            loc_.ui_picture_coverage = glGetUniformLocation(id, "u_coverage");
+        case Program::UiFlatPicture:
+            loc_.ui_proj[i] = glGetUniformLocation(id, "u_proj");
+            loc_.ui_coverage[i] = glGetUniformLocation(id, "u_coverage");
             glUseProgram(id);
             glUniform1i(glGetUniformLocation(id, "u_image"), 1);
             break;

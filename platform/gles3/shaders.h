@@ -14,8 +14,13 @@
 
 namespace platform::gles3 {
 
-enum class Program { Mesh, Particle, Flat, UiShape, UiPicture, Sky };
-constexpr int kPrograms = 6;
+// The UI's programs come in pairs: one that cuts its quad to a shape with smooth edges, and
+// a flat one, for the insides of shapes where every pixel is covered.
+enum class Program { Mesh, Particle, Flat, UiShape, UiPicture, Sky, UiFlat, UiFlatPicture };
+constexpr int kPrograms = 8;
+constexpr bool is_picture(Program p) {
+    return p == Program::UiPicture || p == Program::UiFlatPicture;
+}
 
 // Under a software renderer a program costs milliseconds, and the first frames need only a
 // few: each is made on first use.
@@ -33,9 +38,9 @@ class Programs {
         GLint particle_view_proj = -1;
         GLint particle_right = -1;
         GLint particle_up = -1;
-        GLint ui_shape_proj = -1;
-        GLint ui_picture_proj = -1;
-        GLint ui_picture_coverage = -1;
+        // The UI programs': their projection, and the pictures' font switch.
+        GLint ui_proj[kPrograms] = {};
+        GLint ui_coverage[kPrograms] = {};
     };
 
     // `cache_file`: where linked programs are kept between runs (none when empty).

@@ -62,8 +62,7 @@ bool UiBatch::end_canvas(size_t first_vertex, const Rect& full, Color& cover) {
         size_t into = batches.size();
         for (size_t b = batches.size(); b-- > 0 && b + 1 >= floor;) {
             const Batch& t = batches[b];
-            if (t.program == p.program &&
-                (p.program != Program::UiPicture || t.texture == p.texture)) {
+            if (t.program == p.program && (!is_picture(p.program) || t.texture == p.texture)) {
                 into = b;
                 break;
             }
@@ -107,13 +106,54 @@ void UiBatch::quad(const Rect& r, float radius, float mode, Color c, Rect uv, GL
         return UiVertex{p.x,  p.y, x - ctr.x, y - ctr.y, h.x, h.y, rad,
                         mode, u,   vv,        c.r,       c.g, c.b, c.a};
     };
-    add_corners(r, uv, v);
-    add_piece(mode > 3.5 ? Program::UiPicture : Program::UiShape, picture);
+    const bool pictured = mode > 3.5;
+    const Program shaped = pictured ? Program::UiPicture : Program::UiShape;
+    const Program flat = pictured ? Program::UiFlatPicture : Program::UiFlat;
     bool turned = xf_.a != 1 || xf_.b != 0 || xf_.c != 0 || xf_.d != 1;
-    if (mode == 0 && rad <= 0 && c.a >= 1 && !turned) {
+    if (mode == 0 && rad <= 0 && c.a >= 1 && !turned) {  // a cover, drawn by a clear
+        add_corners(r, uv, v);
+        add_piece(shaped, picture);
         pieces_.back().cover = true;
         pieces_.back().color = c;
+        return;
     }
+    // The inside, where the shape covers every pixel whole, is drawn flat; only the ring
+    // around it is cut to the shape. The edge is smoothed over a pixel (a soft shadow over
+    // 14 canvas units), so the inside keeps that much and a little more from it.
+    const float shape = pictured ? mode - 4 : mode;
+    const float edge = shape > 2.5f ? 7.5f : 1.5f * unit_;
+    Rect inside;
+    if (shape > 0.5f && shape < 1.5f) {  // a circle: the square inside it
+        float half = (std::min(h.x, h.y) - edge) * 0.7071f;
+        inside = {ctr - Vector2{half, half}, ctr + Vector2{half, half}};
+    } else {
+        float in = rad + edge;
+        inside = {r.min + Vector2{in, in}, r.max - Vector2{in, in}};
+    }
+    auto part = [&](const Rect& p, Program program) {
+        auto at = [&](Vector2 q) {
+            Vector2 t{(q.x - r.min.x) / (r.max.x - r.min.x), (q.y - r.min.y) / (r.max.y - r.min.y)};
+            return Vector2{uv.min.x + (uv.max.x - uv.min.x) * t.x,
+                           uv.min.y + (uv.max.y - uv.min.y) * t.y};
+        };
+        add_corners(p, {at(p.min), at(p.max)}, v);
+        add_piece(program, picture);
+    };
+    // A picture with square corners covers its quad whole: nothing to cut.
+    if (mode == 4 && rad <= 0) {
+        part(r, flat);
+        return;
+    }
+    // Too small an inside saves less than its pieces cost.
+    if (inside.max.x - inside.min.x < 8 * unit_ || inside.max.y - inside.min.y < 8 * unit_) {
+        part(r, shaped);
+        return;
+    }
+    part(inside, flat);
+    part({{r.min.x, inside.max.y}, r.max}, shaped);                         // above
+    part({r.min, {r.max.x, inside.min.y}}, shaped);                         // below
+    part({{r.min.x, inside.min.y}, {inside.min.x, inside.max.y}}, shaped);  // left
+    part({{inside.max.x, inside.min.y}, {r.max.x, inside.max.y}}, shaped);  // right
 }
 
 void UiBatch::glyph(const Rect& r, Rect uv, Color c, GLuint texture) {
@@ -123,7 +163,7 @@ void UiBatch::glyph(const Rect& r, Rect uv, Color c, GLuint texture) {
         return UiVertex{p.x, p.y, 0, 0, 1e4f, 1e4f, 0, 4, u, vv, c.r, c.g, c.b, c.a};
     };
     add_corners(r, uv, v);
-    add_piece(Program::UiPicture, texture);
+    add_piece(Program::UiFlatPicture, texture);
 }
 
 }  // namespace platform::gles3

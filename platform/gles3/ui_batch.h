@@ -52,6 +52,8 @@ class UiBatch {
     const std::vector<UiRun>& runs() const { return runs_; }
     // The turn of the element being drawn: the quads that follow are turned by it.
     void set_turn(const Affine& xf) { xf_ = xf; }
+    // Canvas units a pixel of the screen spans, for the canvas being gathered.
+    void set_unit(float units_per_pixel) { unit_ = units_per_pixel; }
     // Modes: 0 (rounded) rectangle, 1 circle, 3 soft shadow; 4 added: the shape shows
     // `picture`, whose coordinates at r.min and r.max `uv` gives.
     void quad(const Rect& r, float radius, float mode, Color c, Rect uv = {}, GLuint picture = 0);
@@ -73,8 +75,9 @@ class UiBatch {
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool cover = false;
         Color color;
+        // Pieces that only touch (the inside of a shape and its ring) draw no pixel twice.
         bool overlaps(const Piece& o) const {
-            return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+            return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
         }
     };
     // The two triangles of `r`, `uv` its picture coordinates at r.min and r.max; `v` makes
@@ -89,6 +92,7 @@ class UiBatch {
     std::vector<Piece> pieces_;    // of the canvas being gathered
     std::vector<UiVertex> order_;  // its vertices again, in the order they are drawn
     Affine xf_;                    // the turn of the element being drawn
+    float unit_ = 1;               // canvas units a pixel spans
 };
 
 }  // namespace platform::gles3

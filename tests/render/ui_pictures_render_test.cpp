@@ -276,13 +276,14 @@ TEST_F(UiRenderTest, TextShowsTheShapesOfItsLettersOverShapesAndPictures) {
     EXPECT_EQ(log.errors(), 0);
 }
 
-// A screen of UI only makes the UI program alone; the first frame with a camera makes the
-// programs of the world, and what they draw shows at once.
+// A screen of UI only makes the UI's two programs of plain shapes (their smoothed edges and
+// their flat insides) alone; the first frame with a camera makes the programs of the world,
+// and what they draw shows at once.
 TEST_F(UiRenderTest, ProgramsAreMadeWhenAFrameFirstDrawsWithThem) {
     if (!window) return;
     image("Card", {540, 1700}, {200, 200}).color = {1, 0, 0, 1};
     frames(1);
-    EXPECT_EQ(window->renderer().program_count(), 1u);
+    EXPECT_EQ(window->renderer().program_count(), 2u);
     EXPECT_COLOR(at(shot(), {540, 1700}), (Color{1, 0, 0, 1}));
     EXPECT_COLOR(at(shot(), {540, 960}), kBackground);
 
@@ -293,7 +294,7 @@ TEST_F(UiRenderTest, ProgramsAreMadeWhenAFrameFirstDrawsWithThem) {
     box.transform().local_scale = {3, 3, 3};
     box.add_component<MeshRenderer>().material().set_color(Color{0, 0, 1, 1});
     frames(1);
-    EXPECT_GT(window->renderer().program_count(), 1u);
+    EXPECT_GT(window->renderer().program_count(), 2u);
     Texture img = shot();
     EXPECT_COLOR(at(img, {540, 1700}), (Color{1, 0, 0, 1}));  // the UI over the world
     Color seen = at(img, {540, 960});                         // the box, lit, in the middle
@@ -528,4 +529,54 @@ TEST_F(UiRenderTest, FieldsTakeTypedTextFromSdlAndShowTextPlaceholderAndCaret) {
         s.write_png(fs::path(dir) / "input_field.png", error);
     }
     EXPECT_EQ(log.errors(), 0);
+}
+
+// A shape is drawn as its flat inside and the smoothed ring around it: see-through, it
+// shows no seam where they meet, nothing drawn twice and no gap, turned or not.
+TEST_F(UiRenderTest, ASeeThroughShapeIsEvenAllOverItsInside) {
+    ASSERT_TRUE(window);
+    struct Case {
+        Shape shape;
+        float radius, turn;
+    } cases[] = {{Shape::RoundedRectangle, 80, 0},
+                 {Shape::RoundedRectangle, 0, 0},
+                 {Shape::Circle, 0, 0},
+                 {Shape::RoundedRectangle, 60, 30}};
+    for (const Case& c : cases) {
+        GameObject& o = element("Card", {540, 960}, {640, 480});
+        o.get_component<RectTransform>()->rotation = c.turn;
+        Image& card = o.add_component<Image>();
+        card.shape = c.shape;
+        card.corner_radius = c.radius;
+        card.color = {1, 0, 0, 0.5f};
+        frames(1);
+        Texture s = shot();
+        const Color middle = at(s, {540, 960});
+        EXPECT_FALSE(alike(middle, kBackground));
+        // Every pixel at least two pixels inside the shape's edge, in the card's own frame.
+        const float unit = 1 / canvas->get_component<Canvas>()->scale(), margin = 2 * unit;
+        const float turn = c.turn * kDegToRad;
+        int uneven = 0;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x) {
+                Vector2 p{(x + 0.5f) * unit - 540, (y + 0.5f) * unit - 960};
+                Vector2 q{std::cos(turn) * p.x + std::sin(turn) * p.y,
+                          -std::sin(turn) * p.x + std::cos(turn) * p.y};
+                float d;
+                if (c.shape == Shape::Circle) {
+                    d = q.magnitude() - 240;
+                } else {
+                    Vector2 e{std::abs(q.x) - (320 - c.radius), std::abs(q.y) - (240 - c.radius)};
+                    d = Vector2{std::max(e.x, 0.0f), std::max(e.y, 0.0f)}.magnitude() +
+                        std::min(std::max(e.x, e.y), 0.0f) - c.radius;
+                }
+                Color got = s.pixel(x, y);
+                if (d < -margin && (got.r != middle.r || got.g != middle.g || got.b != middle.b))
+                    ++uneven;
+            }
+        EXPECT_EQ(uneven, 0) << "shape " << static_cast<int>(c.shape) << ", radius " << c.radius
+                             << ", turned " << c.turn;
+        engine.destroy(o);
+        frames(1);
+    }
 }
