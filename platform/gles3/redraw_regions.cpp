@@ -150,9 +150,11 @@ void changed_regions(Shown& shown, Shown now, int width, int height, Damage& out
     out.screen.insert(out.screen.end(), ui.begin(), ui.end());
     merge_regions(out.world, 8, pass);
     merge_regions(out.screen, 8, pass);
-    // Past about half the screen, drawing in parts costs more than drawing it all.
+    // Past about half the screen, drawing the world in parts costs more than drawing it all
+    // (every part costs the vertices of all it reaches). Composing costs by the pixel: in
+    // parts up to nearly all of it.
     out.world_whole = area(out.world) * 2 > screen;
-    out.whole = area(out.screen) * 2 > screen;
+    out.whole = area(out.screen) * 10 > screen * 9;
     if (out.world_whole) out.world.clear();
     if (out.whole) out.screen.clear();
 }
