@@ -203,6 +203,8 @@ void collect_ui(Engine& engine, Textures& textures, Glyphs& glyphs, Frame& f) {
                 f.ui.set_turn(xf);
                 size_t before = f.ui.vertices().size();
                 uint64_t picture_key = 0;
+                std::pair<size_t, size_t> pictured{0, 0};  // the picture's vertices
+                Rect reach;
                 if (const Image* img = o.get_component<Image>(); img && img->enabled()) {
                     Color c = img->color;
                     if (const Button* b = o.get_component<Button>()) {
@@ -223,7 +225,14 @@ void collect_ui(Engine& engine, Textures& textures, Glyphs& glyphs, Frame& f) {
                     if (picture) {
                         picture_key = textures.last_serial();
                         // Texture rows run top first: v = 0 at the top edge.
+                        pictured = {f.ui.vertices().size(), 0};
                         f.ui.quad(shown, radius, mode + 4, c, Rect{{0, 1}, {1, 0}}, picture);
+                        pictured.second = f.ui.vertices().size();
+                        // Turned, it reaches as far from its centre as it shows anything.
+                        Vector2 mid = xf(shown.center());
+                        float far =
+                            textures.last_reach() * std::max(shown.size().x, shown.size().y) * 0.5f;
+                        reach = {mid - Vector2{far, far}, mid + Vector2{far, far}};
                     } else {
                         f.ui.quad(shown, radius, mode, c);
                     }
@@ -245,9 +254,19 @@ void collect_ui(Engine& engine, Textures& textures, Glyphs& glyphs, Frame& f) {
                     Hash h;
                     h.add(full), h.add(picture_key);
                     h.add(ui.data() + before, (ui.size() - before) * sizeof(UiVertex));
-                    Bounds b;
-                    for (size_t i = before; i < ui.size(); ++i)
-                        b.add((ui[i].x - full.min.x) * px, (ui[i].y - full.min.y) * py);
+                    const bool turned = xf.a != 1 || xf.b != 0 || xf.c != 0 || xf.d != 1;
+                    Bounds b, pic;
+                    for (size_t i = before; i < ui.size(); ++i) {
+                        bool in_picture = turned && i >= pictured.first && i < pictured.second;
+                        (in_picture ? pic : b)
+                            .add((ui[i].x - full.min.x) * px, (ui[i].y - full.min.y) * py);
+                    }
+                    if (pic.x1 >= pic.x0) {
+                        b.add(std::max(pic.x0, (reach.min.x - full.min.x) * px),
+                              std::max(pic.y0, (reach.min.y - full.min.y) * py));
+                        b.add(std::min(pic.x1, (reach.max.x - full.min.x) * px),
+                              std::min(pic.y1, (reach.max.y - full.min.y) * py));
+                    }
                     f.ui_items.push_back({h.h, b.pixels(width, height)});
                 }
                 for (size_t i = 0; i < o.child_count(); ++i)

@@ -2,6 +2,7 @@
 #include "platform/gles3/textures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -89,6 +90,7 @@ GLuint Textures::id(const std::shared_ptr<const Texture>& t) {
     Gpu& g = it->second;
     bool same = !added && !g.source.owner_before(t) && !t.owner_before(g.source);
     last_serial_ = g.serial;
+    last_reach_ = g.reach;
     if (same) return g.id;
     g.source = t;
     if (t->width() > max_size_ || t->height() > max_size_) {
@@ -105,12 +107,24 @@ GLuint Textures::id(const std::shared_ptr<const Texture>& t) {
     g.serial = last_serial_ = ++uploads_;
     // Premultiplied, so that filtering never bleeds the colour of see-through pixels.
     std::vector<uint8_t> px = t->rgba();
+    float reach2 = 0;
     for (size_t i = 0; i < px.size(); i += 4) {
         unsigned a = px[i + 3];
+        if (a != 0) {  // its corner farthest from the centre, half sizes counting one
+            auto far = [](size_t at, int size) {
+                float lo = float(at) * 2 / size - 1, hi = float(at + 1) * 2 / size - 1;
+                return std::max(std::abs(lo), std::abs(hi));
+            };
+            const size_t n = i / 4, w = static_cast<size_t>(t->width());
+            float u = far(n % w, t->width()), v = far(n / w, t->height());
+            reach2 = std::max(reach2, u * u + v * v);
+        }
         if (a == 255) continue;  // most pixels: unchanged
         for (size_t k = 0; k < 3; ++k)
             px[i + k] = static_cast<uint8_t>((px[i + k] * a + 127) / 255);
     }
+    // Filtering spreads a pixel by one of the picture's at the most.
+    g.reach = last_reach_ = std::sqrt(reach2) + 2.0f / std::min(t->width(), t->height());
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     upload_mipmaps(std::move(px), t->width(), t->height());
