@@ -12,6 +12,7 @@
 #include "platform/audio.h"
 #include "platform/bindings.h"
 #include "platform/engine.h"
+#include "platform/frame_timing.h"
 #include "platform/input.h"
 #include "platform/inspect.h"
 #include "platform/ui.h"
@@ -425,6 +426,16 @@ const std::vector<ScriptRunner::Verb>& ScriptRunner::verbs() {
              return {};
          },
          &R::run_screenshot},
+        {"mark", "mark TEXT...",
+         "write `# TEXT` (the rest of the line, as is) into the frame log of `--frame-log`, so "
+         "the phases of a measured run read apart; without a frame log (headless) it does "
+         "nothing",
+         [](LineCheck& l) -> Problem {
+             if (l.n() < 2) return "mark needs a text";
+             l.c.rest = l.after(0);
+             return {};
+         },
+         &R::run_mark},
     };
     return table;
 }
@@ -930,6 +941,10 @@ void ScriptRunner::run_screenshot(const ScriptCommand& c) {
     auto shot = game_->backend().capture(1, error);
     if (!shot || !shot->write_png(c.rest, error))
         std::printf("line %d: screenshot %s: %s\n", c.line, c.rest.c_str(), error.c_str());
+}
+
+void ScriptRunner::run_mark(const ScriptCommand& c) {
+    engine().frame_timing().mark(c.rest);
 }
 
 void ScriptRunner::dump(const ScriptCommand&) {

@@ -103,6 +103,7 @@ class ScriptRunner {
     void expect_capture(const ScriptCommand& c);
     void run_timescale(const ScriptCommand& c);
     void run_screenshot(const ScriptCommand& c);
+    void run_mark(const ScriptCommand& c);
     // The first log line after the mark that contains `fragment`; the mark moves just past
     // it. When none does, the mark stays, so the lines are still there for the next look.
     std::optional<std::string> next_log_line(const std::string& fragment);

@@ -13,8 +13,24 @@ namespace platform {
 
 class Engine;
 
-// Return stands for both Enter keys.
-enum class Key { Space, Escape, Home, Left, Right, Up, Down, W, A, S, D, Backspace, Return, Count };
+// Return stands for both Enter keys. F3 is the developer's frame readout (FrameReadout).
+enum class Key {
+    Space,
+    Escape,
+    Home,
+    Left,
+    Right,
+    Up,
+    Down,
+    W,
+    A,
+    S,
+    D,
+    Backspace,
+    Return,
+    F3,
+    Count
+};
 
 struct PointerEvent {
     enum class Type { Down, Move, Up };

@@ -1,10 +1,32 @@
-// The least an SDL + OpenGL ES program does before its first frame: open a window with a
-// GLES 3 context, clear it, present once and exit. The start-up benchmarks run it beside
-// the game, so the game's own start-up cost reads apart from the platform's.
+// The least an SDL + OpenGL ES program does. By default: open a window with a GLES 3
+// context, clear it, present once and exit; the start-up benchmarks run it beside the game,
+// so the game's own start-up cost reads apart from the platform's.
+//
+// With --seconds it loops instead, each frame only clearing and presenting, in the window the
+// game opens (EGL, GLES 3.0, a 24-bit depth buffer) and paced as the game paces a window
+// (swap interval 1, and a timer on a fixed schedule where presenting does not wait), writing
+// the game's frame log; the window benchmark runs it beside the game at the same size:
+//
+//   mowmaze-bare-window --seconds S [--size WxH] [--frame-log FILE] [--unpaced] [--samples N]
+//
+// --unpaced presents as fast as it can (swap interval 0, no timer): the cost of a plain clear.
+// --samples asks for a multisampled screen, as the game does where the driver has one.
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
-int main(int, char**) {
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "platform/frame_timing.h"
+
+namespace {
+
+int present_once() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -22,4 +44,163 @@ int main(int, char**) {
     SDL_DestroyWindow(w);
     SDL_Quit();
     return 0;
+}
+
+struct LoopOptions {
+    int width = 540, height = 960;
+    double seconds = 0;
+    const char* frame_log = nullptr;
+    bool paced = true;
+    int samples = 0;
+};
+
+// The game's window pacing (platform/backend/sdl/sdl_backend.cpp, Backend::pace), step for
+// step: a swap that waits for the display paces by itself; a run of 20 frames starting sooner
+// than 0.8 of the refresh interval means it does not, and a timer on a fixed schedule takes
+// over, starting the schedule again after a frame late by more than one interval.
+class Pacer {
+  public:
+    explicit Pacer(bool timer) : timer_(timer) {}
+    void pace(double refresh_ms) {
+        using clock = std::chrono::steady_clock;
+        const auto period = std::chrono::duration_cast<clock::duration>(
+            std::chrono::duration<double, std::milli>(refresh_ms));
+        const auto now = clock::now();
+        if (!timer_) {
+            const auto since = now - last_start_;
+            last_start_ = now;
+            fast_frames_ = since < period * 8 / 10 ? fast_frames_ + 1 : 0;
+            if (fast_frames_ < 20) return;
+            timer_ = true;
+            next_start_ = now;
+        }
+        next_start_ += period;
+        if (now > next_start_ + period) next_start_ = now;
+        std::this_thread::sleep_until(next_start_);
+    }
+    bool timer() const { return timer_; }
+
+  private:
+    bool timer_;
+    int fast_frames_ = 0;
+    std::chrono::steady_clock::time_point last_start_, next_start_;
+};
+
+int loop(const LoopOptions& o) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bare: no display (%s)\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, o.samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, o.samples);
+    SDL_Window* w =
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_GLContext gl = w ? SDL_GL_CreateContext(w) : nullptr;
+    if (!gl) {
+        std::fprintf(stderr, "bare: no window or context (%s)\n", SDL_GetError());
+        return 1;
+    }
+    platform::FrameTiming timing;
+    std::string error;
+    if (o.frame_log && !timing.open_log(o.frame_log, error)) {
+        std::fprintf(stderr, "bare: %s\n", error.c_str());
+        return 1;
+    }
+    Pacer pacer(o.paced && SDL_GL_SetSwapInterval(1) != 0);
+    if (!o.paced) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate >= 24)
+        timing.set_refresh_ms(1000.0 / mode.refresh_rate);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    std::fprintf(stderr, "bare: %dx%d, %d samples, %s, %s\n", o.width, o.height, samples,
+                 o.paced ? "paced" : "unpaced", glGetString(GL_RENDERER));
+    glClearColor(0.98f, 0.96f, 0.9f, 1);
+
+    // Measured as the game's backend measures a frame: from its start (events) to the swap,
+    // then the swap and the wait for the frame before it (at most one frame queued).
+    const double ms = 1000.0 / double(SDL_GetPerformanceFrequency());
+    const uint64_t first = SDL_GetPerformanceCounter();
+    uint64_t presented_at = first;
+    std::clock_t cpu_at = std::clock();
+    GLsync previous = nullptr;
+    bool quit = false;
+    for (int64_t frame = 0; !quit; ++frame) {
+        const uint64_t begin = SDL_GetPerformanceCounter();
+        if (double(begin - first) * ms >= o.seconds * 1000) break;
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) quit = true;
+        int pw, ph;
+        SDL_GL_GetDrawableSize(w, &pw, &ph);
+        glViewport(0, 0, pw, ph);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const uint64_t worked = SDL_GetPerformanceCounter();
+        SDL_GL_SwapWindow(w);
+        if (previous) {
+            glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+            glDeleteSync(previous);
+        }
+        previous = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        const uint64_t presented = SDL_GetPerformanceCounter();
+        const std::clock_t cpu = std::clock();
+        timing.record({frame, double(begin - first) * ms, double(worked - begin) * ms,
+                       double(presented - worked) * ms, double(presented - presented_at) * ms,
+                       double(cpu - cpu_at) * 1000.0 / CLOCKS_PER_SEC});
+        presented_at = presented;
+        cpu_at = cpu;
+        if (o.paced) pacer.pace(timing.refresh_ms());
+    }
+    if (previous) glDeleteSync(previous);
+    SDL_GL_DeleteContext(gl);
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return 0;
+}
+
+bool read_size(const char* s, int& w, int& h) {
+    char x;
+    return std::sscanf(s, "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w > 0 && h > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 1) return present_once();
+    LoopOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (a == "--unpaced") {
+            o.paced = false;
+        } else if (a == "--size" && v && read_size(v, o.width, o.height)) {
+            ++i;
+        } else if (a == "--seconds" && v && std::atof(v) > 0) {
+            o.seconds = std::atof(v);
+            ++i;
+        } else if (a == "--frame-log" && v) {
+            o.frame_log = v;
+            ++i;
+        } else if (a == "--samples" && v && std::atoi(v) >= 0) {
+            o.samples = std::atoi(v);
+            ++i;
+        } else {
+            std::fprintf(stderr,
+                         "usage: mowmaze-bare-window [--seconds S [--size WxH] [--frame-log FILE] "
+                         "[--unpaced] [--samples N]]\n");
+            return 2;
+        }
+    }
+    if (o.seconds <= 0) {
+        std::fprintf(stderr, "bare: the loop needs --seconds S\n");
+        return 2;
+    }
+    return loop(o);
 }

@@ -1,7 +1,7 @@
 // The QA commands of scripted runs and the options that set up a run, through the real
 // binary: the joystick at any deflection, calls by name, object counts, things that must
-// not be logged, sounds, vibrations and captures, a restart on the same data folder, and
-// --size, --scene and --levels-dir.
+// not be logged, sounds, vibrations and captures, a restart on the same data folder, marks
+// in the frame log, and --size, --scene and --levels-dir.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -317,6 +317,31 @@ TEST_F(QaRun, TheOffscreenScreenHasTheSizeAsked) {
     ASSERT_TRUE(img) << error;
     EXPECT_EQ(img->width(), 360);
     EXPECT_EQ(img->height(), 780);
+}
+
+TEST_F(QaRun, AMarkSplitsTheFrameLogIntoPhases) {
+    std::filesystem::path f = dir / "marks.script", log = dir / "frames.log";
+    std::ofstream(f) << "mark menu up\nframes 5\nmark second phase\nframes 3\n";
+    test::CommandResult r = test::run_command(
+        "env SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DIR=" + (dir / "cache").string() + " " +
+        MOWMAZE_BINARY + " --scene GamePlay --frame-log " + log.string() + " --data-dir " +
+        (dir / "data").string() + " --script " + f.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    // The frames logged after each mark, by mark.
+    std::vector<std::pair<std::string, int>> phases;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("# frame ")) continue;  // the header
+        if (line.starts_with("# "))
+            phases.emplace_back(line.substr(2), 0);
+        else if (!phases.empty())
+            ++phases.back().second;
+    }
+    ASSERT_EQ(phases.size(), 2u);
+    EXPECT_EQ(phases[0].first, "menu up");
+    EXPECT_EQ(phases[0].second, 5);
+    EXPECT_EQ(phases[1].first, "second phase");
+    EXPECT_EQ(phases[1].second, 3);
 }
 
 TEST_F(QaRun, APlayedClipReachesTheAudioDevice) {

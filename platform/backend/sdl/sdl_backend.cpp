@@ -25,6 +25,7 @@
 
 #include "platform/backend/sdl/audio_device.h"
 #include "platform/backend/sdl/text_entry.h"
+#include "platform/frame_readout.h"
 #include "platform/frame_timing.h"
 #include "platform/gles3/renderer.h"
 #include "platform/gles3/screen_read.h"
@@ -147,6 +148,7 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     b->renderer_->set_smoothing(offscreen ? 0 : 4);
     b->audio_ = AudioDevice::open(Audio::of(engine));
     b->text_entry_ = std::make_unique<TextEntry>(engine);
+    FrameReadout::of(engine);  // F3
     b->last_ticks_ = b->frame_begin_ = b->presented_ = SDL_GetPerformanceCounter();
     b->first_ticks_ = b->last_ticks_;
     b->cpu_at_present_ = std::clock();
@@ -200,6 +202,8 @@ std::optional<Key> key_of(SDL_Keycode k) {
             return Key::S;
         case SDLK_d:
             return Key::D;
+        case SDLK_F3:
+            return Key::F3;
         default:
             return std::nullopt;
     }

@@ -11,6 +11,8 @@
 #include <filesystem>
 
 #include "platform/backend/web/web_audio.h"
+#include "platform/frame_readout.h"
+#include "platform/frame_timing.h"
 #include "platform/gles3/renderer.h"
 #include "platform/gles3/screen_read.h"
 #include "platform/input.h"
@@ -63,6 +65,7 @@ std::optional<Key> key_of(const EmscriptenKeyboardEvent& e) {
     if (code == "KeyD") return Key::D;
     if (code == "Backspace") return Key::Backspace;
     if (code == "Enter" || code == "NumpadEnter") return Key::Return;
+    if (code == "F3") return Key::F3;
     return std::nullopt;
 }
 
@@ -203,7 +206,8 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const BackendOptions&, st
     emscripten_set_touchcancel_callback(canvas, self, EM_TRUE, &Events::touch);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &Events::key);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &Events::key);
-    b->last_ms_ = emscripten_get_now();
+    FrameReadout::of(engine);  // F3
+    b->last_ms_ = b->first_ms_ = b->shown_ms_ = emscripten_get_now();
     b->synced_commits_ = engine.store().commits();
     log_info(std::string("video: WebGL 2, ") +
              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -240,6 +244,7 @@ void Backend::fit_canvas() {
 }
 
 bool Backend::begin_frame() {
+    begin_ms_ = emscripten_get_now();
     fit_canvas();
     engine_.display().set_size(width_, height_);
     renderer_->set_target_size(width_, height_);
@@ -260,6 +265,12 @@ void Backend::end_frame() {
         synced_commits_ = n;
         sync_data_folder();
     }
+    // The page shows the frame when this returns: its work, and the time since the last
+    // (the browser gives neither the present nor the CPU time).
+    const double now = emscripten_get_now();
+    engine_.frame_timing().record(
+        {frames_++, begin_ms_ - first_ms_, now - begin_ms_, 0, now - shown_ms_, 0});
+    shown_ms_ = now;
 }
 
 std::optional<Texture> Backend::capture(int scale, std::string& error) {
