@@ -36,9 +36,10 @@ struct Renderer::Impl {
         int width = 0, height = 0, samples = 0, asked = 0;
         bool world_to_screen = false;  // made for copying straight to the screen
         // Where the screen forgets its pixels: the composed picture, copied to it whole.
-        GLuint picture = 0, picture_color = 0;
+        GLuint picture = 0, picture_color = 0, picture_depth = 0;
         int failed_width = 0, failed_height = 0;  // a size the driver would not make
         GLuint target = 0;                        // where the picture was last composed
+        bool layer_behind = false;  // the last frame went straight on: the layer is older
         Shown shown;
     } kept;
     int smoothing = 0;  // samples asked for the world's edges
@@ -153,11 +154,38 @@ void Renderer::render() {
         return;
     }
     const GLuint target = screen_keeps_pixels_ ? screen : k.picture;
-    if (!partial_) d.world_whole = d.whole = true;
-    if (k.target != target) d.whole = true;
-    k.target = target;
     k.shown.valid = true;
+    if (d.world_whole) {
+        // The world drawn again whole (the camera moving, most of it changing) goes straight
+        // on with one sample a pixel: resolving a multisampled screen costs more than the
+        // world itself, and in motion its edges are not what the eye follows. The first frame
+        // after draws the layer whole again, smoothed.
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        g.paint(nullptr);
+        k.layer_behind = true;
+        k.target = target;
+        stats_.regions = -1;
+        stats_.redrawn_pixels = int64_t(width_) * height_;
+    } else {
+        if (!partial_ || k.layer_behind) d.world_whole = d.whole = true;
+        if (k.target != target) d.whole = true;
+        k.layer_behind = false;
+        k.target = target;
+        compose(d);
+    }
+    if (!screen_keeps_pixels_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.picture);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    g.end_frame();
+}
 
+void Renderer::compose(const Damage& d) {
+    Impl& g = *impl_;
+    Impl::Kept& k = g.kept;
     // The world where it changed, into its layer.
     glBindFramebuffer(GL_FRAMEBUFFER, k.world);
     if (d.world_whole) {
@@ -174,23 +202,15 @@ void Renderer::render() {
     // world, so nothing of the UI is blended twice.
     for (const PixelRect& r : rects) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, k.world);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, k.target);
         glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_FRAMEBUFFER, k.target);
         g.paint(d.whole ? nullptr : &r, Painter::Part::Ui);
     }
     stats_.regions = d.whole ? -1 : static_cast<int>(rects.size());
     for (const PixelRect& r : rects)
         stats_.redrawn_pixels += r.area();
-    if (!screen_keeps_pixels_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.picture);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, screen);
-    g.end_frame();
 }
 
 void Renderer::draw(int width, int height) {
@@ -213,7 +233,8 @@ void Renderer::Impl::free_layers() {
     glDeleteRenderbuffers(1, &k.world_depth);
     glDeleteFramebuffers(1, &k.picture);
     glDeleteRenderbuffers(1, &k.picture_color);
-    k.world = k.world_color = k.world_depth = k.picture = k.picture_color = 0;
+    glDeleteRenderbuffers(1, &k.picture_depth);
+    k.world = k.world_color = k.world_depth = k.picture = k.picture_color = k.picture_depth = 0;
     k.target = 0;
     k.shown.valid = false;
 }
@@ -262,7 +283,9 @@ bool Renderer::Impl::keep_layers(GLuint screen, bool screen_keeps_pixels) {
         if (ok && !screen_keeps_pixels) {
             glGenFramebuffers(1, &k.picture);
             glBindFramebuffer(GL_FRAMEBUFFER, k.picture);
+            // With a depth buffer: a frame in motion draws the world straight on it.
             k.picture_color = attach(GL_COLOR_ATTACHMENT0, GL_RGBA8, 0, w, h);
+            k.picture_depth = attach(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, 0, w, h);
             ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         }
         if (ok && samples > 0) {

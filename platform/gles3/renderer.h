@@ -14,6 +14,8 @@
 
 namespace platform::gles3 {
 
+struct Damage;
+
 class Renderer : public System {
   public:
     // Needs a current GL context. Nothing (and `error`) when a shader or the font fails.
@@ -65,6 +67,8 @@ class Renderer : public System {
 
   private:
     explicit Renderer(Engine& engine);
+    // Composes the frame from the world's layer and the UI where `damage` says.
+    void compose(const Damage& damage);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Engine& engine_;

@@ -328,8 +328,9 @@ TEST_F(PartialRedrawTest, SmoothingTouchesOnlyTheEdges) {
     engine->clock().set_time_scale(0);  // everything stands still
     frames(2, "the board");
     std::vector<uint8_t> plain = read(0);
+    // Drawn whole the once, the next frame smooths the layer.
     window->renderer().set_smoothing(4);
-    frames(1, "the same board, smoothed");
+    frames(2, "the same board, smoothed");
     std::vector<uint8_t> smooth = read(0);
     int differ = 0;
     for (size_t p = 0; p < plain.size(); p += 4)
