@@ -8,7 +8,8 @@
 //
 // With DISPLAY unset it starts an Xvfb of its own on a free display (the run is skipped, saying
 // so, when Xvfb is not installed: apt-get install xvfb); with DISPLAY set it uses that
-// display. The game, the bare program and that Xvfb are pinned to the cores of BENCH_CPUS
+// display. BENCH_KEEP=1 keeps the run's folder (its script, levels and frame logs) and says
+// where. The game, the bare program and that Xvfb are pinned to the cores of BENCH_CPUS
 // (default 0,1: the project's figures are for two cores). One run of every size takes about
 // two minutes.
 //
@@ -31,9 +32,11 @@
 //   x_clear    frame_ms over the bare program's unpaced frame, which only clears: clear_ms
 //   cpu        the game's CPU time (all its threads, the GL driver's included) per second of
 //              wall time; ref_cpu is the paced bare program's, cpu_x_ref the ratio
-// clear_msaa_ms is the bare program's unpaced frame with a 4x multisampled screen, which a
-// game window asks for. The X server's own work is not counted. The iteration time is the
-// rest phase's frame_ms. A readable table of every size and phase goes to stderr at the end.
+// clear_msaa_ms is the bare program's unpaced frame with a 4x multisampled screen: what a
+// multisampled window costs before anything is drawn (the game's window is not one; it
+// smooths the world in a layer of its own). The X server's own work is not counted. The iteration
+// time is the rest phase's frame_ms. A readable table of every size and phase goes to stderr at the
+// end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -159,7 +162,12 @@ struct Setup {
             kill(xvfb, SIGTERM);
             finish(xvfb, 5);
         }
-        if (!dir.empty()) fs::remove_all(dir);
+        // BENCH_KEEP=1 keeps the folder, its frame logs among them, for a closer look.
+        const char* keep = std::getenv("BENCH_KEEP");
+        if (!dir.empty() && keep && *keep && *keep != '0')
+            std::fprintf(stderr, "the run's folder, kept: %s\n", dir.c_str());
+        else if (!dir.empty())
+            fs::remove_all(dir);
     }
 };
 

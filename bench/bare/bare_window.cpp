@@ -10,7 +10,7 @@
 //   mowmaze-bare-window --seconds S [--size WxH] [--frame-log FILE] [--unpaced] [--samples N]
 //
 // --unpaced presents as fast as it can (swap interval 0, no timer): the cost of a plain clear.
-// --samples asks for a multisampled screen, as the game does where the driver has one.
+// --samples asks for a multisampled screen: what presenting one costs by itself.
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
