@@ -30,14 +30,15 @@ struct Renderer::Impl {
 
     // What render() keeps between frames, and what it shows.
     struct Kept {
-        // The world without the UI, in a framebuffer of our own (multisampled when edges
-        // are smoothed): where only the UI changed, it is copied back instead of drawn.
+        // When edges are smoothed: the world without the UI, multisampled in a framebuffer of
+        // our own. Where only the UI changed, it is resolved back instead of drawn.
         GLuint world = 0, world_color = 0, world_depth = 0;
         int width = 0, height = 0, samples = 0, asked = 0;
         bool world_to_screen = false;  // made for copying straight to the screen
         // Where the screen forgets its pixels: the composed picture, copied to it whole.
         GLuint picture = 0, picture_color = 0, picture_depth = 0;
         int failed_width = 0, failed_height = 0;  // a size the driver would not make
+        bool made = false;                        // whatever of the above is needed
         GLuint target = 0;                        // where the picture was last composed
         bool layer_behind = false;  // the last frame went straight on: the layer is older
         Shown shown;
@@ -71,9 +72,10 @@ struct Renderer::Impl {
     }
     // Where this frame differs from the kept picture. Makes the frame its description.
     void damage(Damage& out);
-    // The framebuffers of our own at the frame's size, for a screen `screen` that keeps its
-    // pixels or not; false when they cannot be made.
-    bool keep_layers(GLuint screen, bool screen_keeps_pixels);
+    // The framebuffers of our own at the frame's size, for the bound screen that keeps its
+    // pixels or not: the world's layer when smoothed, and a picture of its own where the
+    // screen forgets. False when they cannot be made.
+    bool keep_layers(bool screen_keeps_pixels);
     void free_layers();
     // After each frame: what nobody holds is freed, programs built in it are kept on disk.
     void end_frame() {
@@ -141,10 +143,10 @@ void Renderer::render() {
     const GLuint screen = static_cast<GLuint>(bound);
     g.collect(engine_, width_, height_);
     stats_ = g.stats();
-    const bool layers = g.keep_layers(screen, screen_keeps_pixels_);
+    const bool kept = g.keep_layers(screen_keeps_pixels_);
     Damage d;
     g.damage(d);
-    if (!layers) {
+    if (!kept) {
         // No framebuffer of our own: every frame drawn whole, straight on the screen.
         k.shown.valid = false;
         g.paint(nullptr);
@@ -155,24 +157,34 @@ void Renderer::render() {
     }
     const GLuint target = screen_keeps_pixels_ ? screen : k.picture;
     k.shown.valid = true;
-    if (d.world_whole) {
+    if (!partial_ || k.target != target) d.whole = true;
+    if (!k.world) {
+        // One sample a pixel: where anything changed, the world and the UI over it.
+        const PixelRect all{0, 0, width_, height_};
+        const bool whole = d.whole || d.world_whole;
+        const std::vector<PixelRect> rects = whole ? std::vector<PixelRect>{all} : d.screen;
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        for (const PixelRect& r : rects) {
+            g.paint(whole ? nullptr : &r);
+            stats_.redrawn_pixels += r.area();
+        }
+        stats_.regions = whole ? -1 : static_cast<int>(rects.size());
+    } else if (d.world_whole) {
         // The world drawn again whole (the camera moving, most of it changing) goes straight
-        // on with one sample a pixel: resolving a multisampled screen costs more than the
+        // on with one sample a pixel: resolving a multisampled picture costs more than the
         // world itself, and in motion its edges are not what the eye follows. The first frame
         // after draws the layer whole again, smoothed.
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         g.paint(nullptr);
         k.layer_behind = true;
-        k.target = target;
         stats_.regions = -1;
         stats_.redrawn_pixels = int64_t(width_) * height_;
     } else {
         if (!partial_ || k.layer_behind) d.world_whole = d.whole = true;
-        if (k.target != target) d.whole = true;
         k.layer_behind = false;
-        k.target = target;
-        compose(d);
+        compose(d, target);
     }
+    k.target = target;
     if (!screen_keeps_pixels_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, k.picture);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen);
@@ -183,7 +195,7 @@ void Renderer::render() {
     g.end_frame();
 }
 
-void Renderer::compose(const Damage& d) {
+void Renderer::compose(const Damage& d, unsigned target) {
     Impl& g = *impl_;
     Impl::Kept& k = g.kept;
     // The world where it changed, into its layer.
@@ -202,10 +214,10 @@ void Renderer::compose(const Damage& d) {
     // world, so nothing of the UI is blended twice.
     for (const PixelRect& r : rects) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, k.world);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, k.target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, k.target);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         g.paint(d.whole ? nullptr : &r, Painter::Part::Ui);
     }
     stats_.regions = d.whole ? -1 : static_cast<int>(rects.size());
@@ -235,6 +247,7 @@ void Renderer::Impl::free_layers() {
     glDeleteRenderbuffers(1, &k.picture_color);
     glDeleteRenderbuffers(1, &k.picture_depth);
     k.world = k.world_color = k.world_depth = k.picture = k.picture_color = k.picture_depth = 0;
+    k.made = false;
     k.target = 0;
     k.shown.valid = false;
 }
@@ -253,16 +266,17 @@ GLuint attach(GLenum attachment, GLenum format, int samples, int width, int heig
 
 }  // namespace
 
-bool Renderer::Impl::keep_layers(GLuint screen, bool screen_keeps_pixels) {
+bool Renderer::Impl::keep_layers(bool screen_keeps_pixels) {
     Kept& k = kept;
     const int w = frame.width, h = frame.height;
-    if (k.world && k.width == w && k.height == h && k.world_to_screen == screen_keeps_pixels &&
+    if (k.made && k.width == w && k.height == h && k.world_to_screen == screen_keeps_pixels &&
         k.asked == smoothing)
         return true;
     // A size the driver refused is not asked for again until the size changes.
-    if (!k.world && k.failed_width == w && k.failed_height == h) return false;
+    if (!k.made && k.failed_width == w && k.failed_height == h) return false;
+    GLint screen = 0, max_samples = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
     free_layers();
-    GLint max_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
     int samples = std::min(smoothing, static_cast<int>(max_samples));
     // A multisampled picture is resolved by a copy only into one of the same format: that of
@@ -270,51 +284,57 @@ bool Renderer::Impl::keep_layers(GLuint screen, bool screen_keeps_pixels) {
     GLenum format = GL_RGBA8;
     if (samples > 0 && screen_keeps_pixels) {
         GLint alpha = 0;
-        glBindFramebuffer(GL_FRAMEBUFFER, screen);
         glGetIntegerv(GL_ALPHA_BITS, &alpha);
         if (alpha == 0) format = GL_RGB8;
     }
+    auto complete = [] {
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
     auto make = [&] {
-        glGenFramebuffers(1, &k.world);
-        glBindFramebuffer(GL_FRAMEBUFFER, k.world);
-        k.world_color = attach(GL_COLOR_ATTACHMENT0, format, samples, w, h);
-        k.world_depth = attach(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, samples, w, h);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (ok && !screen_keeps_pixels) {
+        bool ok = true;
+        if (!screen_keeps_pixels) {  // with a depth buffer: the world may go straight on it
             glGenFramebuffers(1, &k.picture);
             glBindFramebuffer(GL_FRAMEBUFFER, k.picture);
-            // With a depth buffer: a frame in motion draws the world straight on it.
             k.picture_color = attach(GL_COLOR_ATTACHMENT0, GL_RGBA8, 0, w, h);
             k.picture_depth = attach(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, 0, w, h);
-            ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            ok = complete();
         }
         if (ok && samples > 0) {
-            // The driver has the last word on whether the resolve can go where it must.
-            while (glGetError() != GL_NO_ERROR) {
+            glGenFramebuffers(1, &k.world);
+            glBindFramebuffer(GL_FRAMEBUFFER, k.world);
+            k.world_color = attach(GL_COLOR_ATTACHMENT0, format, samples, w, h);
+            k.world_depth = attach(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, samples, w, h);
+            ok = complete();
+            if (ok) {
+                // The driver has the last word on whether the resolve can go where it must.
+                while (glGetError() != GL_NO_ERROR) {
+                }
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, k.world);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER,
+                                  screen_keeps_pixels ? static_cast<GLuint>(screen) : k.picture);
+                glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                ok = glGetError() == GL_NO_ERROR;
             }
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, k.world);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_keeps_pixels ? screen : k.picture);
-            glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            ok = glGetError() == GL_NO_ERROR;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, screen);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
         if (!ok) free_layers();
         return ok;
     };
-    if (!make() && samples > 0) {
+    bool made = make();
+    if (!made && samples > 0) {
         log_error("renderer: cannot keep a " + std::to_string(samples) +
                   "-sample picture of the world; its edges are not smoothed");
         samples = 0;
-        format = GL_RGBA8;
-        make();
+        made = make();
     }
-    if (!k.world) {
+    if (!made) {
         k.failed_width = w;
         k.failed_height = h;
         log_error("cannot make a " + std::to_string(w) + "x" + std::to_string(h) +
                   " framebuffer; every frame is drawn whole");
         return false;
     }
+    k.made = true;
     k.width = w;
     k.height = h;
     k.samples = samples;

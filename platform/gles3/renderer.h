@@ -67,8 +67,8 @@ class Renderer : public System {
 
   private:
     explicit Renderer(Engine& engine);
-    // Composes the frame from the world's layer and the UI where `damage` says.
-    void compose(const Damage& damage);
+    // Composes the frame on `target` from the world's layer and the UI where `damage` says.
+    void compose(const Damage& damage, unsigned target);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Engine& engine_;
