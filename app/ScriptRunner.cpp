@@ -87,6 +87,7 @@ std::optional<platform::Key> script_key(const std::string& name) {
     if (name == "home") return platform::Key::Home;
     if (name == "backspace") return platform::Key::Backspace;
     if (name == "enter") return platform::Key::Return;
+    if (name == "f3") return platform::Key::F3;
     return std::nullopt;
 }
 
@@ -265,10 +266,11 @@ const std::vector<ScriptRunner::Verb>& ScriptRunner::verbs() {
          },
          &R::restart},
         {"key", "key KEY",
-         "`space`, `escape`, `home`, `backspace` or `enter` goes down for one frame",
+         "`space`, `escape`, `home`, `backspace`, `enter` or `f3` (the frame readout) goes "
+         "down for one frame",
          [](LineCheck& l) -> Problem {
              if (l.n() != 2 || !script_key(l.word(1)))
-                 return "key needs space, escape, home, backspace or enter";
+                 return "key needs space, escape, home, backspace, enter or f3";
              return {};
          },
          &R::run_key},
