@@ -226,7 +226,8 @@ void collect_ui(Engine& engine, Textures& textures, Glyphs& glyphs, Frame& f) {
                         picture_key = textures.last_serial();
                         // Texture rows run top first: v = 0 at the top edge.
                         pictured = {f.ui.vertices().size(), 0};
-                        f.ui.quad(shown, radius, mode + 4, c, Rect{{0, 1}, {1, 0}}, picture);
+                        f.ui.quad(shown, radius, mode + 4, c, Rect{{0, 1}, {1, 0}}, picture,
+                                  &textures.last_hull());
                         pictured.second = f.ui.vertices().size();
                         // Turned, it reaches as far from its centre as it shows anything.
                         Vector2 mid = xf(shown.center());

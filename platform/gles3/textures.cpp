@@ -91,6 +91,7 @@ GLuint Textures::id(const std::shared_ptr<const Texture>& t) {
     bool same = !added && !g.source.owner_before(t) && !t.owner_before(g.source);
     last_serial_ = g.serial;
     last_reach_ = g.reach;
+    last_hull_ = g.hull;
     if (same) return g.id;
     g.source = t;
     if (t->width() > max_size_ || t->height() > max_size_) {
@@ -108,16 +109,25 @@ GLuint Textures::id(const std::shared_ptr<const Texture>& t) {
     // Premultiplied, so that filtering never bleeds the colour of see-through pixels.
     std::vector<uint8_t> px = t->rgba();
     float reach2 = 0;
+    const int tw = t->width(), th = t->height();
+    PictureHull hull{1, 0, 1, 0, 2, 0, 1, -1, 0.5f, tw, th};
     for (size_t i = 0; i < px.size(); i += 4) {
         unsigned a = px[i + 3];
-        if (a != 0) {  // its corner farthest from the centre, half sizes counting one
-            auto far = [](size_t at, int size) {
-                float lo = float(at) * 2 / size - 1, hi = float(at + 1) * 2 / size - 1;
-                return std::max(std::abs(lo), std::abs(hi));
-            };
-            const size_t n = i / 4, w = static_cast<size_t>(t->width());
-            float u = far(n % w, t->width()), v = far(n / w, t->height());
-            reach2 = std::max(reach2, u * u + v * v);
+        if (a != 0) {  // the square it covers, in the picture's coordinates (v down)
+            const size_t n = i / 4;
+            const float u0 = float(n % size_t(tw)) / tw, u1 = u0 + 1.0f / tw;
+            const float v0 = float(n / size_t(tw)) / th, v1 = v0 + 1.0f / th;
+            hull.u0 = std::min(hull.u0, u0), hull.u1 = std::max(hull.u1, u1);
+            hull.v0 = std::min(hull.v0, v0), hull.v1 = std::max(hull.v1, v1);
+            hull.sum0 = std::min(hull.sum0, u0 + v0), hull.sum1 = std::max(hull.sum1, u1 + v1);
+            hull.diff0 = std::min(hull.diff0, u0 - v1), hull.diff1 = std::max(hull.diff1, u1 - v0);
+            const float du = std::max({0.0f, u0 - 0.5f, 0.5f - u1}),
+                        dv = std::max({0.0f, v0 - 0.5f, 0.5f - v1});
+            hull.hole = std::min(hull.hole, std::max(du, dv));
+            // Its corner farthest from the centre, half sizes counting one.
+            const float fu = std::max(std::abs(2 * u0 - 1), std::abs(2 * u1 - 1)),
+                        fv = std::max(std::abs(2 * v0 - 1), std::abs(2 * v1 - 1));
+            reach2 = std::max(reach2, fu * fu + fv * fv);
         }
         if (a == 255) continue;  // most pixels: unchanged
         for (size_t k = 0; k < 3; ++k)
@@ -125,6 +135,8 @@ GLuint Textures::id(const std::shared_ptr<const Texture>& t) {
     }
     // Filtering spreads a pixel by one of the picture's at the most.
     g.reach = last_reach_ = std::sqrt(reach2) + 2.0f / std::min(t->width(), t->height());
+    if (hull.u1 < hull.u0) hull = {};  // nothing shows: the quad is drawn as it is
+    g.hull = last_hull_ = hull;
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     upload_mipmaps(std::move(px), t->width(), t->height());

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/gles3/ui_batch.h"
 #include "platform/texture.h"
 
 namespace platform::gles3 {
@@ -30,6 +31,8 @@ class Textures {
     // How far from its centre the last id()'s picture shows anything, its half sizes counting
     // one (a corner: about 1.41): a turned picture reaches no further than that.
     float last_reach() const { return last_reach_; }
+    // Where that picture shows anything.
+    const PictureHull& last_hull() const { return last_hull_; }
     // Frees the copies of pictures nobody holds any more.
     void free_unused();
     size_t count() const { return textures_.size(); }
@@ -43,6 +46,7 @@ class Textures {
         GLuint id = 0;
         uint64_t serial = 0;
         float reach = 1.5f;
+        PictureHull hull;
     };
     // Freed one by one as their textures go; whatever is left goes with the GL context.
     std::unordered_map<const Texture*, Gpu> textures_;
@@ -50,6 +54,7 @@ class Textures {
     uint64_t uploads_ = 0;      // pictures uploaded so far
     uint64_t last_serial_ = 0;  // of the picture id() last returned
     float last_reach_ = 1.5f;
+    PictureHull last_hull_;
 };
 
 }  // namespace platform::gles3

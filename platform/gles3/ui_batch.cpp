@@ -11,9 +11,10 @@ void UiBatch::clear() {
     pieces_.clear();
 }
 
-void UiBatch::add_piece(Program program, GLuint texture) {
+void UiBatch::add_piece(size_t first, Program program, GLuint texture) {
     Piece p;
-    p.first = vertices_.size() - 6;
+    p.first = first;
+    p.count = vertices_.size() - first;
     p.program = program;
     p.texture = texture;
     p.x0 = p.y0 = 1e30f, p.x1 = p.y1 = -1e30f;
@@ -80,7 +81,8 @@ bool UiBatch::end_canvas(size_t first_vertex, const Rect& full, Color& cover) {
         for (size_t k : b.pieces)
             order_.insert(order_.end(),
                           vertices_.begin() + static_cast<std::ptrdiff_t>(pieces_[k].first),
-                          vertices_.begin() + static_cast<std::ptrdiff_t>(pieces_[k].first + 6));
+                          vertices_.begin() +
+                              static_cast<std::ptrdiff_t>(pieces_[k].first + pieces_[k].count));
         runs_.back().end = first_vertex + order_.size();
     }
     vertices_.resize(first_vertex);
@@ -98,7 +100,8 @@ void UiBatch::add_corners(const Rect& r, Rect uv, Vertex v) {
     vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
 }
 
-void UiBatch::quad(const Rect& r, float radius, float mode, Color c, Rect uv, GLuint picture) {
+void UiBatch::quad(const Rect& r, float radius, float mode, Color c, Rect uv, GLuint picture,
+                   const PictureHull* hull) {
     Vector2 ctr = r.center(), h = r.size() * 0.5f;
     float rad = std::min(radius, std::min(h.x, h.y));
     auto v = [&](float x, float y, float u, float vv) {
@@ -112,18 +115,20 @@ void UiBatch::quad(const Rect& r, float radius, float mode, Color c, Rect uv, GL
     bool turned = xf_.a != 1 || xf_.b != 0 || xf_.c != 0 || xf_.d != 1;
     if (mode == 0 && rad <= 0 && c.a >= 1 && !turned) {  // a cover, drawn by a clear
         add_corners(r, uv, v);
-        add_piece(shaped, picture);
+        add_piece(vertices_.size() - 6, shaped, picture);
         pieces_.back().cover = true;
         pieces_.back().color = c;
         return;
     }
-    // The inside, where the shape covers every pixel whole, is drawn flat; only the ring
-    // around it is cut to the shape. The edge is smoothed over a pixel (a soft shadow over
-    // 14 canvas units), so the inside keeps that much and a little more from it.
+    // Where the shape covers every pixel whole it is drawn flat; only its edge is cut to the
+    // shape: the rounded corners, and thin strips along the straight sides. The edge is
+    // smoothed over a pixel (a soft shadow over 14 canvas units), so the flat parts keep
+    // that much and a little more from it.
     const float shape = pictured ? mode - 4 : mode;
     const float edge = shape > 2.5f ? 7.5f : 1.5f * unit_;
+    const bool circle = shape > 0.5f && shape < 1.5f;
     Rect inside;
-    if (shape > 0.5f && shape < 1.5f) {  // a circle: the square inside it
+    if (circle) {  // the square inside it
         float half = (std::min(h.x, h.y) - edge) * 0.7071f;
         inside = {ctr - Vector2{half, half}, ctr + Vector2{half, half}};
     } else {
@@ -137,11 +142,12 @@ void UiBatch::quad(const Rect& r, float radius, float mode, Color c, Rect uv, GL
                            uv.min.y + (uv.max.y - uv.min.y) * t.y};
         };
         add_corners(p, {at(p.min), at(p.max)}, v);
-        add_piece(program, picture);
+        add_piece(vertices_.size() - 6, program, picture);
     };
-    // A picture with square corners covers its quad whole: nothing to cut.
+    // A picture with square corners covers its quad whole: nothing to cut to a shape, but
+    // what it does not show need not be drawn.
     if (mode == 4 && rad <= 0) {
-        part(r, flat);
+        if (!hull || !add_hull(r, uv, *hull, v, flat, picture)) part(r, flat);
         return;
     }
     // Too small an inside saves less than its pieces cost.
@@ -149,11 +155,34 @@ void UiBatch::quad(const Rect& r, float radius, float mode, Color c, Rect uv, GL
         part(r, shaped);
         return;
     }
-    part(inside, flat);
-    part({{r.min.x, inside.max.y}, r.max}, shaped);                         // above
-    part({r.min, {r.max.x, inside.min.y}}, shaped);                         // below
-    part({{r.min.x, inside.min.y}, {inside.min.x, inside.max.y}}, shaped);  // left
-    part({{inside.max.x, inside.min.y}, {r.max.x, inside.max.y}}, shaped);  // right
+    if (circle) {
+        part(inside, flat);
+        part({{r.min.x, inside.max.y}, r.max}, shaped);                         // above
+        part({r.min, {r.max.x, inside.min.y}}, shaped);                         // below
+        part({{r.min.x, inside.min.y}, {inside.min.x, inside.max.y}}, shaped);  // left
+        part({{inside.max.x, inside.min.y}, {r.max.x, inside.max.y}}, shaped);  // right
+        return;
+    }
+    // Columns and rows at the thin edges and at the corners' insides: the corners and the
+    // strips along the sides are cut to the shape, the rest is flat.
+    const float xs[] = {r.min.x,      r.min.x + edge, inside.min.x,
+                        inside.max.x, r.max.x - edge, r.max.x};
+    const float ys[] = {r.min.y,      r.min.y + edge, inside.min.y,
+                        inside.max.y, r.max.y - edge, r.max.y};
+    auto cell = [&](int x0, int x1, int y0, int y1, Program program) {
+        part({{xs[x0], ys[y0]}, {xs[x1], ys[y1]}}, program);
+    };
+    cell(1, 4, 2, 3, flat);    // across the middle
+    cell(2, 3, 1, 2, flat);    // below it, between the corners
+    cell(2, 3, 3, 4, flat);    // above it
+    cell(0, 2, 0, 2, shaped);  // the corners
+    cell(3, 5, 0, 2, shaped);
+    cell(0, 2, 3, 5, shaped);
+    cell(3, 5, 3, 5, shaped);
+    cell(0, 1, 2, 3, shaped);  // the sides
+    cell(4, 5, 2, 3, shaped);
+    cell(2, 3, 0, 1, shaped);
+    cell(2, 3, 4, 5, shaped);
 }
 
 void UiBatch::glyph(const Rect& r, Rect uv, Color c, GLuint texture) {
@@ -163,7 +192,88 @@ void UiBatch::glyph(const Rect& r, Rect uv, Color c, GLuint texture) {
         return UiVertex{p.x, p.y, 0, 0, 1e4f, 1e4f, 0, 4, u, vv, c.r, c.g, c.b, c.a};
     };
     add_corners(r, uv, v);
-    add_piece(Program::UiFlatPicture, texture);
+    add_piece(vertices_.size() - 6, Program::UiFlatPicture, texture);
+}
+
+namespace {
+
+// A convex polygon of picture coordinates.
+using Polygon = std::vector<Vector2>;
+
+// What of `in` lies where a * u + b * v <= c.
+Polygon clip(const Polygon& in, float a, float b, float c) {
+    Polygon out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        Vector2 p = in[i], q = in[(i + 1) % in.size()];
+        float dp = a * p.x + b * p.y - c, dq = a * q.x + b * q.y - c;
+        if (dp <= 0) out.push_back(p);
+        if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) out.push_back(p + (q - p) * (dp / (dp - dq)));
+    }
+    return out;
+}
+
+float area(const Polygon& p) {
+    float a = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        Vector2 s = p[i], t = p[(i + 1) % p.size()];
+        a += s.x * t.y - t.x * s.y;
+    }
+    return std::abs(a) * 0.5f;
+}
+
+}  // namespace
+
+template <class Vertex>
+bool UiBatch::add_hull(const Rect& r, Rect uv, const PictureHull& hull, Vertex v, Program program,
+                       GLuint texture) {
+    const Vector2 size = r.size(), span = uv.max - uv.min;
+    if (size.x <= 0 || size.y <= 0 || span.x == 0 || span.y == 0) return false;
+    // Filtering spreads a picture's pixel over a screen pixel and, shrunk, over as many of
+    // its own as a screen pixel spans: the hull grows by that much, the hole shrinks.
+    const float su = std::max(1.0f, std::abs(span.x) * hull.width * unit_ / size.x) * 1.5f /
+                     hull.width,
+                sv = std::max(1.0f, std::abs(span.y) * hull.height * unit_ / size.y) * 1.5f /
+                     hull.height;
+    const float s = std::max(su, sv);
+    // In the picture's coordinates: the quad, cut to the octagon.
+    Polygon octagon{uv.min, {uv.max.x, uv.min.y}, uv.max, {uv.min.x, uv.max.y}};
+    octagon = clip(octagon, -1, 0, -(hull.u0 - su));
+    octagon = clip(octagon, 1, 0, hull.u1 + su);
+    octagon = clip(octagon, 0, -1, -(hull.v0 - sv));
+    octagon = clip(octagon, 0, 1, hull.v1 + sv);
+    octagon = clip(octagon, -1, -1, -(hull.sum0 - 2 * s));
+    octagon = clip(octagon, 1, 1, hull.sum1 + 2 * s);
+    octagon = clip(octagon, -1, 1, -(hull.diff0 - 2 * s));
+    octagon = clip(octagon, 1, -1, hull.diff1 + 2 * s);
+    const float h = hull.hole - s;
+    std::vector<Polygon> parts;
+    if (h > 0.05f) {  // around the hole: above, below, left and right of it
+        parts.push_back(clip(octagon, 0, 1, 0.5f - h));
+        parts.push_back(clip(octagon, 0, -1, -(0.5f + h)));
+        Polygon middle = clip(clip(octagon, 0, -1, -(0.5f - h)), 0, 1, 0.5f + h);
+        parts.push_back(clip(middle, 1, 0, 0.5f - h));
+        parts.push_back(clip(middle, -1, 0, -(0.5f + h)));
+    } else {
+        parts.push_back(octagon);
+    }
+    float kept = 0;
+    for (const Polygon& p : parts)
+        kept += p.size() >= 3 ? area(p) : 0;
+    // A tenth saved at the least, or the quad as it is.
+    if (kept > 0.9f * std::abs(span.x * span.y)) return false;
+    // Back from the picture's coordinates to the canvas.
+    auto vertex = [&](Vector2 q) {
+        Vector2 t{(q.x - uv.min.x) / span.x, (q.y - uv.min.y) / span.y};
+        return v(r.min.x + size.x * t.x, r.min.y + size.y * t.y, q.x, q.y);
+    };
+    for (const Polygon& p : parts) {
+        if (p.size() < 3 || area(p) <= 0) continue;
+        const size_t first = vertices_.size();
+        for (size_t i = 1; i + 1 < p.size(); ++i)
+            vertices_.insert(vertices_.end(), {vertex(p[0]), vertex(p[i]), vertex(p[i + 1])});
+        add_piece(first, program, texture);
+    }
+    return true;
 }
 
 }  // namespace platform::gles3

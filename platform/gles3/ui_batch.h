@@ -37,6 +37,17 @@ struct Affine {
     }
 };
 
+// Where a picture shows anything, in its own coordinates (u right, v down, 0 to 1 across):
+// inside an octagon, the square of its bounds with the corners cut along the diagonals, and
+// outside a square hole around its middle. What lies beyond is not drawn at all.
+struct PictureHull {
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;  // the bounds
+    float sum0 = 0, sum1 = 2;              // u + v
+    float diff0 = -1, diff1 = 1;           // u - v
+    float hole = 0;                        // half the hole's side, around (0.5, 0.5)
+    int width = 1, height = 1;             // of the picture, in its pixels
+};
+
 // A stretch of the UI batch drawn with one program and (for pictures) one picture bound.
 struct UiRun {
     Program program = Program::UiShape;
@@ -56,7 +67,9 @@ class UiBatch {
     void set_unit(float units_per_pixel) { unit_ = units_per_pixel; }
     // Modes: 0 (rounded) rectangle, 1 circle, 3 soft shadow; 4 added: the shape shows
     // `picture`, whose coordinates at r.min and r.max `uv` gives.
-    void quad(const Rect& r, float radius, float mode, Color c, Rect uv = {}, GLuint picture = 0);
+    // A picture with square corners is drawn only inside its `hull`, when it has one.
+    void quad(const Rect& r, float radius, float mode, Color c, Rect uv = {}, GLuint picture = 0,
+              const PictureHull* hull = nullptr);
     // A glyph of the font texture `texture` over `r`, `uv` its coordinates at r.min and r.max.
     void glyph(const Rect& r, Rect uv, Color c, GLuint texture);
     // Sorts the pieces of the canvas begun at `first_vertex` into runs and puts its vertices
@@ -69,7 +82,7 @@ class UiBatch {
     // it covers. A cover is an opaque, unturned plain rectangle: when it fills the canvas, a
     // clear of its colour draws it and hides everything drawn before it.
     struct Piece {
-        size_t first = 0;  // its six vertices
+        size_t first = 0, count = 6;  // its vertices
         Program program = Program::UiShape;
         GLuint texture = 0;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -84,8 +97,13 @@ class UiBatch {
     // a vertex of a canvas point and its picture coordinates.
     template <class Vertex>
     void add_corners(const Rect& r, Rect uv, Vertex v);
-    // Records the quad of the last six vertices as a piece of the canvas.
-    void add_piece(Program program, GLuint texture);
+    // Records the vertices from `first` on as a piece of the canvas.
+    void add_piece(size_t first, Program program, GLuint texture);
+    // The part of picture quad `r` (picture coordinates `uv` at its corners) inside `hull`,
+    // as triangles; false when cutting would save too little.
+    template <class Vertex>
+    bool add_hull(const Rect& r, Rect uv, const PictureHull& hull, Vertex v, Program program,
+                  GLuint texture);
 
     std::vector<UiVertex> vertices_;
     std::vector<UiRun> runs_;

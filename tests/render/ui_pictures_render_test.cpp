@@ -580,3 +580,38 @@ TEST_F(UiRenderTest, ASeeThroughShapeIsEvenAllOverItsInside) {
         frames(1);
     }
 }
+
+// A picture is drawn only where it shows anything, turned or not: a block at one corner and
+// a small one near the other, nothing between, still show where they are.
+TEST_F(UiRenderTest, APictureShowsAllItShowsWhenDrawnOnlyWhereItDoes) {
+    ASSERT_TRUE(window);
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1};
+    Texture t(32, 32, Color{1, 1, 1, 0});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            t.set_pixel(x, y, red);  // the bottom left corner
+    for (int y = 26; y < 28; ++y)
+        for (int x = 28; x < 30; ++x)
+            t.set_pixel(x, y, green);  // near the top right one
+    write_png("sparse", t);
+    Image& pic = image("Sparse", {540, 960}, {512, 512});
+    pic.texture = engine.resources().texture("icons/sparse");
+    // The canvas point of a pixel's middle (both count from the bottom left), the picture
+    // turned `degrees` counter-clockwise about its middle.
+    auto spot = [](float x, float y, float degrees) {
+        Vector2 d{(x + 0.5f) * 16 - 256, (y + 0.5f) * 16 - 256};
+        float a = degrees * kDegToRad;
+        return Vector2{540 + std::cos(a) * d.x - std::sin(a) * d.y,
+                       960 + std::sin(a) * d.x + std::cos(a) * d.y};
+    };
+    for (float turn : {0.0f, 90.0f, 35.0f}) {
+        pic.game_object().get_component<RectTransform>()->rotation = turn;
+        frames(1);
+        Texture s = shot();
+        SCOPED_TRACE(turn);
+        EXPECT_COLOR(at(s, spot(1.5f, 1.5f, turn)), red);
+        EXPECT_COLOR(at(s, spot(28.5f, 26.5f, turn)), green);
+        EXPECT_COLOR(at(s, spot(16, 16, turn)), kBackground);
+    }
+    EXPECT_EQ(log.errors(), 0);
+}
