@@ -14,14 +14,13 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <thread>
 
+#include "platform/frame_pacer.h"
 #include "platform/frame_timing.h"
 
 namespace {
@@ -54,38 +53,6 @@ struct LoopOptions {
     int samples = 0;
 };
 
-// The game's window pacing (platform/backend/sdl/sdl_backend.cpp, Backend::pace), step for
-// step: a swap that waits for the display paces by itself; a run of 20 frames starting sooner
-// than 0.8 of the refresh interval means it does not, and a timer on a fixed schedule takes
-// over, starting the schedule again after a frame late by more than one interval.
-class Pacer {
-  public:
-    explicit Pacer(bool timer) : timer_(timer) {}
-    void pace(double refresh_ms) {
-        using clock = std::chrono::steady_clock;
-        const auto period = std::chrono::duration_cast<clock::duration>(
-            std::chrono::duration<double, std::milli>(refresh_ms));
-        const auto now = clock::now();
-        if (!timer_) {
-            const auto since = now - last_start_;
-            last_start_ = now;
-            fast_frames_ = since < period * 8 / 10 ? fast_frames_ + 1 : 0;
-            if (fast_frames_ < 20) return;
-            timer_ = true;
-            next_start_ = now;
-        }
-        next_start_ += period;
-        if (now > next_start_ + period) next_start_ = now;
-        std::this_thread::sleep_until(next_start_);
-    }
-    bool timer() const { return timer_; }
-
-  private:
-    bool timer_;
-    int fast_frames_ = 0;
-    std::chrono::steady_clock::time_point last_start_, next_start_;
-};
-
 int loop(const LoopOptions& o) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
@@ -113,7 +80,8 @@ int loop(const LoopOptions& o) {
         std::fprintf(stderr, "bare: %s\n", error.c_str());
         return 1;
     }
-    Pacer pacer(o.paced && SDL_GL_SetSwapInterval(1) != 0);
+    // Paced as the game paces a window.
+    platform::FramePacer pacer(o.paced && SDL_GL_SetSwapInterval(1) != 0);
     if (!o.paced) SDL_GL_SetSwapInterval(0);
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate >= 24)
@@ -143,6 +111,8 @@ int loop(const LoopOptions& o) {
         glViewport(0, 0, pw, ph);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const uint64_t worked = SDL_GetPerformanceCounter();
+        if (o.paced) pacer.before_present(timing.refresh_ms());
+        const uint64_t swapped = SDL_GetPerformanceCounter();
         SDL_GL_SwapWindow(w);
         if (previous) {
             glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
@@ -152,11 +122,11 @@ int loop(const LoopOptions& o) {
         const uint64_t presented = SDL_GetPerformanceCounter();
         const std::clock_t cpu = std::clock();
         timing.record({frame, double(begin - first) * ms, double(worked - begin) * ms,
-                       double(presented - worked) * ms, double(presented - presented_at) * ms,
+                       double(presented - swapped) * ms, double(presented - presented_at) * ms,
                        double(cpu - cpu_at) * 1000.0 / CLOCKS_PER_SEC});
         presented_at = presented;
         cpu_at = cpu;
-        if (o.paced) pacer.pace(timing.refresh_ms());
+        if (o.paced) pacer.after_present(timing.refresh_ms());
     }
     if (previous) glDeleteSync(previous);
     SDL_GL_DeleteContext(gl);

@@ -5,11 +5,9 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
 // AddressSanitizer builds (g++ says so with __SANITIZE_ADDRESS__, clang with __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
 #define MOWMAZE_ASAN 1
@@ -25,6 +23,7 @@
 
 #include "platform/backend/sdl/audio_device.h"
 #include "platform/backend/sdl/text_entry.h"
+#include "platform/frame_pacer.h"
 #include "platform/frame_readout.h"
 #include "platform/frame_timing.h"
 #include "platform/gles3/renderer.h"
@@ -125,10 +124,11 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     }
     keep_libraries_loaded();
     // A window waits for the display; where the driver does not (the swap returns at
-    // once), end_frame paces frames by a timer. Offscreen runs go as fast as the CPU allows.
-    b->pace_ = !offscreen;
-    b->timer_pacing_ = !offscreen && SDL_GL_SetSwapInterval(1) != 0;
-    if (offscreen) SDL_GL_SetSwapInterval(0);
+    // once), the pacer's timer does. Offscreen runs go as fast as the CPU allows.
+    if (offscreen)
+        SDL_GL_SetSwapInterval(0);
+    else
+        b->pacer_ = std::make_unique<FramePacer>(SDL_GL_SetSwapInterval(1) != 0);
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(b->impl_->window, &mode) == 0 && mode.refresh_rate >= 24)
         engine.frame_timing().set_refresh_ms(1000.0 / mode.refresh_rate);
@@ -270,6 +270,9 @@ void Backend::end_frame() {
     write_captures(engine_);
     if (audio_) audio_->update();
     const uint64_t worked = SDL_GetPerformanceCounter();
+    FrameTiming& timing = engine_.frame_timing();
+    if (pacer_) pacer_->before_present(timing.refresh_ms());
+    const uint64_t swapped = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(impl_->window);
     // Where presenting never blocks (offscreen, no vsync) the loop would run ahead of the
     // GPU and queue frames without limit, memory growing with them. Waiting for the frame
@@ -281,38 +284,15 @@ void Backend::end_frame() {
     impl_->previous_frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     const uint64_t presented = SDL_GetPerformanceCounter();
     const std::clock_t cpu = std::clock();
-    FrameTiming& timing = engine_.frame_timing();
     const double ms = 1000.0 / double(SDL_GetPerformanceFrequency());
     timing.record({frame_count_++, double(frame_begin_ - first_ticks_) * ms,
-                   double(worked - frame_begin_) * ms, double(presented - worked) * ms,
+                   double(worked - frame_begin_) * ms, double(presented - swapped) * ms,
                    double(presented - presented_) * ms,
                    double(cpu - cpu_at_present_) * 1000.0 / CLOCKS_PER_SEC});
     presented_ = presented;
     cpu_at_present_ = cpu;
-    if (pace_) pace(timing.refresh_ms());
-}
-
-void Backend::pace(double refresh_ms) {
-    using clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<clock::duration>(
-        std::chrono::duration<double, std::milli>(refresh_ms));
-    const auto now = clock::now();
-    if (!timer_pacing_) {
-        // A swap that waits for the display never lets frames start faster than it
-        // refreshes; a run of such frames means it does not wait, and a timer takes over.
-        const auto since = now - last_start_;
-        last_start_ = now;
-        fast_frames_ = since < period * 8 / 10 ? fast_frames_ + 1 : 0;
-        if (fast_frames_ < 20) return;
-        timer_pacing_ = true;
-        next_start_ = now;
+    if (pacer_ && pacer_->after_present(timing.refresh_ms()))
         log_info("video: presenting does not wait for the display; frames are paced by a timer");
-    }
-    // Frames start on a fixed schedule, so that they average the display's rate exactly; a
-    // frame late by more than one interval starts the schedule again from now.
-    next_start_ += period;
-    if (now > next_start_ + period) next_start_ = now;
-    std::this_thread::sleep_until(next_start_);
 }
 
 float Backend::frame_delta() {

@@ -4,7 +4,6 @@
 // server). Only this folder talks to SDL.
 #pragma once
 
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -17,6 +16,10 @@
 
 namespace platform::gles3 {
 class Renderer;
+}
+
+namespace platform {
+class FramePacer;
 }
 
 namespace platform::sdl {
@@ -53,8 +56,6 @@ class Backend : public platform::Backend {
 
   private:
     explicit Backend(Engine& engine);
-    // Waits out the rest of the display's interval where presenting did not.
-    void pace(double refresh_ms);
 
     Engine& engine_;
     struct Impl;
@@ -63,10 +64,7 @@ class Backend : public platform::Backend {
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<TextEntry> text_entry_;
     bool offscreen_ = false;
-    bool pace_ = false;          // a window: frames keep to the display's rate
-    bool timer_pacing_ = false;  // presenting does not wait for the display: a timer does
-    int fast_frames_ = 0;        // frames in a row that started sooner than the display allows
-    std::chrono::steady_clock::time_point last_start_, next_start_;
+    std::unique_ptr<FramePacer> pacer_;  // a window's: frames keep to the display's rate
     uint64_t last_ticks_ = 0;
     // What the frame log and readout are made of: performance-counter ticks, CPU clock.
     uint64_t first_ticks_ = 0, frame_begin_ = 0, presented_ = 0;
