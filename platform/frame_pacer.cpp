@@ -16,9 +16,13 @@ void FramePacer::before_present(double refresh_ms) {
     if (!timer_) return;
     const auto period = interval(refresh_ms);
     const auto now = Clock::now();
-    // The turns keep their phase: a frame late for its turn takes the next one after now.
+    // The turns keep their phase. A frame late for its turn is shown at once, as a display
+    // with a frame queued ahead shows it at the next refresh; the next takes the turn after.
     turn_ += period;
-    if (turn_ < now) turn_ += period * ((now - turn_) / period + 1);
+    if (turn_ <= now) {
+        turn_ += period * ((now - turn_) / period);
+        return;
+    }
     std::this_thread::sleep_until(turn_);
 }
 

@@ -2,8 +2,8 @@
 // (vsync) that is all it takes. Where it does not (under Xvfb the swap interval is accepted
 // and never waits), frames would run as fast as the CPU allows: a run of frames finishing
 // sooner than the display refreshes hands the pacing to a timer, which presents each frame
-// on a fixed schedule of the display's intervals, as a display would show it. A frame that
-// misses its turn waits for the next, as it would for the next refresh.
+// on a fixed schedule of the display's intervals, as a display would show it: never before
+// its turn, and a frame that misses its turn at once.
 #pragma once
 
 #include <chrono>
