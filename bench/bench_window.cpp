@@ -8,7 +8,9 @@
 //
 // With DISPLAY unset it starts an Xvfb of its own on a free display (the run is skipped, saying
 // so, when Xvfb is not installed: apt-get install xvfb); with DISPLAY set it uses that
-// display. BENCH_KEEP=1 keeps the run's folder (its script, levels and frame logs) and says
+// display. BENCH_GAME=PATH measures that build of the game instead of this one (it needs
+// --frame-log and the script's mark), so two builds compare in the same set-up.
+// BENCH_KEEP=1 keeps the run's folder (its script, levels and frame logs) and says
 // where. The game, the bare program and that Xvfb are pinned to the cores of BENCH_CPUS
 // (default 0,1: the project's figures are for two cores). One run of every size takes about
 // two minutes.
@@ -440,12 +442,14 @@ bool run_game(const std::string& size, const fs::path& log, std::string& error,
     Setup& s = setup();
     fs::path out = log;
     out += ".out";
-    int code =
-        finish(start({MOWMAZE_BINARY, "--scene", scenes::kGamePlay, "--levels-dir",
-                      (s.dir / "levels").string(), "--data-dir", (s.dir / "data").string(),
-                      "--size", size, "--frame-log", log.string(), "--script", script.string()},
-                     s.cpus, out),
-               150);
+    // BENCH_GAME=PATH measures another build of the game (one with --frame-log and mark).
+    const char* game = std::getenv("BENCH_GAME");
+    int code = finish(
+        start({game && *game ? game : MOWMAZE_BINARY, "--scene", scenes::kGamePlay, "--levels-dir",
+               (s.dir / "levels").string(), "--data-dir", (s.dir / "data").string(), "--size", size,
+               "--frame-log", log.string(), "--script", script.string()},
+              s.cpus, out),
+        150);
     if (code != 0) {
         error = "the game's run at " + size + " failed (exit " + std::to_string(code) +
                 "): " + tail_of(out);
