@@ -37,8 +37,14 @@ class Walls {
             }
             tri.face = Vector3::cross(tri.p[1] - tri.p[0], tri.p[2] - tri.p[0]);
             if (tri.face.sqr_magnitude() < 1e-14f) continue;
-            Vector3 mid = (tri.p[0] + tri.p[1] + tri.p[2]) * (1.0f / 3);
-            cells_[key(cell(mid.x), cell(mid.z))].push_back(tri);
+            // In every cell it reaches into: the seams' strips run along whole lines.
+            const float x0 = std::min({tri.p[0].x, tri.p[1].x, tri.p[2].x});
+            const float x1 = std::max({tri.p[0].x, tri.p[1].x, tri.p[2].x});
+            const float z0 = std::min({tri.p[0].z, tri.p[1].z, tri.p[2].z});
+            const float z1 = std::max({tri.p[0].z, tri.p[1].z, tri.p[2].z});
+            for (int c = cell(x0); c <= cell(x1); ++c)
+                for (int r = cell(z0); r <= cell(z1); ++r)
+                    cells_[key(c, r)].push_back(tri);
             all_.push_back(tri);
         }
     }
@@ -123,6 +129,12 @@ class WallSight : public test::GameFixture {
     }
     struct Shown {
         Walls drawn, anywhere;  // the walls on show as drawn, and as built for an eye anywhere
+        Walls seams;            // the ground drawn in the seams
+        // What covers the ground in each cell (column * rows + row): the outline a wall
+        // stands on (around its middle), or a tile over all of it.
+        std::vector<std::vector<platform::Vector2>> outline;
+        std::vector<bool> tile;
+        int columns = 0, rows = 0;
     };
     void walls(Shown& out) {
         level::LevelPaths& l = lp();
@@ -155,6 +167,61 @@ class WallSight : public test::GameFixture {
             out.drawn.add(*m->custom_mesh);
             out.anywhere.add(any.looks[k]);
         }
+        // A wall's corners on the ground, in order around its middle: those of its unit mesh.
+        out.outline.assign(cells.wall.size(), {});
+        for (size_t cell = 0; cell < look.size(); ++cell) {
+            if (look[cell] < 0) continue;
+            const level::WallLook& wl = l.wallLooks[look[cell]];
+            std::vector<platform::Vector2> ps;
+            for (Vector3 p :
+                 platform::build_mesh(wl.mesh, platform::drawn_segments(wl.mesh)).positions)
+                if (p.y < -0.5f + 1e-4f) ps.push_back({p.x, p.z});
+            std::sort(ps.begin(), ps.end(), [](platform::Vector2 a, platform::Vector2 b) {
+                return std::atan2(a.y, a.x) < std::atan2(b.y, b.x);
+            });
+            ps.erase(std::unique(ps.begin(), ps.end(),
+                                 [](platform::Vector2 a, platform::Vector2 b) {
+                                     return std::abs(a.x - b.x) + std::abs(a.y - b.y) < 1e-6f;
+                                 }),
+                     ps.end());
+            const float x = base.x + wl.position.x + static_cast<float>(cell / rows);
+            const float z = base.z + wl.position.z + static_cast<float>(cell % rows);
+            for (platform::Vector2 p : ps)
+                out.outline[cell].push_back({x + p.x * wl.scale.x, z + p.y * wl.scale.z});
+        }
+        out.tile = cells.grass;
+        out.columns = cols, out.rows = rows;
+        platform::GameObject* seams = active("WallSeams");
+        ASSERT_TRUE(seams);
+        auto* m = seams->get_component<platform::MeshRenderer>();
+        ASSERT_TRUE(m && m->custom_mesh && m->enabled());
+        out.seams.add(*m->custom_mesh);
+    }
+    // Where the ground within the board is open (no wall stands over it, no tile lies on it),
+    // the seams cover it; returns how many open points were looked at.
+    static int covered(const Shown& w) {
+        auto inside = [](const std::vector<platform::Vector2>& o, float x, float z) {
+            if (o.size() < 3) return false;
+            for (size_t i = 0; i < o.size(); ++i) {
+                platform::Vector2 a = o[i], b = o[(i + 1) % o.size()];
+                if ((b.x - a.x) * (z - a.y) - (b.y - a.y) * (x - a.x) < -1e-6f) return false;
+            }
+            return true;
+        };
+        int open = 0, bare = 0;
+        constexpr float kStep = 0.01f;
+        for (float x = -1 + kStep / 2; x < w.columns - 1; x += kStep)
+            for (float z = -1 + kStep / 2; z < w.rows - 1; z += kStep) {
+                const int c = static_cast<int>(std::floor(x + 1)),
+                          r = static_cast<int>(std::floor(z + 1));
+                const size_t cell = static_cast<size_t>(c) * w.rows + r;
+                if (w.tile[cell] || inside(w.outline[cell], x, z)) continue;
+                ++open;
+                if (w.seams.under({x, 0, z})) continue;
+                if (++bare <= 5) ADD_FAILURE() << "the ground is bare at " << x << ", " << z;
+            }
+        EXPECT_EQ(bare, 0);
+        return open;
     }
     // Checks walls against `eyes`; returns how many of the points looked at are left out.
     static int check(const Shown& w, const std::vector<Vector3>& eyes) {
@@ -236,6 +303,7 @@ TEST_F(WallSight, NoPlaceOfTheCameraSeesWhatTheWallsLeaveOut) {
                                   {"tight", &tight}}) {
         SCOPED_TRACE(what);
         EXPECT_GT(check(*w, eyes), 1000);  // something is left out to look at
+        EXPECT_GT(covered(*w), 1000);
     }
     EXPECT_EQ(log.errors(), 0);
 }
