@@ -309,14 +309,14 @@ static void BM_WholeRedrawWideLevel(benchmark::State& state) {
     for (int i = 0; i < 30; ++i)
         platform::run_frame(s.engine, *s.window);
     if (lp.cam && state.range(3)) {
-        // The swing as the game runs it, stopped once the view is that far out.
+        // The swing as the game runs it at 60 frames a second, stopped once the view is that
+        // far out (steps of a fixed time: a slow run would otherwise jump past it).
         lp.cameraInTransition = true;
         lp.moveCam();
         for (int i = 0;
              i < 600 && lp.cam->transform().position().x < lp.startingX + float(state.range(3));
              ++i)
             s.engine.step(1.0f / 60.0f);
-        platform::run_frame(s.engine, *s.window);
     }
     auto& r = s.window->renderer();
     for (auto _ : state)
