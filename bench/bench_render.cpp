@@ -44,8 +44,10 @@ struct LargestLevel {
         for (int i = 0; i < 30; ++i)
             platform::run_frame(engine, *window);
     }
+    // Offscreen unless a video driver is named: SDL_VIDEODRIVER=x11 measures a real,
+    // multisampled window (on DISPLAY).
     static EngineConfig config() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         EngineConfig c;
         c.assets = MOWMAZE_BUILD_DIR "/assets";
         return c;
@@ -258,6 +260,75 @@ static void BM_WholeRedrawAgainstClearOnly(benchmark::State& state) {
 BENCHMARK(BM_WholeRedrawAgainstClearOnly)
     ->Args({540, 960})
     ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
+
+// One whole frame drawn into the bound framebuffer and finished; kept out of line so that
+// a profiler can count it alone (valgrind --toggle-collect=*draw_whole*).
+[[gnu::noinline]] void draw_whole(gles3::Renderer& r, int w, int h) {
+    r.draw(w, h);
+    glFinish();
+}
+
+// The play scene as it opens, the menu up over every wall of the grid standing full height
+// behind the turning mower.
+struct MenuOverBoard {
+    MenuOverBoard(int w, int h) : engine(LargestLevel::config()) {
+        std::string error;
+        window = sdl::Backend::open(engine, {w, h, "bench"}, error);
+        if (!window) return;
+        scenes::register_all(engine);
+        engine.open_scene_now(*engine.scene_index(scenes::kGamePlay));
+        for (int i = 0; i < 60; ++i)
+            platform::run_frame(engine, *window);
+    }
+    Engine engine;
+    std::unique_ptr<sdl::Backend> window;
+};
+
+static void BM_WholeRedrawMenu(benchmark::State& state) {
+    MenuOverBoard s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!s.window) return state.SkipWithError("no offscreen context");
+    auto& r = s.window->renderer();
+    for (auto _ : state)
+        draw_whole(r, s.window->pixel_width(), s.window->pixel_height());
+    state.counters["triangles"] = r.stats().triangles;
+    state.counters["draws"] = r.stats().draw_calls;
+}
+BENCHMARK(BM_WholeRedrawMenu)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// A level framed wide in play, drawn whole as every frame of the camera swing is: at rest,
+// and with the view on its way out to the garden beside the board, `swing` units aside.
+static void BM_WholeRedrawWideLevel(benchmark::State& state) {
+    LargestLevel s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!s.window) return state.SkipWithError("no offscreen context");
+    level::LevelPaths& lp = *level::LevelPaths::instance;
+    lp.count = lp.storeLvlNumber = static_cast<int>(state.range(2));
+    lp.build_level();
+    if (lp.cam && lp.storeLvlNumber < static_cast<int>(lp.fovValues.size()))
+        lp.cam->field_of_view = static_cast<float>(lp.fovValues[lp.storeLvlNumber]);
+    for (int i = 0; i < 30; ++i)
+        platform::run_frame(s.engine, *s.window);
+    if (lp.cam && state.range(3)) {
+        // The swing as the game runs it at 60 frames a second, stopped once the view is that
+        // far out (steps of a fixed time: a slow run would otherwise jump past it).
+        lp.cameraInTransition = true;
+        lp.moveCam();
+        for (int i = 0;
+             i < 600 && lp.cam->transform().position().x < lp.startingX + float(state.range(3));
+             ++i)
+            s.engine.step(1.0f / 60.0f);
+    }
+    auto& r = s.window->renderer();
+    for (auto _ : state)
+        draw_whole(r, s.window->pixel_width(), s.window->pixel_height());
+    state.counters["triangles"] = r.stats().triangles;
+    state.counters["draws"] = r.stats().draw_calls;
+    if (lp.cam) state.counters["camera_x"] = lp.cam->transform().position().x;
+}
+BENCHMARK(BM_WholeRedrawWideLevel)
+    ->ArgNames({"w", "h", "level", "swing"})
+    ->Args({1080, 1920, 249, 0})
+    ->Args({1080, 1920, 249, 6})
     ->Unit(benchmark::kMillisecond);
 
 // The same number of triangles as the game frame, as one instanced draw of one mesh.

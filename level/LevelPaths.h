@@ -61,12 +61,13 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     // the faces that touch. Empty: the cubes stay as their template makes them.
     using WallLook = level::WallLook;
     std::vector<WallLook> wallLooks;
-    // The ground in the seams between walls narrower than their cells: strips `seamWidth`
-    // wide along each cell edge that such a wall touches, at the cubes' ground, drawn with
-    // the walls. Elsewhere no view from above sees the ground: grass tiles and wider walls
-    // cover their cells. None without a material.
+    // The ground in the seams between walls narrower than their cells, at the cubes' ground,
+    // drawn with the walls: over the gaps such a wall leaves along the cell edges it touches
+    // and by its rounded corners, reaching `seamUnder` beneath what stands beside. Elsewhere
+    // no view from above sees the ground: grass tiles and wider walls cover their cells. None
+    // without a material.
     std::shared_ptr<platform::Material> seamGround;
-    float seamWidth = 0.14f;
+    float seamUnder = 0.01f;
     // The walls as drawn: one renderer per entry of `wallLooks`, then the seams' ground.
     std::vector<platform::Ref<platform::MeshRenderer>> wallMeshes;
     platform::Prefab Butterflies_Prefab, Butterflies_Prefab2, Butterflies_Prefab3;
@@ -111,6 +112,10 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     // Draws the wall cubes on show, each in its entry of `wallLooks`, as one mesh per look;
     // `grass(column, row)` says where grass is.
     void dress_walls(const std::function<bool(int, int)>& grass);
+    // Where the walls are seen from: the camera wherever it stands and swings to (the swing
+    // moves it along x only), in the walls' space; none without a camera. The walls leave
+    // out what no eye there sees, so a camera moved anywhere else needs them drawn anew.
+    std::optional<platform::BlockGrid::Eyes> wall_eyes() const;
     // Hides the kept cells the level on show does not use.
     void hideUnusedGrass();
     void createPlayer(int x, int y);
