@@ -124,6 +124,32 @@ class PartialRedrawTest : public ::testing::Test {
 
     void play_through();
 
+    // The play-through in parts with `samples` of smoothing, against a second run of the same
+    // game drawn whole every frame: the same picture, frame for frame.
+    void against_a_run_drawn_whole(int samples) {
+        ASSERT_TRUE(window);
+        against_whole_redraw = false;
+        window->renderer().set_smoothing(samples);
+        play_through();
+        EXPECT_GT(partial, 50);
+        std::vector<Shot> in_parts = std::move(shots);
+        shots.clear();
+        stop();
+        start();
+        ASSERT_TRUE(window);
+        window->renderer().set_smoothing(samples);
+        window->renderer().set_partial_redraw(false);
+        play_through();
+        EXPECT_EQ(partial, 0);
+        ASSERT_EQ(shots.size(), in_parts.size());
+        int differ = 0;
+        for (size_t i = 0; i < shots.size(); ++i)
+            if (shots[i].pixels != in_parts[i].pixels && ++differ <= 5)
+                ADD_FAILURE() << in_parts[i].step << ": frame " << i << " of the run differs";
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(log.errors(), 0);
+    }
+
     LogCapture log;
     std::unique_ptr<test::TempDir> data;
     bool against_whole_redraw = true;
@@ -271,51 +297,14 @@ TEST_F(PartialRedrawTest, APictureOfItsOwnMatchesAWholeRedrawEveryFrame) {
 // Straight on the screen the whole redraw to compare with is drawn there too (another kind
 // of framebuffer rounds some colours apart): by a second run of the same game, drawn whole.
 TEST_F(PartialRedrawTest, StraightOnTheScreenMatchesAWholeRedrawEveryFrame) {
-    ASSERT_TRUE(window);
-    against_whole_redraw = false;
-    play_through();
-    EXPECT_GT(partial, 50);
-    std::vector<Shot> in_parts = std::move(shots);
-    shots.clear();
-    stop();
-    start();
-    ASSERT_TRUE(window);
-    window->renderer().set_partial_redraw(false);
-    play_through();
-    EXPECT_EQ(partial, 0);
-    ASSERT_EQ(shots.size(), in_parts.size());
-    int differ = 0;
-    for (size_t i = 0; i < shots.size(); ++i)
-        if (shots[i].pixels != in_parts[i].pixels && ++differ <= 5)
-            ADD_FAILURE() << in_parts[i].step << ": frame " << i << " of the run differs";
-    EXPECT_EQ(differ, 0);
-    EXPECT_EQ(log.errors(), 0);
+    against_a_run_drawn_whole(0);
 }
 
 // With the world's edges smoothed (a multisampled layer of its own, resolved where it
 // changed), drawing in parts still shows what drawing every frame whole does.
 TEST_F(PartialRedrawTest, SmoothedEdgesInPartsMatchAWholeRedrawEveryFrame) {
-    ASSERT_TRUE(window);
-    against_whole_redraw = false;
-    window->renderer().set_smoothing(4);
-    play_through();
+    against_a_run_drawn_whole(4);
     EXPECT_EQ(window->renderer().smoothing(), 4);
-    EXPECT_GT(partial, 50);
-    std::vector<Shot> in_parts = std::move(shots);
-    shots.clear();
-    stop();
-    start();
-    ASSERT_TRUE(window);
-    window->renderer().set_smoothing(4);
-    window->renderer().set_partial_redraw(false);
-    play_through();
-    ASSERT_EQ(shots.size(), in_parts.size());
-    int differ = 0;
-    for (size_t i = 0; i < shots.size(); ++i)
-        if (shots[i].pixels != in_parts[i].pixels && ++differ <= 5)
-            ADD_FAILURE() << in_parts[i].step << ": frame " << i << " of the run differs";
-    EXPECT_EQ(differ, 0);
-    EXPECT_EQ(log.errors(), 0);
 }
 
 // Smoothing changes the world's edges and nothing else: the same frame drawn with one
