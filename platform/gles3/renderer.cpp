@@ -206,8 +206,8 @@ void Renderer::compose(const Damage& d, unsigned target) {
         for (const PixelRect& r : d.world)
             g.paint(&r, Painter::Part::World);
     }
-    // Then the screen where anything changed: the world copied (resolved, when multisampled)
-    // and the UI drawn over it.
+    // Then the screen where anything changed: the world resolved onto it and the UI drawn
+    // over it.
     const PixelRect all{0, 0, width_, height_};
     const std::vector<PixelRect> rects = d.whole ? std::vector<PixelRect>{all} : d.screen;
     // One rectangle after the other: where two overlap, the second starts again from the
