@@ -114,9 +114,9 @@ GLuint Textures::id(const std::shared_ptr<const Texture>& t) {
     for (size_t i = 0; i < px.size(); i += 4) {
         unsigned a = px[i + 3];
         if (a != 0) {  // the square it covers, in the picture's coordinates (v down)
-            const size_t n = i / 4;
-            const float u0 = float(n % size_t(tw)) / tw, u1 = u0 + 1.0f / tw;
-            const float v0 = float(n / size_t(tw)) / th, v1 = v0 + 1.0f / th;
+            const size_t n = i / 4, column = n % size_t(tw), row = n / size_t(tw);
+            const float u0 = float(column) / tw, u1 = u0 + 1.0f / tw;
+            const float v0 = float(row) / th, v1 = v0 + 1.0f / th;
             hull.u0 = std::min(hull.u0, u0), hull.u1 = std::max(hull.u1, u1);
             hull.v0 = std::min(hull.v0, v0), hull.v1 = std::max(hull.v1, v1);
             hull.sum0 = std::min(hull.sum0, u0 + v0), hull.sum1 = std::max(hull.sum1, u1 + v1);
