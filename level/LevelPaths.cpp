@@ -265,7 +265,7 @@ void LevelPaths::draw_walls(const std::vector<int>& look) {
                              : Matrix[0][0]->transform().position() - self.transform().position();
     const int rows = std::max(0, static_cast<int>(MatrixSize.y));
     WallMeshes meshes = wall_meshes(look, static_cast<int>(Matrix.size()), rows, wallLooks, base,
-                                    static_cast<bool>(seamGround), seamUnder, wall_eyes());
+                                    static_cast<bool>(seamGround), seamWidth, wall_eyes());
     for (size_t k = 0; k < wallLooks.size() && k < wallMeshes.size(); ++k) {
         platform::MeshRenderer* m = wallMeshes[k].get();
         if (!m) continue;

@@ -61,13 +61,12 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     // the faces that touch. Empty: the cubes stay as their template makes them.
     using WallLook = level::WallLook;
     std::vector<WallLook> wallLooks;
-    // The ground in the seams between walls narrower than their cells, at the cubes' ground,
-    // drawn with the walls: over the gaps such a wall leaves along the cell edges it touches
-    // and by its rounded corners, reaching `seamUnder` beneath what stands beside. Elsewhere
-    // no view from above sees the ground: grass tiles and wider walls cover their cells. None
-    // without a material.
+    // The ground in the seams between walls narrower than their cells: strips `seamWidth`
+    // wide along each cell edge that such a wall touches, at the cubes' ground, drawn with
+    // the walls. Elsewhere no view from above sees the ground: grass tiles and wider walls
+    // cover their cells. None without a material.
     std::shared_ptr<platform::Material> seamGround;
-    float seamUnder = 0.01f;
+    float seamWidth = 0.14f;
     // The walls as drawn: one renderer per entry of `wallLooks`, then the seams' ground.
     std::vector<platform::Ref<platform::MeshRenderer>> wallMeshes;
     platform::Prefab Butterflies_Prefab, Butterflies_Prefab2, Butterflies_Prefab3;

@@ -42,79 +42,51 @@ std::vector<int> looks_by_distance(const WallCells& cells, int looks) {
 namespace {
 
 // The ground in the seams: along each line between cells, the stretches where a narrow
-// wall stands on either side, each a flat strip as wide as the gaps its walls leave beside
-// the line, and where rounded corners meet, a square turned on its corner over the ground
-// they leave open. Each reaches `under` beneath what stands beside it (a wall, a tile, the
-// frame), so that no crack opens where they meet.
+// wall stands on either side, each a flat strip reaching half a strip past its ends.
 platform::MeshData seam_ground(const std::vector<int>& look, int cols, int rows,
-                               const std::vector<WallLook>& looks, Vector3 base, float under) {
-    auto at = [&](int c, int r) -> const WallLook* {
-        if (c < 0 || r < 0 || c >= cols || r >= rows) return nullptr;
+                               const std::vector<WallLook>& looks, Vector3 base, float width) {
+    auto narrow = [&](int c, int r) {
+        if (c < 0 || r < 0 || c >= cols || r >= rows) return false;
         int k = look[static_cast<size_t>(c) * rows + r];
-        return k >= 0 && looks[k].scale.x < 1 ? &looks[k] : nullptr;
-    };
-    // The open ground a narrow wall leaves between its side and the cell's edge.
-    auto gap = [&](int c, int r) {
-        const WallLook* w = at(c, r);
-        return w ? 0.5f - w->scale.x * 0.5f : 0.0f;
+        return k >= 0 && looks[k].scale.x < 1;
     };
     // Cell (c, r) spans corner + (c, r) .. corner + (c + 1, r + 1).
     const Vector3 corner =
         base + Vector3{looks[0].position.x - 0.5f, 0, looks[0].position.z - 0.5f};
+    const float half = width * 0.5f;
     platform::MeshData ground;
-    // Four corners clockwise seen from above, as two triangles.
-    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
-        uint32_t i = static_cast<uint32_t>(ground.positions.size());
-        for (Vector3 p : {a, b, c, d}) {
+    auto strip = [&](float x0, float x1, float z0, float z1) {
+        uint32_t a = static_cast<uint32_t>(ground.positions.size());
+        for (Vector3 p :
+             {Vector3{x0, 0, z1}, Vector3{x1, 0, z1}, Vector3{x1, 0, z0}, Vector3{x0, 0, z0}}) {
             ground.positions.push_back(corner + p);
             ground.normals.push_back({0, 1, 0});
         }
-        ground.indices.insert(ground.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
-    };
-    auto strip = [&](float x0, float x1, float z0, float z1) {
-        quad({x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, {x0, 0, z0});
+        ground.indices.insert(ground.indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
     };
     for (int line = 0; line <= cols; ++line)  // x = line, between columns line-1 and line
         for (int r = 0; r < rows;) {
-            if (!at(line - 1, r) && !at(line, r)) {
+            if (!narrow(line - 1, r) && !narrow(line, r)) {
                 ++r;
                 continue;
             }
-            float left = 0, right = 0;
             int end = r;
-            for (; end < rows && (at(line - 1, end) || at(line, end)); ++end)
-                left = std::max(left, gap(line - 1, end)), right = std::max(right, gap(line, end));
-            strip(line - left - under, line + right + under, r, end);
+            while (end < rows && (narrow(line - 1, end) || narrow(line, end)))
+                ++end;
+            strip(line - half, line + half, r - half, end + half);
             r = end;
         }
     for (int line = 0; line <= rows; ++line)  // z = line, between rows line-1 and line
         for (int c = 0; c < cols;) {
-            if (!at(c, line - 1) && !at(c, line)) {
+            if (!narrow(c, line - 1) && !narrow(c, line)) {
                 ++c;
                 continue;
             }
-            float near = 0, far = 0;
             int end = c;
-            for (; end < cols && (at(end, line - 1) || at(end, line)); ++end)
-                near = std::max(near, gap(end, line - 1)), far = std::max(far, gap(end, line));
-            strip(c, end, line - near - under, line + far + under);
+            while (end < cols && (narrow(end, line - 1) || narrow(end, line)))
+                ++end;
+            strip(c - half, end + half, line - half, line + half);
             c = end;
-        }
-    // A corner of a wall `w` across is open to the cell's corner beyond the line through the
-    // ends of its sides' flat stretches, (w/2, f w) and (f w, w/2) from its middle.
-    for (int i = 0; i <= cols; ++i)
-        for (int j = 0; j <= rows; ++j) {
-            float reach = 0;
-            for (int dc = -1; dc <= 0; ++dc)
-                for (int dr = -1; dr <= 0; ++dr) {
-                    const WallLook* w = at(i + dc, j + dr);
-                    const float flat = w ? platform::flat_side_half(w->mesh) : 0.5f;
-                    if (flat < 0.5f) reach = std::max(reach, 1 - (0.5f + flat) * w->scale.x);
-                }
-            if (reach <= 0) continue;  // no corner turns in there
-            reach += under;
-            const float x = float(i), z = float(j);
-            quad({x, 0, z + reach}, {x + reach, 0, z}, {x, 0, z - reach}, {x - reach, 0, z});
         }
     return ground;
 }
@@ -123,7 +95,7 @@ platform::MeshData seam_ground(const std::vector<int>& look, int cols, int rows,
 
 WallMeshes wall_meshes(const std::vector<int>& look, int columns, int rows,
                        const std::vector<WallLook>& looks, Vector3 base, bool seams,
-                       float seam_under, std::optional<platform::BlockGrid::Eyes> eyes) {
+                       float seam_width, std::optional<platform::BlockGrid::Eyes> eyes) {
     WallMeshes out;
     if (looks.empty()) return out;
     // Every block is in the grid, so that each look's mesh knows how its neighbours of
@@ -141,7 +113,7 @@ WallMeshes wall_meshes(const std::vector<int>& look, int columns, int rows,
         out.looks.push_back(platform::build_blocks(
             grid, [&](int c, int r) { return look[c * rows + r] == static_cast<int>(k); }, w.mesh));
     }
-    if (seams) out.seams = seam_ground(look, columns, rows, looks, base, seam_under);
+    if (seams) out.seams = seam_ground(look, columns, rows, looks, base, seam_width);
     return out;
 }
 

@@ -354,10 +354,6 @@ SideFacts side_facts(MeshKind kind) {
 
 }  // namespace
 
-float flat_side_half(MeshKind kind) {
-    return side_facts(kind).flat_half;
-}
-
 float flat_side_hidden_below(const BlockGrid& grid, int column, int row, int dc, int dr,
                              MeshKind kind) {
     const BlockGrid::Block a = grid.at(column, row);

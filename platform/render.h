@@ -118,10 +118,6 @@ MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>
 // from it; 0 where it may show to the ground, its whole height where no eye faces it.
 float flat_side_hidden_below(const BlockGrid& grid, int column, int row, int dc, int dr,
                              MeshKind kind);
-// How far the flat stretch of each side of a unit block of `kind` reaches either way from the
-// side's middle: past it a rounded box's corner turns in, leaving the ground by its cell's
-// corner open.
-float flat_side_half(MeshKind kind);
 
 class MeshRenderer;
 class ParticleSystem;

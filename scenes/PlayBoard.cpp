@@ -83,8 +83,8 @@ level::LevelPaths& build_board(const platform::Resources& res, const LevelList& 
     lp.CurveCamStart = Curve({{0, 0.08f, 0.6f, 0.6f}, {1, 1, 1, 1}});
     lp.materialController = mc;
     lp.seamGround = earth;
-    // The seams' ground slides a hair under the walls, tiles and frame beside it.
-    lp.seamUnder = 0.01f;
+    // The walls' rounded footprints cover at least the middle 0.86 x 0.86 of their cells.
+    lp.seamWidth = 0.14f;
     return lp;
 }
 
