@@ -265,7 +265,7 @@ void LevelPaths::draw_walls(const std::vector<int>& look) {
                              : Matrix[0][0]->transform().position() - self.transform().position();
     const int rows = std::max(0, static_cast<int>(MatrixSize.y));
     WallMeshes meshes = wall_meshes(look, static_cast<int>(Matrix.size()), rows, wallLooks, base,
-                                    static_cast<bool>(seamGround), seamWidth, wall_eyes());
+                                    static_cast<bool>(seamGround), seamWidth);
     for (size_t k = 0; k < wallLooks.size() && k < wallMeshes.size(); ++k) {
         platform::MeshRenderer* m = wallMeshes[k].get();
         if (!m) continue;
@@ -282,17 +282,6 @@ void LevelPaths::draw_walls(const std::vector<int>& look) {
     seams->shared_material = seamGround;
     seams->mesh = platform::MeshKind::Cube;  // drawn with the ground, after what stands on it
     seams->custom_mesh = std::make_shared<const platform::MeshData>(std::move(*meshes.seams));
-}
-
-std::optional<platform::BlockGrid::Eyes> LevelPaths::wall_eyes() const {
-    if (!cam) return std::nullopt;
-    // The camera's place now, and every place of the swing: the same height and depth, from
-    // `endingX` to one side of its rest to as far to the other.
-    const Vector3 self = game_object().transform().position();
-    const Vector3 at = cam->transform().position() - self;
-    const float rest = startingX - self.x, reach = std::abs(endingX), out = EndingT.x - self.x;
-    return platform::BlockGrid::Eyes{{std::min({at.x, out, rest - reach}), at.y, at.z},
-                                     {std::max({at.x, out, rest + reach}), at.y, at.z}};
 }
 
 void LevelPaths::hideUnusedGrass() {

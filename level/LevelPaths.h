@@ -111,10 +111,6 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     // Draws the wall cubes on show, each in its entry of `wallLooks`, as one mesh per look;
     // `grass(column, row)` says where grass is.
     void dress_walls(const std::function<bool(int, int)>& grass);
-    // Where the walls are seen from: the camera wherever it stands and swings to (the swing
-    // moves it along x only), in the walls' space; none without a camera. The walls leave
-    // out what no eye there sees, so a camera moved anywhere else needs them drawn anew.
-    std::optional<platform::BlockGrid::Eyes> wall_eyes() const;
     // Hides the kept cells the level on show does not use.
     void hideUnusedGrass();
     void createPlayer(int x, int y);

@@ -95,7 +95,7 @@ platform::MeshData seam_ground(const std::vector<int>& look, int cols, int rows,
 
 WallMeshes wall_meshes(const std::vector<int>& look, int columns, int rows,
                        const std::vector<WallLook>& looks, Vector3 base, bool seams,
-                       float seam_width, std::optional<platform::BlockGrid::Eyes> eyes) {
+                       float seam_width) {
     WallMeshes out;
     if (looks.empty()) return out;
     // Every block is in the grid, so that each look's mesh knows how its neighbours of
@@ -104,7 +104,6 @@ WallMeshes wall_meshes(const std::vector<int>& look, int columns, int rows,
     grid.columns = columns;
     grid.rows = rows;
     grid.cells.assign(look.size(), {});
-    grid.eyes = eyes;
     for (size_t i = 0; i < look.size(); ++i)
         if (look[i] >= 0) grid.cells[i] = {looks[look[i]].scale.y, looks[look[i]].scale.x};
     for (size_t k = 0; k < looks.size(); ++k) {

@@ -39,11 +39,9 @@ struct WallMeshes {
 
 // The meshes of the walls, each cell in look `look[cell]` (-1: none). `base` is where cell
 // (0, 0)'s cube stands in the meshes' space. The seams' strips are `seam_width` wide along
-// each cell edge a narrow wall touches, made only when `seams` is set. With `eyes` (where
-// cameras look from, in the meshes' space) the walls leave out what none of them sees.
+// each cell edge a narrow wall touches, made only when `seams` is set.
 WallMeshes wall_meshes(const std::vector<int>& look, int columns, int rows,
                        const std::vector<WallLook>& looks, platform::Vector3 base, bool seams,
-                       float seam_width,
-                       std::optional<platform::BlockGrid::Eyes> eyes = std::nullopt);
+                       float seam_width);
 
 }  // namespace level

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "platform/engine.h"
@@ -162,19 +161,12 @@ MeshData disc(int segments) {
     return b.m;
 }
 
-// A rounded box's corner radius and the width (and height) of its bevel, of a unit box.
-constexpr float kRoundedRadius = 0.15f, kRoundedBevel = 0.06f;
-
-int rounded_per_corner(int segments) {
-    return std::max(2, segments / 4);
-}
-
 // A box whose vertical edges are rounded (a rounded rectangle extruded along y), with
 // bevelled top edges and an open bottom: reads as soft under lighting at a low triangle count.
 MeshData rounded_box(int segments) {
     Builder b;
-    const float h = 0.5f, r = kRoundedRadius, bevel = kRoundedBevel;
-    int per_corner = rounded_per_corner(segments);
+    const float h = 0.5f, r = 0.15f, bevel = 0.06f;
+    int per_corner = std::max(2, segments / 4);
     std::vector<Vector3> outline;  // around the xz outline, counter-clockwise from +x
     const Vector2 corners[4] = {
         {h - r, h - r}, {-(h - r), h - r}, {-(h - r), -(h - r)}, {h - r, -(h - r)}};
@@ -331,77 +323,6 @@ int drawn_segments(MeshKind kind) {
     return kind == MeshKind::RoundedBox ? 8 : kind == MeshKind::Sphere ? 10 : 16;
 }
 
-namespace {
-
-// What the sides of a unit block of `kind` (as renderers draw it) are, for telling what
-// they hide: how far the flat stretch of a side reaches either way from its middle, where
-// it ends above the bottom, and the square around the middle that the block fills up to
-// its side's top.
-struct SideFacts {
-    float flat_half, flat_top, filled_half;
-};
-
-SideFacts side_facts(MeshKind kind) {
-    if (kind != MeshKind::RoundedBox) return {0.5f, 0.5f, 0.5f};
-    // The outline crosses the diagonal on the chord across 45 degrees, no nearer the middle
-    // than where it would be with 45 degrees between two chords' ends.
-    const int per_corner = rounded_per_corner(drawn_segments(kind));
-    const float r = kRoundedRadius, step = kPi / 2 / static_cast<float>(per_corner);
-    const float filled =
-        0.5f - r + r * std::cos(kPi / 4) * std::cos(per_corner % 2 ? step / 2 : 0.0f);
-    return {0.5f - r, 0.5f - kRoundedBevel, filled};
-}
-
-}  // namespace
-
-float flat_side_hidden_below(const BlockGrid& grid, int column, int row, int dc, int dr,
-                             MeshKind kind) {
-    const BlockGrid::Block a = grid.at(column, row);
-    if (a.height <= 0 || !grid.eyes || (dc == 0) == (dr == 0) || std::abs(dc + dr) != 1) return 0;
-    const SideFacts own = side_facts(kind);
-    // Distances along the side's outward normal (n) and along the side (u).
-    auto n_of = [&](Vector3 p) { return dc != 0 ? p.x * dc : p.z * dr; };
-    auto u_of = [&](Vector3 p) { return dc != 0 ? p.z : p.x; };
-    const Vector3 middle = grid.origin + Vector3{float(column), 0, float(row)};
-    const float side = n_of(middle) + a.width * 0.5f;
-    // The eyes in front of the side, nearest and farthest; the farthest aside; the highest.
-    float near = std::numeric_limits<float>::max(), far = -near, aside = 0, rise = -near;
-    const BlockGrid::Eyes& e = *grid.eyes;
-    for (int k = 0; k < 8; ++k) {
-        const Vector3 p{k & 1 ? e.hi.x : e.lo.x, k & 2 ? e.hi.y : e.lo.y, k & 4 ? e.hi.z : e.lo.z};
-        near = std::min(near, n_of(p) - side);
-        far = std::max(far, n_of(p) - side);
-        aside = std::max(aside, std::abs(u_of(p) - u_of(middle)));
-        rise = std::max(rise, p.y - grid.origin.y);
-    }
-    if (far <= 0) return a.height;  // every eye is behind it (or edge-on)
-    if (near <= 0 || rise <= 0) return 0;
-    // The row across the seam: the block facing this one and those either side of it. Up to
-    // the top of its sides each fills a square `filled` either way from its middle, so below
-    // that the open ground between them lies in lanes `1 - 2 filled` wide along the lines
-    // between cells.
-    float filled = 0.5f, top = std::numeric_limits<float>::max();
-    for (int k = -1; k <= 1; ++k) {
-        const BlockGrid::Block b =
-            grid.at(column + dc + k * std::abs(dr), row + dr + k * std::abs(dc));
-        if (b.height <= 0) return 0;
-        filled = std::min(filled, side_facts(MeshKind::RoundedBox).filled_half * b.width);
-        top = std::min(top, (side_facts(MeshKind::RoundedBox).flat_top + 0.5f) * b.height);
-    }
-    const float flat = own.flat_half * a.width, lane = 1 - 2 * filled;
-    if (filled <= flat) return 0;
-    // A line of sight from the flat side towards an eye crosses the seam's lane (`band`
-    // along the normal) and is then in a block of that row, or in the lane between two of
-    // them, which it leaves into the next block within `lane / slope` along the normal, where
-    // `slope` (across per along) is at least what took it from the side's end into that lane.
-    const float band = 0.5f - a.width * 0.5f + 0.5f - filled;
-    const float slope = (aside + flat) / near;  // the most a line of sight moves along the side
-    if (flat + slope * band >= 1 + filled) return 0;  // it could pass the row's end blocks
-    const float travel = band * (1 + lane / (filled - flat));
-    // Over that it rises no more than `travel * rise / near`.
-    return std::clamp(top - travel * rise / near, 0.0f, a.height);
-}
-
 MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>& pick,
                       MeshKind kind) {
     const MeshData unit = build_mesh(kind, drawn_segments(kind));
@@ -425,23 +346,6 @@ MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>
         BlockGrid::Block n = grid.at(c, r);
         return b.width >= 1 && n.width >= 1 && n.height >= b.height;
     };
-    // A side's flat stretch may be cut down to a band at its top when all its corners lie at
-    // its bottom or its top: those at the bottom are then raised.
-    std::array<bool, 4> cuttable{};
-    float flat_top = -0.5f;
-    for (int plane = 0; plane < 4; ++plane) {
-        bool any = false, two_heights = true;
-        for (size_t t = 0; t < triangles; ++t)
-            if (planes[t] & (1 << plane))
-                for (int k = 0; k < 3; ++k) {
-                    float y = unit.positions[unit.indices[t * 3 + k]].y;
-                    flat_top = std::max(flat_top, y);
-                    any = true;
-                    two_heights = two_heights && (y < -0.5f + 1e-4f || y > -0.5f + 1e-3f);
-                }
-        cuttable[plane] = any && two_heights;
-    }
-    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     // What a block of one shape keeps for each set of hidden sides: its vertices scaled and
     // turned, and its triangles over them. Made on the first block that needs it (a grid's
     // blocks mostly share a shape and a few sets of sides); every block is then a copy.
@@ -494,22 +398,9 @@ MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>
             const BlockGrid::Block b = grid.at(c, r);
             if (b.height <= 0 || !pick(c, r)) continue;
             const Vector3 centre = grid.origin + Vector3{float(c), b.height * 0.5f, float(r)};
-            uint8_t hide = uint8_t(covered(b, c + 1, r) | covered(b, c - 1, r) << 1 |
-                                   covered(b, c, r + 1) << 2 | covered(b, c, r - 1) << 3 | 1 << 4);
-            // The sides the eyes see only in part: from how high (unit), or none.
-            std::array<float, 4> band_from{-0.5f, -0.5f, -0.5f, -0.5f};
-            for (int plane = 0; plane < 4 && grid.eyes; ++plane) {
-                if (hide & (1 << plane)) continue;
-                const float below =
-                    flat_side_hidden_below(grid, c, r, steps[plane][0], steps[plane][1], kind);
-                const float from = below / b.height - 0.5f;
-                if (from >= flat_top) {
-                    hide |= uint8_t(1 << plane);
-                } else if (from > -0.5f && cuttable[plane]) {
-                    hide |= uint8_t(1 << plane);
-                    band_from[plane] = from;
-                }
-            }
+            const uint8_t hide =
+                uint8_t(covered(b, c + 1, r) | covered(b, c - 1, r) << 1 |
+                        covered(b, c, r + 1) << 2 | covered(b, c, r - 1) << 3 | 1 << 4);
             const Kept& k = shape({b.width, b.height, b.width}, hide);
             // Written straight into place, with no size check per element; the normals are
             // plain copies.
@@ -524,28 +415,6 @@ MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>
             const auto base = static_cast<uint32_t>(first);
             for (size_t i = 0, n = k.indices.size(); i < n; ++i)
                 numbered[i] = k.indices[i] + base;
-            // The bands: the side's own triangles, its bottom corners raised, on corners of
-            // their own (the side's bottom corners are shared with the rounded ones beside).
-            for (int plane = 0; plane < 4; ++plane) {
-                if (band_from[plane] <= -0.5f) continue;
-                std::vector<uint32_t> remap(unit.positions.size(), UINT32_MAX);
-                for (size_t t = 0; t < triangles; ++t) {
-                    if (!(planes[t] & (1 << plane))) continue;
-                    for (int v = 0; v < 3; ++v) {
-                        uint32_t i = unit.indices[t * 3 + v];
-                        if (remap[i] == UINT32_MAX) {
-                            remap[i] = static_cast<uint32_t>(out.positions.size());
-                            Vector3 p = unit.positions[i], n = unit.normals[i];
-                            p.y = std::max(p.y, band_from[plane]);
-                            out.positions.push_back(
-                                Vector3{p.x * b.width, p.y * b.height, p.z * b.width} + centre);
-                            out.normals.push_back(
-                                Vector3{n.x * b.width, n.y * b.height, n.z * b.width}.normalized());
-                        }
-                        out.indices.push_back(remap[i]);
-                    }
-                }
-            }
         }
     return out;
 }

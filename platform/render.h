@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,15 +85,9 @@ struct BlockGrid {
         float height = 0;  // 0: no block in that cell
         float width = 1;   // under 1 leaves a seam to the next cell
     };
-    // Every place a camera's eye takes while the grid is drawn, as a box in the grid's space
-    // (a point or a line will do).
-    struct Eyes {
-        Vector3 lo, hi;
-    };
     int columns = 0, rows = 0;
     std::vector<Block> cells;  // [column * rows + row]
     Vector3 origin;            // where the middle of cell (0, 0) meets the ground
-    std::optional<Eyes> eyes;  // unset: seen from anywhere above the ground
     Block at(int column, int row) const {
         if (column < 0 || row < 0 || column >= columns || row >= rows) return {};
         return cells[static_cast<size_t>(column) * rows + row];
@@ -107,17 +100,9 @@ struct BlockGrid {
 // Left out is what no view from above the ground sees: bottoms, and the side of a block a cell or
 // more across that meets one at least as tall and as wide (a narrower one leaves a seam, through
 // which both sides show). Tops stay one per block: lighting is worked out at the corners,
-// and a top shared by many blocks would light them otherwise. With the eyes known, a flat side
-// that faces away from all of them goes too, and one across a seam from a row of blocks stops
-// where no eye sees it any more: down a seam, only a sliver at the top of a side shows from
-// afar (flat_side_hidden_below).
+// and a top shared by many blocks would light them otherwise.
 MeshData build_blocks(const BlockGrid& grid, const std::function<bool(int, int)>& pick,
                       MeshKind kind);
-// How high above the ground the flat side of block (column, row) of `kind` facing (dc, dr) (a
-// step along x or z) is hidden from every eye of the grid, by the three blocks across the seam
-// from it; 0 where it may show to the ground, its whole height where no eye faces it.
-float flat_side_hidden_below(const BlockGrid& grid, int column, int row, int dc, int dr,
-                             MeshKind kind);
 
 class MeshRenderer;
 class ParticleSystem;
