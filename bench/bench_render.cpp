@@ -44,8 +44,8 @@ struct LargestLevel {
         for (int i = 0; i < 30; ++i)
             platform::run_frame(engine, *window);
     }
-    // Offscreen unless a video driver is named: SDL_VIDEODRIVER=x11 measures a real,
-    // multisampled window (on DISPLAY).
+    // Offscreen unless a video driver is named: SDL_VIDEODRIVER=x11 measures a real window
+    // (on DISPLAY).
     static EngineConfig config() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         EngineConfig c;
