@@ -36,6 +36,28 @@ void FrameTiming::record(const FrameTimes& t) {
         recent_.pop_front();
 }
 
+void FrameTiming::frame_starts() {
+    started_ = Clock::now();
+}
+
+void FrameTiming::work_done() {
+    worked_ = presenting_ = Clock::now();
+}
+
+void FrameTiming::presenting() {
+    presenting_ = Clock::now();
+}
+
+void FrameTiming::presented(bool cpu_known) {
+    const Clock::time_point now = Clock::now();
+    const std::clock_t cpu = std::clock();
+    record({frames_++, ms(started_ - first_), ms(worked_ - started_), ms(now - presenting_),
+            ms(now - shown_),
+            cpu_known ? double(cpu - cpu_at_shown_) * 1000.0 / CLOCKS_PER_SEC : 0.0});
+    shown_ = now;
+    cpu_at_shown_ = cpu;
+}
+
 FrameTiming::Summary FrameTiming::last_second() const {
     Summary s;
     double span = 0;

@@ -4,7 +4,9 @@
 // figures are kept for an on-screen readout.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +18,7 @@ namespace platform {
 
 struct FrameTimes {
     int64_t frame = 0;
-    double start_ms = 0;     // when the frame began, from the first recorded frame
+    double start_ms = 0;     // when the frame began, from when the timing was made
     double work_ms = 0;      // events, the engine's step and the draw calls
     double present_ms = 0;   // handing the frame to the display, until the GPU drew it
     double interval_ms = 0;  // from the previous frame's present to this one's
@@ -41,6 +43,16 @@ class FrameTiming {
 
     void record(const FrameTimes& t);
 
+    // A backend's stopwatch over its frames: frame_starts() as a frame begins (its events),
+    // work_done() once its drawing is handed over, presenting() as it goes to the display
+    // (after any wait for its turn; work_done()'s moment without), and presented() once it is
+    // shown, which records it. `cpu_known`: the platform gives the process's CPU time (the
+    // browser does not; the frame then says 0).
+    void frame_starts();
+    void work_done();
+    void presenting();
+    void presented(bool cpu_known = true);
+
     // Over the frames of the last second of wall time.
     struct Summary {
         int frames = 0;
@@ -51,7 +63,16 @@ class FrameTiming {
     Summary last_second() const;
 
   private:
+    using Clock = std::chrono::steady_clock;
+    static double ms(Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    }
+
     std::unique_ptr<std::ofstream> log_;
+    Clock::time_point first_ = Clock::now(), started_ = first_, worked_ = first_,
+                      presenting_ = first_, shown_ = first_;
+    std::clock_t cpu_at_shown_ = std::clock();
+    int64_t frames_ = 0;
     std::deque<FrameTimes> recent_;
     double refresh_ms_ = 1000.0 / 60.0;
 };

@@ -14,10 +14,10 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "platform/frame_pacer.h"
@@ -92,17 +92,14 @@ int loop(const LoopOptions& o) {
                  o.paced ? "paced" : "unpaced", glGetString(GL_RENDERER));
     glClearColor(0.98f, 0.96f, 0.9f, 1);
 
-    // Measured as the game's backend measures a frame: from its start (events) to the swap,
-    // then the swap and the wait for the frame before it (at most one frame queued).
-    const double ms = 1000.0 / double(SDL_GetPerformanceFrequency());
-    const uint64_t first = SDL_GetPerformanceCounter();
-    uint64_t presented_at = first;
-    std::clock_t cpu_at = std::clock();
+    // Measured as the game's backend measures a frame (FrameTiming's stopwatch): from its
+    // start (events) to the swap, then the swap and the wait for the frame before it (at
+    // most one frame queued).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.seconds);
     GLsync previous = nullptr;
     bool quit = false;
-    for (int64_t frame = 0; !quit; ++frame) {
-        const uint64_t begin = SDL_GetPerformanceCounter();
-        if (double(begin - first) * ms >= o.seconds * 1000) break;
+    while (!quit && std::chrono::steady_clock::now() < end) {
+        timing.frame_starts();
         SDL_Event e;
         while (SDL_PollEvent(&e))
             if (e.type == SDL_QUIT) quit = true;
@@ -110,22 +107,18 @@ int loop(const LoopOptions& o) {
         SDL_GL_GetDrawableSize(w, &pw, &ph);
         glViewport(0, 0, pw, ph);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const uint64_t worked = SDL_GetPerformanceCounter();
-        if (o.paced) pacer.before_present(timing.refresh_ms());
-        const uint64_t swapped = SDL_GetPerformanceCounter();
+        timing.work_done();
+        if (o.paced) {
+            pacer.before_present(timing.refresh_ms());
+            timing.presenting();
+        }
         SDL_GL_SwapWindow(w);
         if (previous) {
             glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
             glDeleteSync(previous);
         }
         previous = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        const uint64_t presented = SDL_GetPerformanceCounter();
-        const std::clock_t cpu = std::clock();
-        timing.record({frame, double(begin - first) * ms, double(worked - begin) * ms,
-                       double(presented - swapped) * ms, double(presented - presented_at) * ms,
-                       double(cpu - cpu_at) * 1000.0 / CLOCKS_PER_SEC});
-        presented_at = presented;
-        cpu_at = cpu;
+        timing.presented();
         if (o.paced) pacer.after_present(timing.refresh_ms());
     }
     if (previous) glDeleteSync(previous);

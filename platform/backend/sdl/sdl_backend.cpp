@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 // AddressSanitizer builds (g++ says so with __SANITIZE_ADDRESS__, clang with __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
 #define MOWMAZE_ASAN 1
@@ -149,9 +148,7 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     b->audio_ = AudioDevice::open(Audio::of(engine));
     b->text_entry_ = std::make_unique<TextEntry>(engine);
     FrameReadout::of(engine);  // F3
-    b->last_ticks_ = b->frame_begin_ = b->presented_ = SDL_GetPerformanceCounter();
-    b->first_ticks_ = b->last_ticks_;
-    b->cpu_at_present_ = std::clock();
+    b->last_ticks_ = SDL_GetPerformanceCounter();
     log_info(std::string("video: ") + driver + ", " +
              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return b;
@@ -211,7 +208,7 @@ std::optional<Key> key_of(SDL_Keycode k) {
 }  // namespace
 
 bool Backend::begin_frame() {
-    frame_begin_ = SDL_GetPerformanceCounter();
+    engine_.frame_timing().frame_starts();
     Input& in = Input::of(engine_);
     int ww, wh;
     SDL_GetWindowSize(impl_->window, &ww, &wh);
@@ -269,10 +266,12 @@ void Backend::end_frame() {
     text_entry_->update();
     write_captures(engine_);
     if (audio_) audio_->update();
-    const uint64_t worked = SDL_GetPerformanceCounter();
     FrameTiming& timing = engine_.frame_timing();
-    if (pacer_) pacer_->before_present(timing.refresh_ms());
-    const uint64_t swapped = SDL_GetPerformanceCounter();
+    timing.work_done();
+    if (pacer_) {
+        pacer_->before_present(timing.refresh_ms());
+        timing.presenting();
+    }
     SDL_GL_SwapWindow(impl_->window);
     // Where presenting never blocks (offscreen, no vsync) the loop would run ahead of the
     // GPU and queue frames without limit, memory growing with them. Waiting for the frame
@@ -282,15 +281,7 @@ void Backend::end_frame() {
         glDeleteSync(impl_->previous_frame);
     }
     impl_->previous_frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    const uint64_t presented = SDL_GetPerformanceCounter();
-    const std::clock_t cpu = std::clock();
-    const double ms = 1000.0 / double(SDL_GetPerformanceFrequency());
-    timing.record({frame_count_++, double(frame_begin_ - first_ticks_) * ms,
-                   double(worked - frame_begin_) * ms, double(presented - swapped) * ms,
-                   double(presented - presented_) * ms,
-                   double(cpu - cpu_at_present_) * 1000.0 / CLOCKS_PER_SEC});
-    presented_ = presented;
-    cpu_at_present_ = cpu;
+    timing.presented();
     if (pacer_ && pacer_->after_present(timing.refresh_ms()))
         log_info("video: presenting does not wait for the display; frames are paced by a timer");
 }

@@ -4,7 +4,6 @@
 // server). Only this folder talks to SDL.
 #pragma once
 
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -66,10 +65,6 @@ class Backend : public platform::Backend {
     bool offscreen_ = false;
     std::unique_ptr<FramePacer> pacer_;  // a window's: frames keep to the display's rate
     uint64_t last_ticks_ = 0;
-    // What the frame log and readout are made of: performance-counter ticks, CPU clock.
-    uint64_t first_ticks_ = 0, frame_begin_ = 0, presented_ = 0;
-    std::clock_t cpu_at_present_ = 0;
-    int64_t frame_count_ = 0;
 };
 
 }  // namespace platform::sdl

@@ -207,7 +207,7 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const BackendOptions&, st
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &Events::key);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &Events::key);
     FrameReadout::of(engine);  // F3
-    b->last_ms_ = b->first_ms_ = b->shown_ms_ = emscripten_get_now();
+    b->last_ms_ = emscripten_get_now();
     b->synced_commits_ = engine.store().commits();
     log_info(std::string("video: WebGL 2, ") +
              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -244,7 +244,7 @@ void Backend::fit_canvas() {
 }
 
 bool Backend::begin_frame() {
-    begin_ms_ = emscripten_get_now();
+    engine_.frame_timing().frame_starts();
     fit_canvas();
     engine_.display().set_size(width_, height_);
     renderer_->set_target_size(width_, height_);
@@ -267,10 +267,8 @@ void Backend::end_frame() {
     }
     // The page shows the frame when this returns: its work, and the time since the last
     // (the browser gives neither the present nor the CPU time).
-    const double now = emscripten_get_now();
-    engine_.frame_timing().record(
-        {frames_++, begin_ms_ - first_ms_, now - begin_ms_, 0, now - shown_ms_, 0});
-    shown_ms_ = now;
+    engine_.frame_timing().work_done();
+    engine_.frame_timing().presented(false);
 }
 
 std::optional<Texture> Backend::capture(int scale, std::string& error) {

@@ -57,8 +57,6 @@ class Backend : public platform::Backend {
     std::unique_ptr<WebAudio> audio_;
     int width_ = 1, height_ = 1;
     double last_ms_ = 0;
-    double first_ms_ = 0, begin_ms_ = 0, shown_ms_ = 0;  // for the frame readout
-    int64_t frames_ = 0;
     uint64_t synced_commits_ = 0;
     bool mouse_down_ = false;
 };
