@@ -63,6 +63,7 @@
 #include "level/LevelPaths.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
+#include "platform/frame_timing.h"
 #include "platform/log.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
@@ -333,9 +334,7 @@ Setup& setup() {
 
 // --- Frame logs -----------------------------------------------------------------------------
 
-struct Frame {
-    double start_ms, work_ms, present_ms, interval_ms, cpu_ms;
-};
+using Frame = platform::FrameTimes;  // a line of the frame log
 
 // The frames after each mark, by mark; a mark that comes again adds to the same phase. The
 // first `skip_s` seconds after each mark are left out.
@@ -357,6 +356,7 @@ std::map<std::string, std::vector<Frame>> read_log(const fs::path& file,
         if (std::sscanf(l.c_str(), "%lld %lf %lf %lf %lf %lf", &n, &f.start_ms, &f.work_ms,
                         &f.present_ms, &f.interval_ms, &f.cpu_ms) != 6)
             continue;
+        f.frame = n;
         if (fresh) {
             auto it = skip_s.find(phase);
             from = f.start_ms + 1000 * (it == skip_s.end() ? 0 : it->second);
@@ -375,6 +375,8 @@ struct Figures {
 Figures figures(const std::vector<Frame>& frames, double refresh_ms) {
     Figures f;
     if (frames.empty()) return f;
+    platform::FrameTiming display;  // what counts as late, as the game's readout counts it
+    display.set_refresh_ms(refresh_ms);
     std::vector<double> frame_ms;
     double wall = 0, cpu = 0;
     int late = 0;
@@ -382,7 +384,7 @@ Figures figures(const std::vector<Frame>& frames, double refresh_ms) {
         frame_ms.push_back(x.work_ms + x.present_ms);
         wall += x.interval_ms;
         cpu += x.cpu_ms;
-        if (x.interval_ms > 1.25 * refresh_ms) ++late;
+        late += display.late(x);
     }
     std::sort(frame_ms.begin(), frame_ms.end());
     f.frames = static_cast<int>(frames.size());
