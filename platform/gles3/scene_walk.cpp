@@ -231,8 +231,8 @@ void collect_ui(Engine& engine, Textures& textures, Glyphs& glyphs, Frame& f) {
                         pictured.second = f.ui.vertices().size();
                         // Turned, it reaches as far from its centre as it shows anything.
                         Vector2 mid = xf(shown.center());
-                        float far =
-                            textures.last_reach() * std::max(shown.size().x, shown.size().y) * 0.5f;
+                        float far = textures.last_hull().reach *
+                                    std::max(shown.size().x, shown.size().y) * 0.5f;
                         reach = {mid - Vector2{far, far}, mid + Vector2{far, far}};
                     } else {
                         f.ui.quad(shown, radius, mode, c);

@@ -90,7 +90,6 @@ GLuint Textures::id(const std::shared_ptr<const Texture>& t) {
     Gpu& g = it->second;
     bool same = !added && !g.source.owner_before(t) && !t.owner_before(g.source);
     last_serial_ = g.serial;
-    last_reach_ = g.reach;
     last_hull_ = g.hull;
     if (same) return g.id;
     g.source = t;
@@ -134,7 +133,7 @@ GLuint Textures::id(const std::shared_ptr<const Texture>& t) {
             px[i + k] = static_cast<uint8_t>((px[i + k] * a + 127) / 255);
     }
     // Filtering spreads a pixel by one of the picture's at the most.
-    g.reach = last_reach_ = std::sqrt(reach2) + 2.0f / std::min(t->width(), t->height());
+    hull.reach = std::sqrt(reach2) + 2.0f / std::min(t->width(), t->height());
     if (hull.u1 < hull.u0) hull = {};  // nothing shows: the quad is drawn as it is
     g.hull = last_hull_ = hull;
     glBindTexture(GL_TEXTURE_2D, g.id);

@@ -28,10 +28,7 @@ class Textures {
     GLuint id(const std::shared_ptr<const Texture>& t);
     // What the frame comparison knows the picture of the last id() by: new for every upload.
     uint64_t last_serial() const { return last_serial_; }
-    // How far from its centre the last id()'s picture shows anything, its half sizes counting
-    // one (a corner: about 1.41): a turned picture reaches no further than that.
-    float last_reach() const { return last_reach_; }
-    // Where that picture shows anything.
+    // Where the picture of the last id() shows anything.
     const PictureHull& last_hull() const { return last_hull_; }
     // Frees the copies of pictures nobody holds any more.
     void free_unused();
@@ -45,7 +42,6 @@ class Textures {
         std::weak_ptr<const Texture> source;
         GLuint id = 0;
         uint64_t serial = 0;
-        float reach = 1.5f;
         PictureHull hull;
     };
     // Freed one by one as their textures go; whatever is left goes with the GL context.
@@ -53,7 +49,6 @@ class Textures {
     GLint max_size_ = 2048;
     uint64_t uploads_ = 0;      // pictures uploaded so far
     uint64_t last_serial_ = 0;  // of the picture id() last returned
-    float last_reach_ = 1.5f;
     PictureHull last_hull_;
 };
 

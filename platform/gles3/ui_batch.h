@@ -46,6 +46,9 @@ struct PictureHull {
     float diff0 = -1, diff1 = 1;           // u - v
     float hole = 0;                        // half the hole's side, around (0.5, 0.5)
     int width = 1, height = 1;             // of the picture, in its pixels
+    // How far from its middle it shows anything, its half sizes counting one (a corner:
+    // about 1.41): turned, it reaches no further than that.
+    float reach = 1.5f;
 };
 
 // A stretch of the UI batch drawn with one program and (for pictures) one picture bound.
