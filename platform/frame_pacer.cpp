@@ -31,8 +31,19 @@ bool FramePacer::after_present(double refresh_ms) {
     const auto now = Clock::now();
     const auto since = now - last_;
     last_ = now;
-    fast_frames_ = since < interval(refresh_ms) * 8 / 10 ? fast_frames_ + 1 : 0;
-    if (fast_frames_ < 20) return false;
+    const auto period = interval(refresh_ms);
+    fast_frames_ = since < period * 8 / 10 ? fast_frames_ + 1 : 0;
+    // Frames that take most of a refresh to make are never fast in a row. Over a second's
+    // stretch a display that waits shows them no sooner than a refresh apart on the whole,
+    // the frames a queue held at the start included.
+    bool sooner = false;
+    if (counted_++ > 0) counted_time_ += since;  // the first has no frame before it
+    if (counted_ == 61) {
+        sooner = counted_time_ < period * 60 * 92 / 100;
+        counted_ = 1;
+        counted_time_ = {};
+    }
+    if (fast_frames_ < 20 && !sooner) return false;
     timer_ = true;
     turn_ = now;
     return true;

@@ -1,7 +1,8 @@
 // Keeps a window's frames to the display's rate. Where presenting waits for the display
 // (vsync) that is all it takes. Where it does not (under Xvfb the swap interval is accepted
 // and never waits), frames would run as fast as the CPU allows: a run of frames finishing
-// sooner than the display refreshes hands the pacing to a timer, which presents each frame
+// sooner than the display refreshes, or frames that come sooner on the whole (a display never
+// shows more than one a refresh), hands the pacing to a timer, which presents each frame
 // on a fixed schedule of the display's intervals, as a display would show it: never before
 // its turn, and a frame that misses its turn at once.
 #pragma once
@@ -26,6 +27,8 @@ class FramePacer {
     using Clock = std::chrono::steady_clock;
     bool timer_;
     int fast_frames_ = 0;  // frames in a row that came sooner than the display allows
+    int counted_ = 0;      // frames of the stretch being timed, and their time
+    Clock::duration counted_time_{};
     Clock::time_point last_, turn_;
 };
 

@@ -1,6 +1,7 @@
 // Vertex arrays, per-frame uploads and the draw calls of a frame.
 #include "platform/gles3/paint.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 
@@ -78,14 +79,14 @@ void Painter::upload(const Frame& f) {
 }
 
 void Painter::paint(const Frame& f, const PixelRect* clip, Part part, Programs& programs,
-                    const Meshes& meshes, const Glyphs& glyphs) {
+                    const Meshes& meshes, const Glyphs& glyphs, UiItems items) {
     glViewport(0, 0, f.width, f.height);
     if (clip) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
     }
     if (part != Part::Ui) paint_world(f, clip, programs, meshes);
-    if (part != Part::World) paint_ui(f, programs, glyphs);
+    if (part != Part::World) paint_ui(f, programs, glyphs, items);
     if (clip) glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
@@ -206,7 +207,7 @@ void Painter::paint_world(const Frame& f, const PixelRect* clip, Programs& progr
     glDisable(GL_CULL_FACE);
 }
 
-void Painter::paint_ui(const Frame& f, Programs& programs, const Glyphs& glyphs) {
+void Painter::paint_ui(const Frame& f, Programs& programs, const Glyphs& glyphs, UiItems items) {
     const Programs::Locations& loc = programs.loc();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -219,6 +220,14 @@ void Painter::paint_ui(const Frame& f, Programs& programs, const Glyphs& glyphs)
             GLuint used = 0;  // a canvas's projection is set on each program it uses
             for (size_t i = cd.first_run; i < cd.end_run; ++i) {
                 const UiRun& run = f.ui.runs()[i];
+                // A run holds its elements' vertices in drawing order: those asked for are
+                // one stretch of it.
+                const std::vector<uint32_t>& item = f.ui.vertex_items();
+                auto from = item.begin() + static_cast<std::ptrdiff_t>(run.first),
+                     end = item.begin() + static_cast<std::ptrdiff_t>(run.end);
+                from = std::lower_bound(from, end, items.from);
+                end = std::lower_bound(from, end, items.to);
+                if (from == end) continue;
                 GLuint id = programs.get(run.program);
                 if (!id) continue;
                 const int which = static_cast<int>(run.program);
@@ -232,8 +241,8 @@ void Painter::paint_ui(const Frame& f, Programs& programs, const Glyphs& glyphs)
                     glUniform1f(loc.ui_coverage[which],
                                 glyphs.is_font_texture(run.texture) ? 1.0f : 0.0f);
                 }
-                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
-                             static_cast<GLsizei>(run.end - run.first));
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from - item.begin()),
+                             static_cast<GLsizei>(end - from));
             }
         }
         glActiveTexture(GL_TEXTURE0);

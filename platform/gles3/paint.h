@@ -4,6 +4,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/gles3/frame.h"
@@ -13,6 +14,11 @@
 #include "platform/gles3/shaders.h"
 
 namespace platform::gles3 {
+
+// Of the UI, the elements a paint draws: those from `from` up to `to` in drawing order.
+struct UiItems {
+    uint32_t from = 0, to = UINT32_MAX;
+};
 
 class Painter {
   public:
@@ -26,12 +32,12 @@ class Painter {
     // Draws that part of the frame into the bound framebuffer: all of it, or (with `clip`)
     // only what falls into that rectangle, which the world clears first.
     void paint(const Frame& f, const PixelRect* clip, Part part, Programs& programs,
-               const Meshes& meshes, const Glyphs& glyphs);
+               const Meshes& meshes, const Glyphs& glyphs, UiItems items = {});
 
   private:
     void paint_world(const Frame& f, const PixelRect* clip, Programs& programs,
                      const Meshes& meshes);
-    void paint_ui(const Frame& f, Programs& programs, const Glyphs& glyphs);
+    void paint_ui(const Frame& f, Programs& programs, const Glyphs& glyphs, UiItems items);
 
     GLuint quad_vao_ = 0, quad_vbo_ = 0, particle_instances_ = 0;
     GLuint flat_vao_ = 0, flat_vbo_ = 0;

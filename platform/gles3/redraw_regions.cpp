@@ -119,7 +119,51 @@ void changes(const std::vector<Drawn>& before, const std::vector<Drawn>& now,
     }
 }
 
+// A pass costs about what drawing a 128th of the screen does, whatever else it draws.
+int64_t pass_cost(int width, int height) {
+    return std::max<int64_t>(1024, int64_t(width) * height / 128);
+}
+
 }  // namespace
+
+void plan_under(Under& under, const std::vector<Drawn>& before, const std::vector<Drawn>& now,
+                int width, int height, UnderPlan& out) {
+    auto same_start = [](const std::vector<Drawn>& a, const std::vector<Drawn>& b) {
+        size_t n = 0;
+        while (n < a.size() && n < b.size() && a[n].key == b[n].key)
+            ++n;
+        return n;
+    };
+    out = {};
+    if (!under.valid) under.items.clear(), under.steady = 0;
+    size_t split = under.items.size();
+    // An element it holds changed, went or moved in the order: it and those after it come
+    // out, where they were.
+    if (size_t same = same_start(under.items, now); same < split) {
+        for (size_t i = same; i < split; ++i)
+            out.redraw.push_back(under.items[i].rect);
+        merge_regions(out.redraw, 8, pass_cost(width, height));
+        split = same;
+        under.steady = 0;
+    } else if (size_t still = same_start(before, now); still > split) {
+        // Those after it that stayed as they were, long enough, join it.
+        under.aim = under.steady == 0 ? still : std::min(under.aim, still);
+        if (++under.steady >= kSteadyFrames) {
+            out.added_from = static_cast<uint32_t>(split);
+            for (size_t i = split; i < under.aim; ++i)
+                if (!now[i].rect.empty())
+                    out.added = out.added.empty() ? now[i].rect : out.added.united(now[i].rect);
+            split = under.aim;
+            under.steady = 0;
+        }
+    } else {
+        under.steady = 0;
+    }
+    if (out.added.empty()) out.added_from = static_cast<uint32_t>(split);
+    out.split = static_cast<uint32_t>(split);
+    under.items.assign(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(split));
+    under.valid = true;
+}
 
 void changed_regions(Shown& shown, Shown now, int width, int height, Damage& out) {
     out = {};
@@ -137,8 +181,7 @@ void changed_regions(Shown& shown, Shown now, int width, int height, Damage& out
     now.valid = shown.valid;
     shown = std::move(now);
     if (out.whole) return;
-    // A pass costs about what drawing a 128th of the screen does, whatever else it draws.
-    const int64_t screen = int64_t(width) * height, pass = std::max<int64_t>(1024, screen / 128);
+    const int64_t screen = int64_t(width) * height, pass = pass_cost(width, height);
     auto area = [](const std::vector<PixelRect>& rs) {
         int64_t a = 0;
         for (const PixelRect& r : rs)

@@ -100,6 +100,33 @@ struct Damage {
     std::vector<PixelRect> screen;  // else: where (every change of the world inside them)
 };
 
+// The picture under the UI that moves: the world with the UI elements that stay as they are
+// drawn over it, the first `items.size()` in drawing order. Where only the elements above
+// change (a turning picture over still cards), the screen is composed from it, and nothing
+// under them is drawn again.
+struct Under {
+    bool valid = false;
+    std::vector<Drawn> items;  // the elements it holds, as they were drawn
+    int steady = 0;            // frames in a row the first `aim` elements stayed as they were
+    size_t aim = 0;
+};
+
+// What a frame does to the picture under the moving UI.
+struct UnderPlan {
+    uint32_t split = 0;             // the elements it holds after the frame
+    std::vector<PixelRect> redraw;  // where it is drawn again, the world and those elements
+    uint32_t added_from = 0;        // the elements from here to `split` are added to it
+    PixelRect added;                // where they are
+};
+
+// Frames an element stays as it is before it joins the picture under the moving UI.
+constexpr int kSteadyFrames = 30;
+
+// Updates `under` for a frame of `width` x `height` whose UI elements are `now`, the frame
+// before's `before`.
+void plan_under(Under& under, const std::vector<Drawn>& before, const std::vector<Drawn>& now,
+                int width, int height, UnderPlan& out);
+
 // The damage of a frame of `width` x `height` drawing `now` over what `shown` describes.
 // `now.scene` need not be sorted. `shown` becomes `now`.
 void changed_regions(Shown& shown, Shown now, int width, int height, Damage& out);

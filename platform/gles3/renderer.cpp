@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -31,8 +32,13 @@ struct Renderer::Impl {
     // What render() keeps between frames, and what it shows.
     struct Kept {
         // When edges are smoothed: the world without the UI, multisampled in a framebuffer of
-        // our own. Where only the UI changed, it is resolved back instead of drawn.
+        // our own, and resolved where it changed into the picture under the UI that moves
+        // (one sample a pixel, with the still UI over it). Where only the UI above changed,
+        // that picture is copied back instead of the world and the still UI drawn.
         GLuint world = 0, world_color = 0, world_depth = 0;
+        GLuint under = 0, under_color = 0;
+        Under held;  // what `under` holds
+        UnderPlan plan;
         int width = 0, height = 0, samples = 0, asked = 0;
         bool world_to_screen = false;  // made for copying straight to the screen
         // Where the screen forgets its pixels: the composed picture, copied to it whole.
@@ -67,8 +73,8 @@ struct Renderer::Impl {
     }
     // Draws that part of the gathered frame into the bound framebuffer: all of it, or (with
     // `clip`) only what falls into that rectangle.
-    void paint(const PixelRect* clip, Painter::Part part = Painter::Part::All) {
-        painter.paint(frame, clip, part, programs, meshes, glyphs);
+    void paint(const PixelRect* clip, Painter::Part part = Painter::Part::All, UiItems items = {}) {
+        painter.paint(frame, clip, part, programs, meshes, glyphs, items);
     }
     // Where this frame differs from the kept picture. Makes the frame its description.
     void damage(Damage& out);
@@ -157,6 +163,8 @@ void Renderer::render() {
     }
     const GLuint target = screen_keeps_pixels_ ? screen : k.picture;
     k.shown.valid = true;
+    const bool under_kept = k.held.valid;
+    k.held.valid = false;  // unless composed below
     if (!partial_ || k.target != target) d.whole = true;
     if (!k.world) {
         // One sample a pixel: where anything changed, the world and the UI over it.
@@ -180,8 +188,9 @@ void Renderer::render() {
         stats_.regions = -1;
         stats_.redrawn_pixels = int64_t(width_) * height_;
     } else {
-        if (!partial_ || k.layer_behind) d.world_whole = d.whole = true;
+        if (!partial_ || k.layer_behind || !under_kept) d.world_whole = d.whole = true;
         k.layer_behind = false;
+        k.held.valid = true;
         compose(d, target);
     }
     k.target = target;
@@ -198,6 +207,8 @@ void Renderer::render() {
 void Renderer::compose(const Damage& d, unsigned target) {
     Impl& g = *impl_;
     Impl::Kept& k = g.kept;
+    const UnderPlan& plan = k.plan;
+    const bool whole = d.whole || d.world_whole;
     // The world where it changed, into its layer.
     glBindFramebuffer(GL_FRAMEBUFFER, k.world);
     if (d.world_whole) {
@@ -206,19 +217,39 @@ void Renderer::compose(const Damage& d, unsigned target) {
         for (const PixelRect& r : d.world)
             g.paint(&r, Painter::Part::World);
     }
-    // Then the screen where anything changed: the world resolved onto it and the UI drawn
-    // over it.
+    // Under the moving UI, where the world changed or elements came out of it: the world
+    // resolved into it, with the still UI over it. One rectangle after the other: where two
+    // overlap, the second starts again from the world, so nothing is blended twice.
     const PixelRect all{0, 0, width_, height_};
-    const std::vector<PixelRect> rects = d.whole ? std::vector<PixelRect>{all} : d.screen;
-    // One rectangle after the other: where two overlap, the second starts again from the
-    // world, so nothing of the UI is blended twice.
-    for (const PixelRect& r : rects) {
+    std::vector<PixelRect> under{all};
+    if (!whole) {
+        under = d.world;
+        under.insert(under.end(), plan.redraw.begin(), plan.redraw.end());
+    }
+    const UiItems still{0, whole ? plan.split : plan.added_from};
+    for (const PixelRect& r : under) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, k.world);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, k.under);
+        glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, k.under);
+        g.paint(whole ? nullptr : &r, Painter::Part::Ui, still);
+    }
+    // The elements that stayed as they were long enough join it.
+    if (!whole && !plan.added.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, k.under);
+        g.paint(&plan.added, Painter::Part::Ui, {plan.added_from, plan.split});
+    }
+    // Then the screen where anything changed: that picture copied onto it and the moving UI
+    // drawn over it.
+    const std::vector<PixelRect> rects = d.whole ? std::vector<PixelRect>{all} : d.screen;
+    for (const PixelRect& r : rects) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.under);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
-        g.paint(d.whole ? nullptr : &r, Painter::Part::Ui);
+        g.paint(d.whole ? nullptr : &r, Painter::Part::Ui, {plan.split, UINT32_MAX});
     }
     stats_.regions = d.whole ? -1 : static_cast<int>(rects.size());
     for (const PixelRect& r : rects)
@@ -243,10 +274,14 @@ void Renderer::Impl::free_layers() {
     glDeleteFramebuffers(1, &k.world);
     glDeleteRenderbuffers(1, &k.world_color);
     glDeleteRenderbuffers(1, &k.world_depth);
+    glDeleteFramebuffers(1, &k.under);
+    glDeleteRenderbuffers(1, &k.under_color);
     glDeleteFramebuffers(1, &k.picture);
     glDeleteRenderbuffers(1, &k.picture_color);
     glDeleteRenderbuffers(1, &k.picture_depth);
-    k.world = k.world_color = k.world_depth = k.picture = k.picture_color = k.picture_depth = 0;
+    k.world = k.world_color = k.world_depth = k.under = k.under_color = 0;
+    k.picture = k.picture_color = k.picture_depth = 0;
+    k.held.valid = false;
     k.made = false;
     k.target = 0;
     k.shown.valid = false;
@@ -279,14 +314,6 @@ bool Renderer::Impl::keep_layers(bool screen_keeps_pixels) {
     free_layers();
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
     int samples = std::min(smoothing, static_cast<int>(max_samples));
-    // A multisampled picture is resolved by a copy only into one of the same format: that of
-    // the screen (which may have no alpha), or of our own picture.
-    GLenum format = GL_RGBA8;
-    if (samples > 0 && screen_keeps_pixels) {
-        GLint alpha = 0;
-        glGetIntegerv(GL_ALPHA_BITS, &alpha);
-        if (alpha == 0) format = GL_RGB8;
-    }
     auto complete = [] {
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
@@ -302,14 +329,23 @@ bool Renderer::Impl::keep_layers(bool screen_keeps_pixels) {
         if (ok && samples > 0) {
             glGenFramebuffers(1, &k.world);
             glBindFramebuffer(GL_FRAMEBUFFER, k.world);
-            k.world_color = attach(GL_COLOR_ATTACHMENT0, format, samples, w, h);
+            k.world_color = attach(GL_COLOR_ATTACHMENT0, GL_RGBA8, samples, w, h);
             k.world_depth = attach(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, samples, w, h);
             ok = complete();
+            if (ok) {  // resolved into one of the same format, as a resolve must be
+                glGenFramebuffers(1, &k.under);
+                glBindFramebuffer(GL_FRAMEBUFFER, k.under);
+                k.under_color = attach(GL_COLOR_ATTACHMENT0, GL_RGBA8, 0, w, h);
+                ok = complete();
+            }
             if (ok) {
-                // The driver has the last word on whether the resolve can go where it must.
+                // The driver has the last word on whether the copies can go where they must.
                 while (glGetError() != GL_NO_ERROR) {
                 }
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, k.world);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, k.under);
+                glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, k.under);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER,
                                   screen_keeps_pixels ? static_cast<GLuint>(screen) : k.picture);
                 glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -356,6 +392,7 @@ void Renderer::Impl::damage(Damage& out) {
     now.effects = f.effects;
     now.ui = f.ui_items;
     now.view = f.view;
+    plan_under(kept.held, kept.shown.ui, now.ui, f.width, f.height, kept.plan);
     changed_regions(kept.shown, std::move(now), f.width, f.height, out);
 }
 

@@ -201,6 +201,7 @@ void collect_ui(Engine& engine, Textures& textures, Glyphs& glyphs, Frame& f) {
                                    rt->rotation);
                 }
                 f.ui.set_turn(xf);
+                f.ui.set_item(static_cast<uint32_t>(f.ui_items.size()));
                 size_t before = f.ui.vertices().size();
                 uint64_t picture_key = 0;
                 std::pair<size_t, size_t> pictured{0, 0};  // the picture's vertices

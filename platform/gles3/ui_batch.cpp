@@ -9,12 +9,14 @@ void UiBatch::clear() {
     vertices_.clear();
     runs_.clear();
     pieces_.clear();
+    vertex_items_.clear();
 }
 
 void UiBatch::add_piece(size_t first, Program program, GLuint texture) {
     Piece p;
     p.first = first;
     p.count = vertices_.size() - first;
+    p.item = item_;
     p.program = program;
     p.texture = texture;
     p.x0 = p.y0 = 1e30f, p.x1 = p.y1 = -1e30f;
@@ -76,13 +78,16 @@ bool UiBatch::end_canvas(size_t first_vertex, const Rect& full, Color& cover) {
         t.pieces.push_back(i);
     }
     order_.clear();
+    vertex_items_.resize(first_vertex);
     for (const Batch& b : batches) {
         runs_.push_back({b.program, b.texture, first_vertex + order_.size(), 0});
-        for (size_t k : b.pieces)
+        for (size_t k : b.pieces) {
             order_.insert(order_.end(),
                           vertices_.begin() + static_cast<std::ptrdiff_t>(pieces_[k].first),
                           vertices_.begin() +
                               static_cast<std::ptrdiff_t>(pieces_[k].first + pieces_[k].count));
+            vertex_items_.insert(vertex_items_.end(), pieces_[k].count, pieces_[k].item);
+        }
         runs_.back().end = first_vertex + order_.size();
     }
     vertices_.resize(first_vertex);

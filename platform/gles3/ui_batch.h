@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gles3/shaders.h"
@@ -64,6 +65,11 @@ class UiBatch {
     void clear();
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<UiRun>& runs() const { return runs_; }
+    // The UI element each vertex of a sorted canvas is drawn for (its place among the
+    // elements that draw anything, in hierarchy order): within a run, in that order too.
+    const std::vector<uint32_t>& vertex_items() const { return vertex_items_; }
+    // The element whose quads follow.
+    void set_item(uint32_t item) { item_ = item; }
     // The turn of the element being drawn: the quads that follow are turned by it.
     void set_turn(const Affine& xf) { xf_ = xf; }
     // Canvas units a pixel of the screen spans, for the canvas being gathered.
@@ -86,6 +92,7 @@ class UiBatch {
     // clear of its colour draws it and hides everything drawn before it.
     struct Piece {
         size_t first = 0, count = 6;  // its vertices
+        uint32_t item = 0;
         Program program = Program::UiShape;
         GLuint texture = 0;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -112,8 +119,10 @@ class UiBatch {
     std::vector<UiRun> runs_;
     std::vector<Piece> pieces_;    // of the canvas being gathered
     std::vector<UiVertex> order_;  // its vertices again, in the order they are drawn
-    Affine xf_;                    // the turn of the element being drawn
-    float unit_ = 1;               // canvas units a pixel spans
+    std::vector<uint32_t> vertex_items_;
+    uint32_t item_ = 0;  // the element being drawn
+    Affine xf_;          // the turn of the element being drawn
+    float unit_ = 1;     // canvas units a pixel spans
 };
 
 }  // namespace platform::gles3

@@ -43,3 +43,23 @@ TEST(FramePacer, ADriverWithoutASwapIntervalIsPacedFromTheStart) {
     EXPECT_TRUE(pacer.timer());
     EXPECT_FALSE(pacer.after_present(1000.0 / 60));
 }
+
+// Frames that take most of a refresh to make, with presenting that never waits, come sooner
+// than the display's rate on the whole: after a second of them the timer takes over. Frames
+// a refresh apart never hand it over, however long they run.
+TEST(FramePacer, FramesSlowToMakeButSoonerThanTheDisplayAreTimedToo) {
+    auto run = [](double made_ms, int frames) {
+        FramePacer pacer(false);
+        int switched = 0;
+        for (int i = 0; i < frames && !pacer.timer(); ++i) {
+            auto until = std::chrono::steady_clock::now() +
+                         std::chrono::duration<double, std::milli>(made_ms);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            switched += pacer.after_present(2);
+        }
+        return switched;
+    };
+    EXPECT_EQ(run(1.7, 70), 1);   // 85 % of a 2 ms refresh
+    EXPECT_EQ(run(2.0, 130), 0);  // a refresh apart
+}
