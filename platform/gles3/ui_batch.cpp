@@ -217,6 +217,18 @@ Polygon clip(const Polygon& in, float a, float b, float c) {
     return out;
 }
 
+// Puts `corner` into the edge of `p` along its row that it lies inside of.
+void add_corner(Polygon& p, Vector2 corner) {
+    for (size_t i = 0; i < p.size(); ++i) {
+        Vector2 a = p[i], b = p[(i + 1) % p.size()];
+        if (a.y == corner.y && b.y == corner.y && std::min(a.x, b.x) < corner.x &&
+            corner.x < std::max(a.x, b.x)) {
+            p.insert(p.begin() + static_cast<std::ptrdiff_t>(i + 1), corner);
+            return;
+        }
+    }
+}
+
 float area(const Polygon& p) {
     float a = 0;
     for (size_t i = 0; i < p.size(); ++i) {
@@ -253,11 +265,24 @@ bool UiBatch::add_hull(const Rect& r, Rect uv, const PictureHull& hull, Vertex v
     const float h = hull.hole - s;
     std::vector<Polygon> parts;
     if (h > 0.05f) {  // around the hole: above, below, left and right of it
-        parts.push_back(clip(octagon, 0, 1, 0.5f - h));
-        parts.push_back(clip(octagon, 0, -1, -(0.5f + h)));
-        Polygon middle = clip(clip(octagon, 0, -1, -(0.5f - h)), 0, 1, 0.5f + h);
-        parts.push_back(clip(middle, 1, 0, 0.5f - h));
-        parts.push_back(clip(middle, -1, 0, -(0.5f + h)));
+        const float lo = 0.5f - h, hi = 0.5f + h;
+        parts.push_back(clip(octagon, 0, 1, lo));
+        parts.push_back(clip(octagon, 0, -1, -hi));
+        Polygon middle = clip(clip(octagon, 0, -1, -lo), 0, 1, hi);
+        parts.push_back(clip(middle, 1, 0, lo));
+        parts.push_back(clip(middle, -1, 0, -hi));
+        // Parts that meet share the corners of what they share, exactly: drawn turned, an
+        // edge with a corner of the part beside it in its middle could draw a pixel twice.
+        for (Polygon& p : parts)
+            for (Vector2& q : p)
+                for (float line : {lo, hi}) {
+                    if (std::abs(q.x - line) < 1e-5f) q.x = line;
+                    if (std::abs(q.y - line) < 1e-5f) q.y = line;
+                }
+        add_corner(parts[0], {lo, lo});
+        add_corner(parts[0], {hi, lo});
+        add_corner(parts[1], {lo, hi});
+        add_corner(parts[1], {hi, hi});
     } else {
         parts.push_back(octagon);
     }
@@ -271,11 +296,16 @@ bool UiBatch::add_hull(const Rect& r, Rect uv, const PictureHull& hull, Vertex v
         Vector2 t{(q.x - uv.min.x) / span.x, (q.y - uv.min.y) / span.y};
         return v(r.min.x + size.x * t.x, r.min.y + size.y * t.y, q.x, q.y);
     };
+    // Each part a fan around its middle: every piece of its outline is a triangle's edge.
     for (const Polygon& p : parts) {
         if (p.size() < 3 || area(p) <= 0) continue;
+        Vector2 middle{0, 0};
+        for (Vector2 q : p)
+            middle = middle + q * (1.0f / static_cast<float>(p.size()));
         const size_t first = vertices_.size();
-        for (size_t i = 1; i + 1 < p.size(); ++i)
-            vertices_.insert(vertices_.end(), {vertex(p[0]), vertex(p[i]), vertex(p[i + 1])});
+        const UiVertex m = vertex(middle);
+        for (size_t i = 0; i < p.size(); ++i)
+            vertices_.insert(vertices_.end(), {m, vertex(p[i]), vertex(p[(i + 1) % p.size()])});
         add_piece(first, program, texture);
     }
     return true;

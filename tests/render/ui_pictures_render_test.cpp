@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -613,5 +615,57 @@ TEST_F(UiRenderTest, APictureShowsAllItShowsWhenDrawnOnlyWhereItDoes) {
         EXPECT_COLOR(at(s, spot(28.5f, 26.5f, turn)), green);
         EXPECT_COLOR(at(s, spot(16, 16, turn)), kBackground);
     }
+    EXPECT_EQ(log.errors(), 0);
+}
+
+// A sparse picture is drawn only where it shows anything, in parts around its empty middle.
+// The screen is still what the whole quad draws, to the last faint pixel its filtering
+// spreads and with no pixel where two parts meet drawn twice: magnified, near its own size
+// and shrunk, turned or not, each against the same picture drawn whole (with rounded
+// corners too small to see, which are never cut to a hull).
+TEST_F(UiRenderTest, ASparsePictureDrawnWhereItShowsIsTheWholeQuadPixelForPixel) {
+    ASSERT_TRUE(window);
+    // Soft spokes around an empty middle, and a lone faint pixel off them.
+    Texture t(96, 96, Color{1, 1, 1, 0});
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            float dx = (x + 0.5f) / 48 - 1, dy = (y + 0.5f) / 48 - 1;
+            float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
+            float spoke = std::clamp((std::cos(a * 7) - 0.3f) * 2, 0.0f, 1.0f);
+            float alpha = spoke * std::clamp((r - 0.4f) * 5, 0.0f, 1.0f) *
+                          std::clamp((0.9f - r) * 5, 0.0f, 1.0f);
+            t.set_pixel(x, y, Color{1, 0.6f, 0.2f, alpha});
+        }
+    t.set_pixel(20, 80, Color{0.2f, 0.4f, 1, 0.02f});
+    write_png("spokes", t);
+    Image& pic = image("Spokes", {540, 960}, {1000, 1000});
+    pic.texture = engine.resources().texture("icons/spokes");
+    RectTransform& rt = *pic.game_object().get_component<RectTransform>();
+    // 1000 canvas units are 250 pixels; 300 are 75, 200 are 50.
+    for (float side : {1000.0f, 300.0f, 200.0f})
+        for (float turn : {0.0f, 35.0f}) {
+            SCOPED_TRACE(testing::Message() << side << " units, turned " << turn);
+            rt.size_delta = {side, side};
+            rt.rotation = turn;
+            pic.shape = Shape::Rectangle;
+            frames(1);
+            Texture cut = shot();
+            pic.shape = Shape::RoundedRectangle;
+            pic.corner_radius = 0.01f;
+            frames(1);
+            Texture whole = shot();
+            int differ = 0, shown = 0;
+            for (int y = 0; y < cut.height(); ++y)
+                for (int x = 0; x < cut.width(); ++x) {
+                    Color a = cut.pixel(x, y), b = whole.pixel(x, y);
+                    shown += !alike(b, kBackground);
+                    // Picture coordinates spread over other triangles round a little apart.
+                    bool d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g),
+                                       std::abs(a.b - b.b)}) > 1.5f / 255;
+                    differ += d;
+                }
+            EXPECT_GT(shown, 100);
+            EXPECT_EQ(differ, 0);
+        }
     EXPECT_EQ(log.errors(), 0);
 }
