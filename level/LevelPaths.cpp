@@ -339,17 +339,20 @@ platform::Routine LevelPaths::_cometoplace() {
         GameBooted = false;
         co_return;
     }
-    int index = level_index();
-    if (index >= 0 && index < static_cast<int>(fovValues.size()))
-        cam->field_of_view = static_cast<float>(fovValues[index]);
-    if (camTransitionClip) camTransitionClip->play();
     platform::Transform& t = cam->transform();
+    // The swing goes out to the side of where the camera stands and comes back in over the
+    // new level's own spot, the one that centres its maze.
+    const CameraFrame frame = level_frame(level_index());
+    cam->field_of_view = frame.field_of_view;
+    EndingT = t.position() + Vector3{endingX, 0, 0};
+    StartingT = frame.position;
+    if (camTransitionClip) camTransitionClip->play();
 
     // Out to one side, a pause, a jump to the mirror side, and back in.
     for (int phase = 0; phase < 2; ++phase) {
         const Vector3 target = phase == 0 ? EndingT : StartingT;
         const platform::Curve& curve = phase == 0 ? CurveCamEnd : CurveCamStart;
-        if (phase == 1) t.set_position({startingX - endingX, EndingT.y, EndingT.z});
+        if (phase == 1) t.set_position(StartingT - Vector3{endingX, 0, 0});
         i = 0;
         rate = 1.0f / timee;
         platform::EasedMove move;
@@ -364,6 +367,36 @@ platform::Routine LevelPaths::_cometoplace() {
     }
     cameraInTransition = false;
     GameBooted = false;
+}
+
+CameraFrame LevelPaths::level_frame(int index) const {
+    CameraFrame rest{StartingT, cam ? cam->field_of_view : 60};
+    if (index >= 0 && index < static_cast<int>(fovValues.size()))
+        rest.field_of_view = static_cast<float>(fovValues[index]);
+    auto img = level_image(index);
+    if (!cam || !img) return rest;
+    // The cells the maze takes: its grass and start, and the walls around them.
+    const int cols = static_cast<int>(MatrixSize.x), rows = static_cast<int>(MatrixSize.y);
+    int c0 = cols, c1 = -1, r0 = rows, r1 = -1;
+    for (int x = 0; x < std::min(cols, img->width()); ++x)
+        for (int y = 0; y < std::min(rows, img->height()); ++y)
+            if (platform::Color p = img->pixel(x, y);
+                p == platform::Color::white() || p == platform::Color::red())
+                c0 = std::min(c0, x), c1 = std::max(c1, x), r0 = std::min(r0, y),
+                r1 = std::max(r1, y);
+    if (c1 < 0) return rest;
+    c0 = std::max(0, c0 - 1), r0 = std::max(0, r0 - 1);
+    c1 = std::min(cols - 1, c1 + 1), r1 = std::min(rows - 1, r1 + 1);
+    // Cell (c, r) covers x from c - 1 to c and z from r - 1 to r; walls stand 0.9 high.
+    const FramedBox box{{float(c0 - 1), 0, float(r0 - 1)}, {float(c1), 0.9f, float(r1)}};
+    const platform::Display& d = engine().display();
+    const CameraView view{StartingT,       cam->transform().rotation(),
+                          cam->near_plane, cam->far_plane,
+                          d.width(),       d.height()};
+    const platform::Rect screen{{0, 0}, {float(d.width()), float(d.height())}};
+    const platform::Rect free = freeArea ? freeArea(d.width(), d.height()) : screen;
+    // A little room between the maze and the controls, a fiftieth of the screen's width.
+    return frame_box(box, view, rest.field_of_view, free, 0.02f * float(d.width()));
 }
 
 void LevelPaths::moveCam() {

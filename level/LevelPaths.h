@@ -12,6 +12,7 @@
 
 #include "level/BubblePop.h"
 #include "level/MaterialController.h"
+#include "level/level_framing.h"
 #include "level/wall_dressing.h"
 #include "platform/audio.h"
 #include "platform/bindings.h"
@@ -84,6 +85,10 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     platform::Ref<platform::Camera> cam;
     float timee = 0.45f, endingX = 30, startingX = 9;
     platform::Vector3 EndingT, StartingT;
+    // The screen free of the HUD's controls (pixels from the top left of a screen of the
+    // size given) that every level is framed in: its maze centred there, whole. The whole
+    // screen when unset.
+    std::function<platform::Rect(int width, int height)> freeArea;
     platform::Curve CurveCamEnd, CurveCamStart;
     float rate = 0, i = 0;
     bool cameraInTransition = false;
@@ -121,6 +126,10 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     void buttonsInteractionTrue();
     void buttonsInteractionFalse();
     platform::Routine _cometoplace();
+    // Where the camera rests over list entry `index` and how wide it sees: the maze (its grass
+    // and the ring of walls around it) centred in the free area, the field of view from the
+    // table or wider where the maze would not fit. With no image, where it stands.
+    CameraFrame level_frame(int index) const;
     void moveCam();
 
     void GameStart();

@@ -1,8 +1,12 @@
 // The in-play layer: joystick and level label under every panel, the HUD panel with the
 // home, restart and settings keys, and the skip-level button; and the rule that shades what
 // lies under a panel covering play.
+#include <algorithm>
+#include <vector>
+
 #include "frontend/ModalPanel.h"
 #include "frontend/SwipeHint.h"
+#include "platform/engine.h"
 #include "platform/wiring.h"
 #include "scenes/GamePlayLayout.h"
 #include "scenes/PlayScreens.h"
@@ -121,6 +125,26 @@ void build_skip_button(PlayUi& ui) {
     platform::wire_click(skip, ui.level, "showrewardedvideoforskipbtn");
     skip.game_object().set_active(false);
     ui.level.skipbtnn = skip.game_object();
+
+    // Every level is framed in the screen between the HUD's controls at the top and SKIP.
+    std::vector<platform::Ref<GameObject>> top{ui.home, ui.restart, ui.settings};
+    for (const char* name : {"LevelBadge", "HudCoinChip"})
+        if (GameObject* o = platform::engine().find(name)) top.emplace_back(*o);
+    ui.level.freeArea = [top, bottom = platform::Ref<GameObject>(skip.game_object())](int w,
+                                                                                      int h) {
+        auto on_screen = [h](const GameObject& o) {
+            const platform::Canvas* canvas = o.get_component_in_parent<platform::Canvas>();
+            const float s = canvas ? canvas->scale() : 1;
+            const platform::Rect r = platform::ui_rect(o);
+            return platform::Rect{{r.min.x * s, float(h) - r.max.y * s},
+                                  {r.max.x * s, float(h) - r.min.y * s}};
+        };
+        platform::Rect free{{0, 0}, {float(w), float(h)}};
+        for (const auto& o : top)
+            if (o) free.min.y = std::max(free.min.y, on_screen(*o).max.y);
+        if (bottom) free.max.y = std::min(free.max.y, on_screen(*bottom).min.y);
+        return free;
+    };
 }
 
 }  // namespace scenes

@@ -1,9 +1,12 @@
-// Every shipped level is framed clear of the HUD: each level is built in the real play scene,
-// the camera's swing is waited out, and every grass cell is projected through the real camera
-// onto the screen, where it must lie on the screen and under none of the HUD's controls.
+// Every shipped level is framed in the screen's free area, on every shape of screen from a
+// tablet's to a tall phone's: each level is built in the real play scene, the camera's swing
+// is waited out, and its maze (the grass and the ring of walls around it) is projected
+// through the real camera onto the screen, where it must lie whole between the HUD's controls
+// at the top and those at the bottom, and in the middle of that area both ways.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,9 +24,10 @@ struct ScreenSize {
     int width, height;
 };
 
-// The HUD's controls and labels a grass cell must not sit under during play.
-const std::vector<std::string> kHudControls = {"RestartButton", "HomeButton", "SettingsButton",
-                                               "SkipButton", "LevelBadge"};
+// The HUD's controls at the top of the screen during play, and those at the bottom.
+const std::vector<std::string> kTopControls = {"RestartButton", "HomeButton", "SettingsButton",
+                                               "LevelBadge", "HudCoinChip"};
+const std::vector<std::string> kBottomControls = {"SkipButton"};
 
 class Framing : public test::GameFixture, public ::testing::WithParamInterface<ScreenSize> {
   protected:
@@ -38,10 +42,11 @@ class Framing : public test::GameFixture, public ::testing::WithParamInterface<S
         return {{r.min.x * s, h - r.max.y * s}, {r.max.x * s, h - r.min.y * s}};
     }
 
-    // The screen rectangle covered by a grass cell: the box of its tile and tuft (the cell's
-    // visual sits half a cell back on x and z from the object's position), projected through
-    // the play camera as it stands.
-    Rect cell_on_screen(const platform::GameObject& cell) {
+    // The screen rectangle the maze on show covers: the box of its grass cells grown by the
+    // ring of walls around them, from the ground to the walls' tops (a cell's visual sits half
+    // a cell back on x and z from the object's position), projected through the play camera
+    // as it stands.
+    Rect maze_on_screen() {
         platform::Camera& cam = camera();
         float w = static_cast<float>(engine.display().width());
         float h = static_cast<float>(engine.display().height());
@@ -49,12 +54,17 @@ class Framing : public test::GameFixture, public ::testing::WithParamInterface<S
             platform::Matrix4::perspective(cam.field_of_view, w / h, cam.near_plane,
                                            cam.far_plane) *
             platform::Matrix4::view(cam.transform().position(), cam.transform().rotation());
-        Vector3 c = cell.transform().position() + Vector3{-0.5f, 0, -0.5f};
+        Vector3 lo{1e9f, 0, 1e9f}, hi{-1e9f, 0.9f, -1e9f};
+        for (platform::GameObject* g : grass_cells()) {
+            Vector3 p = g->transform().position();
+            lo = {std::min(lo.x, p.x - 2), 0, std::min(lo.z, p.z - 2)};
+            hi = {std::max(hi.x, p.x + 1), 0.9f, std::max(hi.z, p.z + 1)};
+        }
         Rect out{{1e9f, 1e9f}, {-1e9f, -1e9f}};
-        for (float dx : {-0.48f, 0.48f})
-            for (float dz : {-0.48f, 0.48f})
-                for (float dy : {0.0f, 0.4f}) {
-                    Vector3 ndc = vp.project(c + Vector3{dx, dy, dz});
+        for (float x : {lo.x, hi.x})
+            for (float y : {lo.y, hi.y})
+                for (float z : {lo.z, hi.z}) {
+                    Vector3 ndc = vp.project({x, y, z});
                     Vector2 p{(ndc.x + 1) * 0.5f * w, (1 - ndc.y) * 0.5f * h};
                     out.min = {std::min(out.min.x, p.x), std::min(out.min.y, p.y)};
                     out.max = {std::max(out.max.x, p.x), std::max(out.max.y, p.y)};
@@ -88,10 +98,6 @@ class Framing : public test::GameFixture, public ::testing::WithParamInterface<S
         return found;
     }
 
-    static bool overlap(const Rect& a, const Rect& b) {
-        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-    }
-
     // Builds list entry `index` the way the game builds a level (past the fixed levels the
     // entry is the one the draw picked) and waits until the camera has swung into place.
     void build(int index) {
@@ -117,23 +123,26 @@ class Framing : public test::GameFixture, public ::testing::WithParamInterface<S
         std::ostringstream out;
         float w = static_cast<float>(engine.display().width());
         float h = static_cast<float>(engine.display().height());
-        std::vector<std::pair<std::string, Rect>> controls;
-        for (const std::string& name : kHudControls)
-            controls.emplace_back(name, screen_rect(name));
-        for (platform::GameObject* g : grass_cells()) {
-            Rect r = cell_on_screen(*g);
-            Vector3 p = g->transform().position();
-            if (r.min.x < 0 || r.min.y < 0 || r.max.x > w || r.max.y > h)
-                out << " cell (" << p.x << "," << p.z << ") off the screen;";
-            for (const auto& [name, rect] : controls)
-                if (overlap(r, rect))
-                    out << " cell (" << p.x << "," << p.z << ") under " << name << ";";
-        }
+        // Between the lowest of the controls at the top and the highest of those at the bottom.
+        Rect free{{0, 0}, {w, h}};
+        for (const std::string& name : kTopControls)
+            free.min.y = std::max(free.min.y, screen_rect(name).max.y);
+        for (const std::string& name : kBottomControls)
+            free.max.y = std::min(free.max.y, screen_rect(name).min.y);
+        Rect maze = maze_on_screen();
+        if (maze.min.x < free.min.x || maze.max.x > free.max.x || maze.min.y < free.min.y ||
+            maze.max.y > free.max.y)
+            out << " the maze (" << maze.min.x << "," << maze.min.y << ")-(" << maze.max.x << ","
+                << maze.max.y << ") leaves the free area (" << free.min.x << "," << free.min.y
+                << ")-(" << free.max.x << "," << free.max.y << ");";
+        Vector2 off = maze.center() - free.center();
+        if (std::abs(off.x) > 3 || std::abs(off.y) > 3)
+            out << " the maze is " << off.x << "," << off.y << " px off the middle;";
         return out.str();
     }
 };
 
-TEST_P(Framing, EveryLevelsGrassIsOnScreenAndClearOfTheHud) {
+TEST_P(Framing, EveryLevelsMazeIsWholeAndCentredBetweenTheHudsControls) {
     engine.display().set_size(GetParam().width, GetParam().height);
     play();
     int levels = static_cast<int>(lp().lvls.size());
@@ -146,8 +155,9 @@ TEST_P(Framing, EveryLevelsGrassIsOnScreenAndClearOfTheHud) {
         // The level on show is entry i: its label, and one grass cell per grass pixel.
         EXPECT_EQ(label(), "Level : " + std::to_string(std::min(i, 200) + 1));
         EXPECT_EQ(static_cast<int>(grass_cells().size()), grass_pixels(i)) << "level " << i + 1;
-        // The camera came to rest with the level's own field of view from the table.
-        EXPECT_EQ(camera().field_of_view, static_cast<float>(lp().fovValues[i]));
+        // The camera came to rest with the level's own field of view from the table, or a
+        // wider one where the maze would not fit.
+        EXPECT_GE(camera().field_of_view, static_cast<float>(lp().fovValues[i]));
         std::string faults = framing_faults();
         EXPECT_EQ(faults, "") << "level " << i + 1 << " at fov " << lp().fovValues[i]
                               << " (frames from fov " << widest_needed() << ")";
@@ -157,7 +167,9 @@ TEST_P(Framing, EveryLevelsGrassIsOnScreenAndClearOfTheHud) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Framing,
-                         ::testing::Values(ScreenSize{540, 960}, ScreenSize{1080, 2340}),
+                         // A phone, a tall phone, the tallest (9:21) and a tablet (3:4).
+                         ::testing::Values(ScreenSize{540, 960}, ScreenSize{1080, 2340},
+                                           ScreenSize{1080, 2520}, ScreenSize{1536, 2048}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);

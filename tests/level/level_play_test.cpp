@@ -78,7 +78,9 @@ TEST_F(LevelPlay, TheRoadOfTheFirstLevel) {
     EXPECT_FALSE(active("Loading"));
     EXPECT_TRUE(active("Hud"));
     seconds(1.0);
-    EXPECT_EQ(active("Main Camera")->transform().position(), view);  // swung out and back
+    // Swung out and back in, to rest at the height it stood over the level's own spot.
+    EXPECT_FALSE(lp().cameraInTransition);
+    EXPECT_EQ(active("Main Camera")->transform().position().y, view.y);
 
     // Level 0: a column of three cells, the mower at the bottom.
     ASSERT_TRUE(mower());

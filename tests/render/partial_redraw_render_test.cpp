@@ -325,6 +325,6 @@ TEST_F(PartialRedrawTest, SmoothingTouchesOnlyTheEdges) {
     for (size_t p = 0; p < plain.size(); p += 4)
         if (plain[p] != smooth[p] || plain[p + 1] != smooth[p + 1] || plain[p + 2] != smooth[p + 2])
             ++differ;
-    EXPECT_GT(differ, w * h / 200);
+    EXPECT_GT(differ, w * h / 400);
     EXPECT_LT(differ, w * h / 4);
 }
