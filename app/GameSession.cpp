@@ -66,6 +66,7 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
     s->backend_ = opt.headless ? platform::headless::open(engine, window, error)
                                : platform::open_window(engine, window, error);
     if (!s->backend_) return nullptr;
+    if (opt.safe_area) engine.display().simulate_safe_insets(*opt.safe_area, {1080, 1920});
     const char* log_env = std::getenv("MOWMAZE_FRAME_LOG");
     std::optional<std::filesystem::path> frame_log =
         opt.frame_log                          ? opt.frame_log

@@ -25,6 +25,7 @@ const char* usage() {
            "               [--autoplay [--levels N]] [--script FILE|-] [--screenshot PATH]\n"
            "               [--size WxH] [--scene NAME] [--levels-dir DIR] [--hz N]\n"
            "               [--sdk editor|ios|android-sim] [--ad-log] [--frame-log FILE]\n"
+           "               [--safe-area TOP,BOTTOM[,LEFT,RIGHT]]\n"
            "  --headless      no window; a fixed 60 Hz step as fast as the CPU allows\n"
            "  --hz N          with --headless: the fixed step rate, 10 to 1000 (default 60)\n"
            "  --autoplay      the solver plays: presses Play, slides, continues after wins\n"
@@ -46,7 +47,10 @@ const char* usage() {
            "  --ad-log        write the ad layer's own log lines\n"
            "  --frame-log F   write one line per frame shown to F: its work, present, interval\n"
            "                  and CPU times in ms (also MOWMAZE_FRAME_LOG=F); F3 in the window\n"
-           "                  shows the frame rate and the worst frame of the last second\n";
+           "                  shows the frame rate and the worst frame of the last second\n"
+           "  --safe-area T,B[,L,R]  stand in for a phone's status bar, cut-out and home\n"
+           "                  indicator: keep the controls that far from the top, bottom, left\n"
+           "                  and right edges (canvas units, 1080 across a phone; 0 to 600)\n";
 }
 
 ParsedOptions parse_options(const std::vector<std::string_view>& args) {
@@ -140,6 +144,23 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
             if (!value(v)) return r;
             if (v.empty()) return bad(v, "a file name");
             o.frame_log = std::filesystem::path(v);
+        } else if (a == "--safe-area") {
+            if (!value(v)) return r;
+            std::vector<float> edges;
+            for (size_t at = 0;;) {
+                size_t comma = v.find(',', at);
+                double e;
+                if (!parse_number(v.substr(at, comma == v.npos ? v.npos : comma - at), e) ||
+                    !(e >= 0 && e <= 600))
+                    return bad(v, "TOP,BOTTOM or TOP,BOTTOM,LEFT,RIGHT (0 to 600 each)");
+                edges.push_back(static_cast<float>(e));
+                if (comma == v.npos) break;
+                at = comma + 1;
+            }
+            if (edges.size() != 2 && edges.size() != 4)
+                return bad(v, "TOP,BOTTOM or TOP,BOTTOM,LEFT,RIGHT (0 to 600 each)");
+            edges.resize(4, 0);
+            o.safe_area = platform::Insets{edges[0], edges[1], edges[2], edges[3]};
         } else if (a == "--seed") {
             if (!value(v)) return r;
             uint32_t s;

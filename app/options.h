@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display.h"
 #include "scenes/scene_list.h"
 #include "sdk/VeskSDKInterface.h"
 
@@ -31,6 +32,8 @@ struct Options {
     sdk::SdkKind sdk = sdk::SdkKind::Editor;         // the SDK implementation of the run
     bool ad_log = false;                             // the ad orchestrator's log switch
     std::optional<std::filesystem::path> frame_log;  // one line per frame shown
+    // A phone's safe insets stood in for, in canvas units (a 1080 x 1920 layout scaled).
+    std::optional<platform::Insets> safe_area;
     // Set by main(), not by the command line: what this build stands in with for a phone.
     scenes::StandIns stand_ins;
 };

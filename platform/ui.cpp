@@ -24,15 +24,39 @@ Rect Canvas::rect() const {
     return {{0, 0}, {d.width() / s, d.height() / s}};
 }
 
+Rect Canvas::safe_rect() const {
+    const Insets in = engine().display().safe_insets();
+    const float s = scale();
+    Rect r = rect();
+    return {{r.min.x + in.left / s, r.min.y + in.bottom / s},
+            {r.max.x - in.right / s, r.max.y - in.top / s}};
+}
+
 Vector2 Canvas::screen_to_canvas(Vector2 px) const {
     float s = scale();
     return {px.x / s, (engine().display().height() - px.y) / s};
 }
 
+namespace {
+
+// Where an object lays out its children: its rectangle, within the safe part of the screen
+// when it keeps them there.
+Rect children_rect(const GameObject& o) {
+    Rect r = ui_rect(o);
+    if (!o.get_component<SafeArea>()) return r;
+    const Canvas* c = o.get_component_in_parent<Canvas>();
+    if (!c) return r;
+    const Rect safe = c->safe_rect();
+    return {{std::max(r.min.x, safe.min.x), std::max(r.min.y, safe.min.y)},
+            {std::min(r.max.x, safe.max.x), std::min(r.max.y, safe.max.y)}};
+}
+
+}  // namespace
+
 Rect RectTransform::rect() const {
     const GameObject& o = game_object();
     if (const Canvas* c = o.get_component<Canvas>()) return c->rect();
-    Rect p = o.parent() ? ui_rect(*o.parent()) : Rect{};
+    Rect p = o.parent() ? children_rect(*o.parent()) : Rect{};
     Vector2 ps = p.size();
     Vector2 amin{p.min.x + ps.x * anchor_min.x, p.min.y + ps.y * anchor_min.y};
     Vector2 amax{p.min.x + ps.x * anchor_max.x, p.min.y + ps.y * anchor_max.y};

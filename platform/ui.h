@@ -39,8 +39,16 @@ class Canvas : public Component {
 
     float scale() const;
     Rect rect() const;  // the whole screen, in canvas units
+    // The part of the screen the display's safe insets leave, in canvas units.
+    Rect safe_rect() const;
     Vector2 screen_to_canvas(Vector2 pixels) const;
 };
+
+// Lays out the children of its object inside the part of the screen the display's safe
+// insets leave (clear of a phone's status bar, cut-out and home indicator). The object itself
+// keeps its rectangle: a panel's shade still covers the whole screen, its controls do not
+// reach under the status bar.
+class SafeArea : public Component {};
 
 class RectTransform : public Component {
   public:

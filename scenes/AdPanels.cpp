@@ -39,8 +39,11 @@ void close_control(const std::string& name, GameObject& panel, GameObject& paren
 }
 
 GameObject& build_banner(GameObject& canvas) {
+    // Above a phone's home indicator.
+    GameObject& area = ui_fill("AdBannerArea", canvas);
+    area.add_component<platform::SafeArea>();
     GameObject& banner =
-        ui_rect("AdBanner", canvas, {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 0}, {0, kAdBannerHeight});
+        ui_rect("AdBanner", area, {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 0}, {0, kAdBannerHeight});
     banner.add_component<platform::Image>().color = {0.12f, 0.14f, 0.2f, 0.97f};
     GameObject& edge = ui_rect("AdBannerEdge", banner, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 6});
     auto& edge_look = edge.add_component<platform::Image>();
@@ -56,6 +59,7 @@ GameObject& build_full_screen(GameObject& canvas, const std::string& name, const
                               const std::string& line, Color back) {
     GameObject& panel = ui_fill(name, canvas);
     panel.add_component<platform::Image>().color = back;
+    panel.add_component<platform::SafeArea>();
     ad_tag(panel, kTopLeft, {40, -60});
     ui_label(name + "Title", panel, kCenter, {0, 80}, {1000, 150}, title, 110, kAdInk);
     ui_label(name + "Text", panel, kCenter, {0, -50}, {1000, 90}, line, 54, kAdDim);
@@ -66,6 +70,7 @@ GameObject& build_full_screen(GameObject& canvas, const std::string& name, const
 GameObject& build_big_native(GameObject& canvas) {
     GameObject& panel = ui_fill("AdBigNative", canvas);
     panel.add_component<platform::Image>().color = kShade;
+    panel.add_component<platform::SafeArea>();
     GameObject& card = ui_card("AdBigNativeCard", panel, kCenter, {0, 0}, {900, 1080},
                                {0.97f, 0.97f, 0.99f, 1}, 50);
     ad_tag(card, kTopLeft, {40, -40});

@@ -22,6 +22,7 @@ using platform::GameObject;
 GameObject& PlayUi::panel(UI_Manager::Panel k) {
     MM_CHECK(!panels[k], "a panel of the table is built twice");
     GameObject& p = ui_fill(std::string(UI_Manager::panel_name(k)), canvas);
+    p.add_component<platform::SafeArea>();  // its controls clear of a phone's edges
     panels[k] = p;
     return p;
 }

@@ -42,10 +42,13 @@ void build_play_controls(PlayUi& ui) {
     joystick.radius = 140;
     ui.manager.joystick = joystick;
 
-    // Dark enough for the white digits over the pale sky of a swing as over the walls.
-    ui_card("LevelBadge", ui.canvas, anchor_of(kHudLevelBadge), offset_of(kHudLevelBadge),
+    // Dark enough for the white digits over the pale sky of a swing as over the walls; clear
+    // of a phone's status bar.
+    GameObject& labels = ui_fill("LevelLabels", ui.canvas);
+    labels.add_component<platform::SafeArea>();
+    ui_card("LevelBadge", labels, anchor_of(kHudLevelBadge), offset_of(kHudLevelBadge),
             size_of(kHudLevelBadge), {0.06f, 0.08f, 0.12f, 0.62f});
-    ui.level.lvltext = ui_label("LevelLabel", ui.canvas, anchor_of(kHudLevelBadge),
+    ui.level.lvltext = ui_label("LevelLabel", labels, anchor_of(kHudLevelBadge),
                                 offset_of(kHudLevelBadge), {400, 120}, "", 66, kPaper);
 }
 
@@ -126,7 +129,8 @@ void build_skip_button(PlayUi& ui) {
     skip.game_object().set_active(false);
     ui.level.skipbtnn = skip.game_object();
 
-    // Every level is framed in the screen between the HUD's controls at the top and SKIP.
+    // Every level is framed in the screen between the HUD's controls at the top and SKIP,
+    // within the safe part of the screen's sides.
     std::vector<platform::Ref<GameObject>> top{ui.home, ui.restart, ui.settings};
     for (const char* name : {"LevelBadge", "HudCoinChip"})
         if (GameObject* o = platform::engine().find(name)) top.emplace_back(*o);
@@ -139,7 +143,8 @@ void build_skip_button(PlayUi& ui) {
             return platform::Rect{{r.min.x * s, float(h) - r.max.y * s},
                                   {r.max.x * s, float(h) - r.min.y * s}};
         };
-        platform::Rect free{{0, 0}, {float(w), float(h)}};
+        const platform::Insets in = platform::engine().display().safe_insets();
+        platform::Rect free{{in.left, 0}, {float(w) - in.right, float(h)}};
         for (const auto& o : top)
             if (o) free.min.y = std::max(free.min.y, on_screen(*o).max.y);
         if (bottom) free.max.y = std::min(free.max.y, on_screen(*bottom).min.y);

@@ -57,6 +57,7 @@ void build_logo(GameObject& canvas) {
 
 void build_privacy_panel(GameObject& canvas, frontend::SplashLoading& splash) {
     GameObject& panel = ui_fill("PrivacyPanel", canvas);
+    panel.add_component<platform::SafeArea>();
     auto& shade = panel.add_component<platform::Image>();
     shade.color = kShade;  // takes the pointers meant for what lies beneath
     GameObject& sheet = ui_rect("PrivacyCard", panel, kCenter, {0, 0}, {940, 1240});

@@ -150,7 +150,7 @@ TEST_F(ScriptRun, MessagesKeysStoreAndDump) {
                   "{\"active\":false,\"interactable\":false,\"path\":\"Canvas/Hud/SkipButton\"}"),
               std::string::npos)
         << r.output.substr(0, 3000);
-    EXPECT_NE(r.output.find("\"path\":\"Canvas/LevelLabel\",\"text\":\"Level : 1\""),
+    EXPECT_NE(r.output.find("\"path\":\"Canvas/LevelLabels/LevelLabel\",\"text\":\"Level : 1\""),
               std::string::npos);
 }
 

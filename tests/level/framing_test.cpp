@@ -22,6 +22,7 @@ using platform::Vector3;
 
 struct ScreenSize {
     int width, height;
+    bool phone_edges = false;  // with a phone's status bar and home indicator kept clear
 };
 
 // The HUD's controls at the top of the screen during play, and those at the bottom.
@@ -124,7 +125,8 @@ class Framing : public test::GameFixture, public ::testing::WithParamInterface<S
         float w = static_cast<float>(engine.display().width());
         float h = static_cast<float>(engine.display().height());
         // Between the lowest of the controls at the top and the highest of those at the bottom.
-        Rect free{{0, 0}, {w, h}};
+        const platform::Insets in = engine.display().safe_insets();
+        Rect free{{in.left, 0}, {w - in.right, h}};
         for (const std::string& name : kTopControls)
             free.min.y = std::max(free.min.y, screen_rect(name).max.y);
         for (const std::string& name : kBottomControls)
@@ -144,6 +146,8 @@ class Framing : public test::GameFixture, public ::testing::WithParamInterface<S
 
 TEST_P(Framing, EveryLevelsMazeIsWholeAndCentredBetweenTheHudsControls) {
     engine.display().set_size(GetParam().width, GetParam().height);
+    if (GetParam().phone_edges)
+        engine.display().simulate_safe_insets({130, 100, 0, 0}, {1080, 1920});
     play();
     int levels = static_cast<int>(lp().lvls.size());
     ASSERT_EQ(levels, 250);
@@ -167,12 +171,17 @@ TEST_P(Framing, EveryLevelsMazeIsWholeAndCentredBetweenTheHudsControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Framing,
-                         // A phone, a tall phone, the tallest (9:21) and a tablet (3:4).
+                         // A phone, a tall phone, the tallest (9:21) and a tablet (3:4), each
+                         // also with a phone's status bar and home indicator.
                          ::testing::Values(ScreenSize{540, 960}, ScreenSize{1080, 2340},
-                                           ScreenSize{1080, 2520}, ScreenSize{1536, 2048}),
+                                           ScreenSize{1080, 2520}, ScreenSize{1536, 2048},
+                                           ScreenSize{540, 960, true}, ScreenSize{1080, 2340, true},
+                                           ScreenSize{1080, 2520, true},
+                                           ScreenSize{1536, 2048, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                                    std::to_string(info.param.height) +
+                                    (info.param.phone_edges ? "_phone_edges" : "");
                          });
 
 }  // namespace
