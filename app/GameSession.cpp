@@ -62,7 +62,8 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
     exit_code = 1;
     // Every backend opens alike; the one a window needs is the one this target links.
     const platform::BackendOptions window{opt.width, opt.height, "Mow Maze",
-                                          opt.hz.value_or(platform::headless::kDefaultHz)};
+                                          opt.hz.value_or(platform::headless::kDefaultHz),
+                                          !opt.size_given};
     s->backend_ = opt.headless ? platform::headless::open(engine, window, error)
                                : platform::open_window(engine, window, error);
     if (!s->backend_) return nullptr;

@@ -18,6 +18,25 @@ bool parse_number(std::string_view s, T& out) {
     return true;
 }
 
+// TOP,BOTTOM or TOP,BOTTOM,LEFT,RIGHT, each 0 to 600.
+bool parse_insets(std::string_view v, platform::Insets& out) {
+    std::vector<float> edges;
+    for (size_t at = 0;;) {
+        size_t comma = v.find(',', at);
+        double e;
+        if (!parse_number(v.substr(at, comma == v.npos ? v.npos : comma - at), e) ||
+            !(e >= 0 && e <= 600))
+            return false;
+        edges.push_back(static_cast<float>(e));
+        if (comma == v.npos) break;
+        at = comma + 1;
+    }
+    if (edges.size() != 2 && edges.size() != 4) return false;
+    edges.resize(4, 0);
+    out = {edges[0], edges[1], edges[2], edges[3]};
+    return true;
+}
+
 }  // namespace
 
 const char* usage() {
@@ -106,6 +125,7 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
                 return bad(v, "a size WxH (64 to 8192 each)");
             o.width = w;
             o.height = h;
+            o.size_given = true;
         } else if (a == "--scene") {
             if (!value(v)) return r;
             if (v.empty()) return bad(v, "a scene name");
@@ -146,21 +166,10 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
             o.frame_log = std::filesystem::path(v);
         } else if (a == "--safe-area") {
             if (!value(v)) return r;
-            std::vector<float> edges;
-            for (size_t at = 0;;) {
-                size_t comma = v.find(',', at);
-                double e;
-                if (!parse_number(v.substr(at, comma == v.npos ? v.npos : comma - at), e) ||
-                    !(e >= 0 && e <= 600))
-                    return bad(v, "TOP,BOTTOM or TOP,BOTTOM,LEFT,RIGHT (0 to 600 each)");
-                edges.push_back(static_cast<float>(e));
-                if (comma == v.npos) break;
-                at = comma + 1;
-            }
-            if (edges.size() != 2 && edges.size() != 4)
+            platform::Insets edges;
+            if (!parse_insets(v, edges))
                 return bad(v, "TOP,BOTTOM or TOP,BOTTOM,LEFT,RIGHT (0 to 600 each)");
-            edges.resize(4, 0);
-            o.safe_area = platform::Insets{edges[0], edges[1], edges[2], edges[3]};
+            o.safe_area = edges;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             uint32_t s;

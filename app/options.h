@@ -26,6 +26,7 @@ struct Options {
     std::optional<std::string> script;  // a script file, or "-" for standard input
     std::optional<std::filesystem::path> screenshot;  // written from the last frame
     int width = 540, height = 960;                    // the window or offscreen screen
+    bool size_given = false;                          // by --size
     std::optional<std::string> scene;                 // start in this scene, not the first
     std::optional<std::filesystem::path> levels_dir;  // level images to play instead
     std::optional<int> hz;  // with --headless: steps per second of game time (default 60)

@@ -10,6 +10,7 @@ namespace platform {
 
 bool run_frame(Engine& engine, Backend& backend) {
     if (!backend.begin_frame()) return false;
+    if (backend.paused()) return true;
     engine.step(backend.frame_delta());
     backend.end_frame();
     return true;

@@ -18,6 +18,8 @@ struct BackendOptions {
     int width = 540, height = 960;  // the screen, portrait, in points
     std::string title;              // the window's caption
     int hz = 60;                    // without a window: the steps of game time per second
+    // A window of the size nobody asked for: shrunk, in its shape, to fit the display.
+    bool fit_display = false;
 };
 
 class Backend {
@@ -36,6 +38,9 @@ class Backend {
     virtual std::optional<Texture> capture(int scale, std::string& error) = 0;
     // Whether frames are drawn for a person to watch (autoplay slows down for them).
     virtual bool draws() const = 0;
+    // While the window is hidden or not the one the player uses, the game waits: its frames
+    // neither step nor draw, and its sound is still.
+    virtual bool paused() const { return false; }
 
   protected:
     // Writes the screenshots asked for in the frame, each `capture`d, under the data folder

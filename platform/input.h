@@ -29,6 +29,7 @@ enum class Key {
     Backspace,
     Return,
     F3,
+    Tab,
     Count
 };
 

@@ -392,6 +392,7 @@ void UiSystem::input() {
         return canvas_to_ui(t.game_object(), c ? c->screen_to_canvas(screen) : screen);
     };
     Input& in = Input::of(engine_);
+    const bool editing = focused_.get() != nullptr;
     for (const PointerEvent& e : in.pointer_events()) {
         auto grab = std::find_if(grabs_.begin(), grabs_.end(),
                                  [&](const Grab& g) { return g.pointer == e.id; });
@@ -431,6 +432,125 @@ void UiSystem::input() {
         else
             f->apply(in.text_edits());
     }
+    keyboard(editing || focused_.get() != nullptr);
+}
+
+std::vector<Button*> UiSystem::reachable() const {
+    std::vector<std::pair<Vector2, Button*>> found;
+    for (Button* b : engine_.find_objects_of_type<Button>()) {
+        if (!b->interactable()) continue;
+        Vector2 at = screen_center(b->game_object());
+        if (engine_.display().contains(at) && hit(at) == b) found.push_back({at, b});
+    }
+    // Rows first: centres within a few pixels of each other's height count as one row.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (std::abs(a.first.y - b.first.y) > 4) return a.first.y < b.first.y;
+        return a.first.x < b.first.x;
+    });
+    std::vector<Button*> out;
+    for (const auto& f : found)
+        out.push_back(f.second);
+    return out;
+}
+
+void UiSystem::focus_key(Button* b) {
+    key_focus_ = b ? Ref<Button>(*b) : Ref<Button>();
+    if (!b) {
+        if (ring_) engine_.destroy(*ring_);
+        ring_ = {};
+        return;
+    }
+    if (!ring_) {
+        // A dark band with a white one inside it: seen on light cards as on the dark board.
+        GameObject& ring = GameObject::create("KeyFocus", &b->game_object());
+        const struct {
+            float out, width;
+            Color color;
+        } bands[] = {{16, 10, Color{0.08f, 0.1f, 0.14f, 0.9f}}, {10, 6, Color{1, 1, 1, 1}}};
+        for (const auto& band : bands) {
+            // Above, below, left and right of the button, `out` beyond its edges.
+            const Vector2 mins[] = {{0, 1}, {0, 0}, {0, 0}, {1, 0}};
+            const Vector2 maxs[] = {{1, 1}, {1, 0}, {0, 1}, {1, 1}};
+            for (int side = 0; side < 4; ++side) {
+                GameObject& bar = GameObject::create("KeyFocusBar", &ring);
+                auto& r = bar.add_component<RectTransform>();
+                r.anchor_min = mins[side], r.anchor_max = maxs[side];
+                const bool across = side < 2;
+                const float sign = side == 0 || side == 3 ? 1.0f : -1.0f;
+                r.size_delta = across ? Vector2{2 * band.out, band.width}
+                                      : Vector2{band.width, 2 * band.out - 2 * band.width};
+                r.anchored_position = across ? Vector2{0, sign * (band.out - band.width / 2)}
+                                             : Vector2{sign * (band.out - band.width / 2), 0};
+                auto& look = bar.add_component<Image>();
+                look.color = band.color;
+                look.raycast_target = false;
+            }
+        }
+        ring.add_component<RectTransform>().stretch();
+        ring_ = ring;
+    }
+    ring_->set_parent(&b->game_object());
+}
+
+void UiSystem::keyboard(bool editing) {
+    Input& in = Input::of(engine_);
+    // A pointer is in use again: no keyboard focus until a key asks for it.
+    for (const PointerEvent& e : in.pointer_events())
+        if (e.type == PointerEvent::Type::Down) focus_key(nullptr);
+    const std::vector<Joystick*> sticks = engine_.find_objects_of_type<Joystick>();
+    const bool arrows = std::none_of(sticks.begin(), sticks.end(),
+                                     [](const Joystick* j) { return j->is_active_and_enabled(); });
+    // Return that ends a field's edit is the field's.
+    const bool tab = in.key_down(Key::Tab), enter = in.key_down(Key::Return) && !editing;
+    const Key moves[] = {Key::Up, Key::Down, Key::Left, Key::Right};
+    Key move = Key::Count;
+    if (arrows)
+        for (Key k : moves)
+            if (in.key_down(k)) move = k;
+    const bool asked = tab || enter || move != Key::Count;
+    if (!asked && !key_focus_) return;
+    std::vector<Button*> buttons = reachable();
+    Button* now = key_focus_.get();
+    if (now && std::find(buttons.begin(), buttons.end(), now) == buttons.end()) now = nullptr;
+    if (!asked) {
+        if (!now) focus_key(nullptr);  // hidden, covered or out of use: the focus goes
+        return;
+    }
+    if (buttons.empty()) return focus_key(nullptr);
+    // The screen's main button: the largest.
+    auto main_button = [&] {
+        return *std::max_element(buttons.begin(), buttons.end(), [](Button* a, Button* b) {
+            Vector2 sa = ui_rect(a->game_object()).size(), sb = ui_rect(b->game_object()).size();
+            return sa.x * sa.y < sb.x * sb.y;
+        });
+    };
+    if (enter) {
+        Button* b = now ? now : main_button();
+        focus_key(b);
+        b->click();
+        return;
+    }
+    if (!now) return focus_key(main_button());
+    if (tab) {
+        auto it = std::find(buttons.begin(), buttons.end(), now);
+        return focus_key(++it == buttons.end() ? buttons.front() : *it);
+    }
+    // The nearest button that way, nearer along the way than across it.
+    const Vector2 from = screen_center(now->game_object());
+    const Vector2 way = move == Key::Up     ? Vector2{0, -1}
+                        : move == Key::Down ? Vector2{0, 1}
+                        : move == Key::Left ? Vector2{-1, 0}
+                                            : Vector2{1, 0};
+    Button* best = nullptr;
+    float best_cost = 1e30f;
+    for (Button* b : buttons) {
+        Vector2 d = screen_center(b->game_object()) - from;
+        float along = d.x * way.x + d.y * way.y, across = std::abs(d.x * way.y - d.y * way.x);
+        if (along <= 1) continue;
+        float cost = along + 2 * across;
+        if (cost < best_cost) best_cost = cost, best = b;
+    }
+    if (best) focus_key(best);
 }
 
 }  // namespace platform

@@ -256,11 +256,20 @@ class UiSystem : public System {
     // The input field being edited, if any; at most one is.
     InputField* focused_field() const { return focused_.get(); }
     // Pointer events first (a click may move the focus), then the frame's typed text to
-    // the focused field.
+    // the focused field, then the keys that work the buttons.
     void input() override;
+    // Keyboard use of the buttons: Tab (and the arrows, where no joystick steers with them)
+    // moves a focus, drawn as a ring, over the buttons a press could reach now; Return
+    // presses the focused one, or the screen's main button (its largest) when none is. A
+    // pointer press hides the focus again.
+    Button* key_focus() const { return key_focus_.get(); }
 
   private:
     friend class InputField;
+    void keyboard(bool editing);
+    // The buttons a press could reach now, top to bottom and left to right.
+    std::vector<Button*> reachable() const;
+    void focus_key(Button* b);
     struct Grab {
         int pointer;
         Ref<PointerTarget> target;
@@ -268,6 +277,8 @@ class UiSystem : public System {
     Engine& engine_;
     std::vector<Grab> grabs_;  // targets being dragged, per pointer
     Ref<InputField> focused_;
+    Ref<Button> key_focus_;
+    Ref<GameObject> ring_;  // drawn around the focused button, one of its children
 };
 
 }  // namespace platform

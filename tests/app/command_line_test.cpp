@@ -66,6 +66,11 @@ TEST(CommandLine, BadInputIsRefusedWithUsage) {
              Case{"--headless --hz 1001", 2, "is not a step rate"},
              Case{"--headless --hz 60.5", 2, "is not a step rate"},
              Case{"--headless --hz -60", 2, "is not a step rate"},
+             Case{"--headless --safe-area 130", 2, "is not TOP,BOTTOM or TOP,BOTTOM,LEFT,RIGHT"},
+             Case{"--headless --safe-area 130,100,0", 2, "is not TOP,BOTTOM"},
+             Case{"--headless --safe-area 130,-1", 2, "is not TOP,BOTTOM"},
+             Case{"--headless --safe-area 130,601", 2, "is not TOP,BOTTOM"},
+             Case{"--headless --safe-area 130,,100", 2, "is not TOP,BOTTOM"},
              // Options that cannot go together.
              Case{"--headless --frames 1 --seconds 1", 2, "cannot be used together"},
              Case{"--headless --levels 3", 2, "--levels needs --autoplay"},
@@ -115,6 +120,20 @@ TEST(CommandLine, ParserReadsEveryOption) {
     p = app::parse_options({"--headless", "--hz", "144"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.hz, 144);
+    EXPECT_FALSE(p.options.safe_area);
+    EXPECT_FALSE(p.options.size_given);
+
+    p = app::parse_options({"--safe-area", "130,100.5", "--size", "1080x2340"});
+    ASSERT_EQ(p.error, "");
+    ASSERT_TRUE(p.options.safe_area);
+    EXPECT_EQ(p.options.safe_area->top, 130);
+    EXPECT_EQ(p.options.safe_area->bottom, 100.5f);
+    EXPECT_EQ(p.options.safe_area->left, 0);
+    EXPECT_TRUE(p.options.size_given);
+    p = app::parse_options({"--safe-area", "0,0,44,20"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.safe_area->left, 44);
+    EXPECT_EQ(p.options.safe_area->right, 20);
 }
 
 TEST(CommandLine, WindowWithoutADisplayIsAClearError) {

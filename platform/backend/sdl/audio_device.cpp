@@ -58,6 +58,14 @@ AudioDevice::~AudioDevice() {
     audio_.set_device_driven(false);
 }
 
+void AudioDevice::set_paused(bool paused) {
+    SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+}
+
+bool AudioDevice::paused() const {
+    return SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_PAUSED;
+}
+
 void AudioDevice::update() {
     // Keep about 60 ms queued: enough to ride out a slow frame, short enough to feel instant.
     const int target = rate_ * 60 / 1000;

@@ -13,6 +13,9 @@ class AudioDevice {
     static std::unique_ptr<AudioDevice> open(Audio& audio);
     ~AudioDevice();
     void update();
+    // Stops the sound at once (what is queued waits) or lets it go on where it stopped.
+    void set_paused(bool paused);
+    bool paused() const;
 
   private:
     AudioDevice(Audio& audio, unsigned id, int rate) : audio_(audio), id_(id), rate_(rate) {}

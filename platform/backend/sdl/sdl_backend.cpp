@@ -64,6 +64,12 @@ void keep_libraries_loaded() {}
 #endif
 }  // namespace
 
+// What a window manager's title bar and borders take of the display's usable height.
+constexpr int kTitleBarRoom = 60;
+
+// The longest wait for the window's events while the game is paused.
+constexpr int kPausedWaitMs = 100;
+
 struct Backend::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -109,9 +115,19 @@ std::unique_ptr<Backend> Backend::open(Engine& engine, const WindowOptions& opti
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    b->impl_->window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         options.width, options.height, flags);
+    int width = options.width, height = options.height;
+    // A window nobody gave a size fits the display's usable height (the panels and the
+    // title bar taken off), in its shape.
+    SDL_Rect usable;
+    if (options.fit_display && !offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const int room = usable.h - kTitleBarRoom;
+        if (room > 0 && height > room) {
+            width = std::max(1, width * room / height);
+            height = room;
+        }
+    }
+    b->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                                        SDL_WINDOWPOS_CENTERED_DISPLAY(0), width, height, flags);
     if (!b->impl_->window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -201,6 +217,8 @@ std::optional<Key> key_of(SDL_Keycode k) {
             return Key::D;
         case SDLK_F3:
             return Key::F3;
+        case SDLK_TAB:
+            return Key::Tab;
         default:
             return std::nullopt;
     }
@@ -216,14 +234,44 @@ bool Backend::begin_frame() {
     // Mouse coordinates come in window points; the UI works in drawable pixels.
     float sx = ww > 0 ? float(pw) / ww : 1, sy = wh > 0 ? float(ph) / wh : 1;
     SDL_Event e;
+    // Paused, the frame sleeps until the window has something to say.
+    if (paused()) SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 // The close button quits as the game's own quit does: the frame ends, the
                 // run loop stops and the store is committed.
                 engine_.app().quit();
+                set_paused(false, false);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        set_paused(hidden_, true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        set_paused(hidden_, false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        set_paused(true, unfocused_);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        set_paused(false, unfocused_);
+                        break;
+                    default:
+                        break;
+                }
                 break;
             case SDL_KEYDOWN:
+                // F11 and Alt+Enter switch to the whole screen and back; the game sees neither.
+                if (!e.key.repeat &&
+                    (e.key.keysym.sym == SDLK_F11 ||
+                     (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+                    toggle_fullscreen();
+                    break;
+                }
                 if (auto k = key_of(e.key.keysym.sym); k && !e.key.repeat) in.press(*k);
                 break;
             case SDL_KEYUP:
@@ -260,6 +308,31 @@ bool Backend::begin_frame() {
     engine_.display().set_size(pw, ph);
     renderer_->set_target_size(pw, ph);
     return true;
+}
+
+void Backend::set_paused(bool hidden, bool unfocused) {
+    const bool was = paused();
+    hidden_ = hidden, unfocused_ = unfocused;
+    if (was == paused()) return;
+    if (audio_) audio_->set_paused(paused());
+    // The time away is no time in the game: the next frame steps as if it followed at once.
+    last_ticks_ = SDL_GetPerformanceCounter();
+    log_info(paused() ? "window: paused while hidden or out of focus" : "window: resumed");
+}
+
+void Backend::toggle_fullscreen() {
+    const Uint32 to = fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(impl_->window, to) != 0)
+        log_error(std::string("window: cannot switch the whole screen: ") + SDL_GetError());
+}
+
+bool Backend::sound_paused() const {
+    return audio_ && audio_->paused();
+}
+
+bool Backend::fullscreen() const {
+    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void Backend::end_frame() {

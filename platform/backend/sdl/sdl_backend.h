@@ -47,6 +47,13 @@ class Backend : public platform::Backend {
     // through an offscreen framebuffer.
     std::optional<Texture> capture(int scale, std::string& error) override;
     bool draws() const override { return true; }
+    // Hidden (minimised) or out of focus: each frame then only waits for the window's
+    // events, a tenth of a second at the most.
+    bool paused() const override { return hidden_ || unfocused_; }
+    bool sound_paused() const;
+    // Between the window and the whole screen, as F11 and Alt+Enter do.
+    void toggle_fullscreen();
+    bool fullscreen() const;
 
     bool offscreen() const { return offscreen_; }
     int pixel_width() const;
@@ -63,6 +70,8 @@ class Backend : public platform::Backend {
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<TextEntry> text_entry_;
     bool offscreen_ = false;
+    bool hidden_ = false, unfocused_ = false;
+    void set_paused(bool hidden, bool unfocused);
     std::unique_ptr<FramePacer> pacer_;  // a window's: frames keep to the display's rate
     uint64_t last_ticks_ = 0;
 };

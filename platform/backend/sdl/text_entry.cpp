@@ -45,6 +45,7 @@ int TextEntry::watch(void* self, SDL_Event* e) {
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
+            if (e->key.keysym.mod & KMOD_ALT) return 1;  // Alt+Enter: the whole screen
             k = Key::Return;
             break;
         default:
