@@ -111,6 +111,10 @@ class Text : public Component {
     float font_size = 48;
     TextAlign alignment = TextAlign::Center;
     Color color{0.1f, 0.1f, 0.1f, 1};
+    // A rim of another colour around the letters, `outline_width` canvas units wide (none
+    // at 0): the letters then read against whatever lies under them.
+    Color outline{0, 0, 0, 1};
+    float outline_width = 0;
 };
 
 // Anything that takes pointer input. The dispatcher finds the top-most raycast target under

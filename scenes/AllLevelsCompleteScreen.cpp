@@ -16,7 +16,8 @@ void build_all_levels_complete(PlayUi& ui) {
     panel.add_component<platform::Image>().color = kShade;
     panel.add_component<ads::Tumbo3DBigNative>();
     GameObject& card = ui_card("AllCompleteCard", panel, kCenter, {0, 0}, {900, 860});
-    ui_label("AllCompleteTitle", card, kTop, {0, -70}, {840, 130}, "All levels done!", 88, kGreen);
+    ui_label("AllCompleteTitle", card, kTop, {0, -70}, {840, 130}, "All levels done!", 88,
+             kGreenInk);
     ui_label("AllCompleteText", card, kTop, {0, -210}, {820, 80}, "Every maze is mowed.", 54);
     ui_label("AllCompleteText2", card, kTop, {0, -290}, {820, 80}, "Start again from level 1?", 54);
     platform::Button& reset = ui_button("AllCompleteResetButton", card, kBottom, {0, 250},

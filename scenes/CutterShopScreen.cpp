@@ -54,7 +54,7 @@ void build_cutter_shop(PlayUi& ui, const std::vector<CutterModel>& cutters) {
     card.add_component<frontend::UI_SlideIn>().smooth = 0.15f;
     platform::Text& name = ui_label("CutterName", card, kTop, {0, -50}, {800, 120}, "", 80, kInk);
     platform::Text& price =
-        ui_label("CutterPrice", card, kTop, {0, -175}, {800, 90}, "", 60, kOrange);
+        ui_label("CutterPrice", card, kTop, {0, -175}, {800, 90}, "", 60, kOrangeInk);
     platform::Button& buy =
         ui_button("BuyButton", card, kBottom, {0, 70}, {520, 170}, "BUY", kGreen);
 

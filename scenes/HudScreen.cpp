@@ -101,7 +101,7 @@ void build_hud(PlayUi& ui) {
 void balance_chip(PlayUi& ui, const std::string& name, GameObject& parent, Anchor a,
                   platform::Vector2 pos, platform::Vector2 size, float icon, float font) {
     GameObject& chip =
-        ui_card(name + "Chip", parent, a, pos, size, {0.08f, 0.1f, 0.14f, 0.55f}, size.y / 2);
+        ui_card(name + "Chip", parent, a, pos, size, {0.08f, 0.1f, 0.14f, 0.7f}, size.y / 2);
     constexpr Anchor kLeft{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}};
     float icon_x = icon / 4, text_x = icon_x + icon + 12;
     auto& coin = ui_rect(name + "Icon", chip, kLeft, {icon_x, 0}, {icon, icon})

@@ -21,7 +21,7 @@ void build_main_menu(PlayUi& ui) {
 
     GameObject& title_card =
         ui_card("TitleCard", menu, kTop, {0, -320}, {900, 360}, {1, 1, 1, 0.92f}, 70);
-    ui_label("Title", title_card, kCenter, {0, 45}, {820, 180}, "Mow Maze", 150, kGreen);
+    ui_label("Title", title_card, kCenter, {0, 45}, {820, 180}, "Mow Maze", 150, kGreenInk);
     ui_label("Tagline", title_card, kCenter, {0, -95}, {820, 80}, "Cut every blade of grass", 52,
              kInk);
 
@@ -30,7 +30,7 @@ void build_main_menu(PlayUi& ui) {
 
     platform::Button& coins = hud_button("CoinsButton", menu, kTopLeft, {40, -175}, "COINS");
     coins.game_object().set_active(true);
-    coins.game_object().get_component<platform::Image>()->color = kOrange;
+    recolor_button(coins, kOrange);
     platform::wire_click(coins, ui.manager, "coinbtn");
     ui.coins = coins.game_object();
 

@@ -51,6 +51,9 @@ platform::Button& ui_button(const std::string& name, GameObject& parent, Anchor 
     t.text = caption;
     t.font_size = size.y * 0.42f;
     t.color = palette::kPaper;
+    // White letters on a bright fill read only with a rim of the fill's own colour, darker.
+    t.outline = {color.r * 0.45f, color.g * 0.45f, color.b * 0.45f, 1};
+    t.outline_width = t.font_size * 0.07f;
     return b;
 }
 
@@ -108,6 +111,12 @@ platform::Slider& ui_slider(const std::string& name, GameObject& parent, Anchor 
     look.fill = *fill.get_component<platform::RectTransform>();
     look.handle = *handle.get_component<platform::RectTransform>();
     return slider;
+}
+
+void recolor_button(platform::Button& b, platform::Color color) {
+    if (auto* img = b.game_object().get_component<platform::Image>()) img->color = color;
+    for (platform::Text* t : b.game_object().get_components_in_children<platform::Text>())
+        t->outline = {color.r * 0.45f, color.g * 0.45f, color.b * 0.45f, 1};
 }
 
 platform::Button& hud_button(const std::string& name, GameObject& parent, Anchor a,

@@ -16,6 +16,9 @@ inline constexpr platform::Color kInk{0.13f, 0.16f, 0.22f, 1};
 inline constexpr platform::Color kPaper{1, 1, 1, 1};
 inline constexpr platform::Color kGreen{0.25f, 0.78f, 0.42f, 1};
 inline constexpr platform::Color kOrange{1.0f, 0.62f, 0.2f, 1};
+// Orange and green for letters on white: the fills' own are too light to read there.
+inline constexpr platform::Color kOrangeInk{0.75f, 0.33f, 0, 1};
+inline constexpr platform::Color kGreenInk{0.1f, 0.55f, 0.27f, 1};
 inline constexpr platform::Color kBlue{0.26f, 0.55f, 0.96f, 1};
 inline constexpr platform::Color kShade{0.05f, 0.08f, 0.12f, 0.55f};
 }  // namespace palette
@@ -55,6 +58,8 @@ platform::Slider& ui_slider(const std::string& name, platform::GameObject& paren
                             platform::Vector2 pos, platform::Vector2 size, platform::Color color);
 
 // A small blue button of the in-play set (HUD and menu corners), hidden until play shows it.
+// A new fill for a button made by ui_button, and the rim of its caption to go with it.
+void recolor_button(platform::Button& b, platform::Color color);
 platform::Button& hud_button(const std::string& name, platform::GameObject& parent, Anchor a,
                              platform::Vector2 pos, const std::string& caption);
 

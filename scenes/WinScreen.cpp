@@ -20,7 +20,7 @@ void build_win_panel(PlayUi& ui) {
     card_img.shape = platform::Shape::RoundedRectangle;
     card_img.corner_radius = 60;
     ui_label("WinTitle", card, kTop, {0, -80}, {800, 150}, "Level Complete!", 92, kInk);
-    ui_label("WinReward", card, kCenter, {0, 20}, {800, 100}, "+100 coins", 60, kOrange);
+    ui_label("WinReward", card, kCenter, {0, 20}, {800, 100}, "+100 coins", 60, kOrangeInk);
     platform::Button& next =
         ui_button("ContinueButton", card, kBottom, {0, 70}, {520, 170}, "CONTINUE", kGreen);
     platform::wire_click(next, ui.level, "KorviNextLevel");

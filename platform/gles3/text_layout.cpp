@@ -35,6 +35,16 @@ void TextLayout::text(const Text& t, const Rect& r, float alpha) {
     if (t.text.empty()) return;
     Color c = t.color;
     c.a *= alpha;
+    if (t.outline_width > 0 && t.outline.a > 0) {
+        // The letters in the rim's colour all round under them: eight copies a rim apart.
+        Color rim = t.outline;
+        rim.a *= alpha;
+        const float w = t.outline_width, d = w * 0.7071f;
+        const Vector2 offsets[] = {{w, 0}, {-w, 0}, {0, w},  {0, -w},
+                                   {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+        for (Vector2 o : offsets)
+            line(t.text, t.font_size, t.alignment, rim, {r.min + o, r.max + o}, true);
+    }
     line(t.text, t.font_size, t.alignment, c, r, true);
 }
 

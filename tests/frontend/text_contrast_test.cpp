@@ -1,0 +1,129 @@
+// Letters every player can read: on every screen of the game, each label and caption against
+// what the game paints under it (its rim where it has one) has the contrast of the common
+// readability rule: 4.5:1 for small letters, 3:1 for large ones (56 canvas units and up,
+// about 19 points of bold type on a phone). The colour pairs of the grass do too: uncut
+// grass against cut grass, 3:1 in every pair the game draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "level/MaterialController.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+
+double channel(float c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double luminance(Color c) {
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double contrast(Color a, Color b) {
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+Color over(Color top, Color under) {
+    return {top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a),
+            top.b * top.a + under.b * (1 - top.a), 1};
+}
+
+class TextContrast : public test::GameFixture {
+  protected:
+    // The texts on show that read too faintly, and how many were checked.
+    std::string faint(int& checked) {
+        std::ostringstream out;
+        // Drawing order: each canvas's hierarchy, parents before children.
+        std::vector<const GameObject*> order;
+        std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+            if (!o.active_in_hierarchy()) return;
+            order.push_back(&o);
+            for (size_t i = 0; i < o.child_count(); ++i)
+                walk(o.child(i));
+        };
+        for (platform::Canvas* c : engine.find_objects_of_type<platform::Canvas>())
+            walk(c->game_object());
+        for (size_t i = 0; i < order.size(); ++i) {
+            const platform::Text* t = order[i]->get_component<platform::Text>();
+            if (!t || !t->enabled() || t->text.empty()) continue;
+            // A control out of use need not read as one in use.
+            if (const auto* b = order[i]->get_component_in_parent<platform::Button>();
+                b && !b->interactable())
+                continue;
+            const double need = t->font_size >= 56 ? 3.0 : 4.5;
+            // What lies under it: its rim, or the last plain picture drawn before it under
+            // its middle; one that lets the board show through, over black and over white.
+            Color under{0, 0, 0, 0};
+            if (t->outline_width >= 1.5f && t->outline.a >= 0.99f) {
+                under = t->outline;
+            } else {
+                const platform::Vector2 mid = platform::ui_rect(*order[i]).center();
+                for (size_t k = i; k-- > 0 && under.a == 0;) {
+                    const platform::Image* img = order[k]->get_component<platform::Image>();
+                    if (img && img->enabled() && !img->texture && img->color.a >= 0.5f &&
+                        platform::ui_rect(*order[k]).contains(mid))
+                        under = img->color;
+                }
+            }
+            if (under.a == 0) continue;  // over the board
+            ++checked;
+            double c = 1e9;
+            for (Color base : {Color{0, 0, 0, 1}, Color{1, 1, 1, 1}}) {
+                const Color plate = over(under, base);
+                c = std::min(c, contrast(over(t->color, plate), plate));
+            }
+            if (c < need) out << " " << order[i]->name() << " \"" << t->text << "\" " << c << ":1;";
+        }
+        return out.str();
+    }
+    void expect_readable(const char* screen) {
+        int checked = 0;
+        EXPECT_EQ(faint(checked), "") << screen;
+        EXPECT_GT(checked, 0) << screen;
+    }
+};
+
+TEST_F(TextContrast, EveryLabelAndCaptionReadsAgainstWhatLiesUnderIt) {
+    expect_readable("the menu");
+    click("MenuSettingsButton");
+    seconds(0.6);
+    expect_readable("the settings");
+    click("SettingsCloseButton");
+    seconds(0.6);
+    click("CoinsButton");
+    seconds(0.6);
+    expect_readable("the coin store");
+    click("CoinStoreCloseButton");
+    seconds(0.6);
+    click("ShopButton");
+    seconds(1.5);
+    expect_readable("the shop");
+    click_when_ready("ShopBackButton");
+    ASSERT_TRUE(within(3, [&] { return pressable("AdInterstitialClose"); }));
+    expect_readable("the interstitial");
+    click("AdInterstitialClose");
+    seconds(1.0);
+    click("PlayButton");
+    seconds(7.5);
+    expect_readable("in play");
+    push(test::Stick::Up);  // level 1: one slide up wins
+    ASSERT_TRUE(within(5, [&] { return active("WinPanel") != nullptr; }));
+    seconds(1.5);
+    expect_readable("the win card");
+}
+
+TEST_F(TextContrast, UncutAndCutGrassStandApartInEveryPairTheGameDraws) {
+    level::MaterialController* mc = level::MaterialController::find();
+    ASSERT_TRUE(mc);
+    ASSERT_GE(mc->colors.size(), 14u);
+    for (size_t i = 12; i < mc->colors.size(); ++i)
+        EXPECT_GE(contrast(mc->colors[i].colorA, mc->colors[i].colorB), 3.0) << "pair " << i;
+}
+
+}  // namespace
