@@ -208,6 +208,8 @@ Prefab mower(const std::vector<Prefab>& blades) {
     auto body = std::make_shared<Material>("Mower", Color::white());
     auto rubber = std::make_shared<Material>("Tyre", Color{0.13f, 0.13f, 0.15f, 1});
     auto trim = std::make_shared<Material>("Trim", Color{0.22f, 0.23f, 0.26f, 1});
+    auto band = std::make_shared<Material>("Band", Color{0.97f, 0.98f, 1, 1});
+    band->unlit = true;
     auto lamp = std::make_shared<Material>("Lamp", Color{1, 0.97f, 0.75f, 1});
     lamp->unlit = true;
     auto mark = std::make_shared<Material>("Beacon", Color{1, 0.98f, 0.9f, 1});
@@ -251,9 +253,12 @@ Prefab mower(const std::vector<Prefab>& blades) {
                                       {0.76f, 0.24f, 0.8f}, body);
             deck.casts_shadow = true;
             GameObject& d = deck.game_object();
-            // A dark skirt under the deck outlines the mower on any lawn colour.
+            // Around the deck a white band and a dark skirt outside it: on a light lawn the
+            // skirt outlines the mower, on a dark one the band, whatever its trail's colour.
             body_part(d, "Skirt", MeshKind::RoundedBox, {0, g + 0.1f, -0.02f}, {1.0f, 0.12f, 1.04f},
                       {}, rubber);
+            body_part(d, "Band", MeshKind::RoundedBox, {0, g + 0.17f, -0.02f}, {0.9f, 0.05f, 0.94f},
+                      {}, band);
             for (float x : {-0.43f, 0.43f})
                 for (float z : {-0.28f, 0.3f})
                     body_part(d, "Wheel", MeshKind::Cylinder, {x, g + 0.13f, z},

@@ -2,7 +2,8 @@
 // what the game paints under it (its rim where it has one) has the contrast of the common
 // readability rule: 4.5:1 for small letters, 3:1 for large ones (56 canvas units and up,
 // about 19 points of bold type on a phone). The colour pairs of the grass do too: uncut
-// grass against cut grass, 3:1 in every pair the game draws.
+// grass against cut grass, 3:1 in every pair the game draws, and the mower's outline
+// against both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "level/MaterialController.h"
+#include "level/PlayerMaterial.h"
+#include "platform/render.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -124,6 +127,26 @@ TEST_F(TextContrast, UncutAndCutGrassStandApartInEveryPairTheGameDraws) {
     ASSERT_GE(mc->colors.size(), 14u);
     for (size_t i = 12; i < mc->colors.size(); ++i)
         EXPECT_GE(contrast(mc->colors[i].colorA, mc->colors[i].colorB), 3.0) << "pair " << i;
+}
+
+TEST_F(TextContrast, TheMowersOutlineStandsOutOnUncutAndCutGrassInEveryPair) {
+    click("PlayButton");
+    seconds(3.0);
+    // The dark skirt round the mower and the white band inside it, as the game paints them.
+    Color outline[2];
+    int found = 0;
+    for (platform::MeshRenderer* r : engine.find_objects_of_type<platform::MeshRenderer>())
+        for (const char* name : {"Skirt", "Band"})
+            if (r->game_object().name() == name &&
+                r->game_object().get_component_in_parent<level::PlayerMaterial>())
+                outline[name[0] == 'B'] = r->drawn_material().color(), ++found;
+    ASSERT_EQ(found, 2);
+    level::MaterialController* mc = level::MaterialController::find();
+    ASSERT_TRUE(mc);
+    for (size_t i = 12; i < mc->colors.size(); ++i)
+        for (Color grass : {mc->colors[i].colorA, mc->colors[i].colorB})
+            EXPECT_GE(std::max(contrast(outline[0], grass), contrast(outline[1], grass)), 3.0)
+                << "pair " << i;
 }
 
 }  // namespace
