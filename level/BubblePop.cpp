@@ -43,14 +43,23 @@ void BubblePop::on_trigger_enter(platform::GameObject&) {
 }
 
 platform::Routine BubblePop::ColorChanger() {
-    MaterialController* mc = MaterialController::find();
-    if (!mc) co_return;
-    platform::Color from = mc->BubbleColor(), to = mc->PlayerColor();
+    // The pair is looked up every frame: the player may choose other colours meanwhile.
     for (float t = 0; t <= colorDuration;) {
-        paint(platform::Color::lerp(from, to, platform::clamp01(t / colorDuration)));
+        MaterialController* mc = MaterialController::find();
+        if (!mc) co_return;
+        paint(platform::Color::lerp(mc->BubbleColor(), mc->PlayerColor(),
+                                    platform::clamp01(t / colorDuration)));
         t += platform::engine().clock().delta_time();
         co_await platform::next_frame();
     }
+}
+
+void BubblePop::repaint() {
+    MaterialController* mc = MaterialController::find();
+    if (!mc) return;
+    paint(popped ? mc->PlayerColor() : mc->BubbleColor());
+    if (particleMaterial)
+        particleMaterial->set_color(platform::Material::kTintColor, mc->BubbleColor());
 }
 
 }  // namespace level

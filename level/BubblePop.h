@@ -26,6 +26,9 @@ class BubblePop : public platform::Component {
     std::vector<platform::Ref<platform::MeshRenderer>> meshRenderers;
 
     void start() override;
+    // Paints it again in the colours of the pair on show: the mower's once cut, else the
+    // grass's.
+    void repaint();
     void on_trigger_enter(platform::GameObject& other) override;
     // A cell taken up for another level: uncut, its tuft standing, drawn as built until
     // start() paints it in that level's colour.

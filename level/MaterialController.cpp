@@ -1,5 +1,7 @@
 #include "level/MaterialController.h"
 
+#include "level/BubblePop.h"
+#include "level/PlayerMaterial.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 
@@ -22,21 +24,38 @@ MaterialController* MaterialController::find() {
 void MaterialController::SetNewColorCombo() {
     // With fewer than two drawable pairs the draw below could never end.
     MM_CHECK(colors.size() >= 14, "the colour-pair table needs at least 14 pairs");
+    const bool was_safe = safeDrawn;
+    safeDrawn = safe_colours() && safeColors.size() >= 2;
     previousColorIndex = colorIndex;
+    const int first = safeDrawn ? 0 : 12;
+    const int end = static_cast<int>(safeDrawn ? safeColors.size() : colors.size());
     do {
-        colorIndex = platform::random::range(12, static_cast<int>(colors.size()));
+        colorIndex = platform::random::range(first, end);
         isUsingA = platform::random::range(0, 2) != 0;
-    } while (colorIndex == previousColorIndex);
+    } while (colorIndex == previousColorIndex && safeDrawn == was_safe);
     if (colorText) colorText->text = std::to_string(colorIndex);
 }
 
+bool MaterialController::safe_colours() const {
+    return platform::engine().store().get_int(kSafeColoursKey, 0) == 1;
+}
+
+void MaterialController::use_safe_colours(bool on) {
+    platform::engine().store().set_int(kSafeColoursKey, on ? 1 : 0);
+    SetNewColorCombo();
+    for (BubblePop* b : platform::engine().find_objects_of_type<BubblePop>())
+        b->repaint();
+    for (PlayerMaterial* p : platform::engine().find_objects_of_type<PlayerMaterial>())
+        p->apply();
+}
+
 platform::Color MaterialController::BubbleColor() const {
-    const ColorCombo& c = colors[colorIndex];
+    const ColorCombo& c = safeDrawn ? safeColors[colorIndex] : colors[colorIndex];
     return isUsingA ? c.colorA : c.colorB;
 }
 
 platform::Color MaterialController::PlayerColor() const {
-    const ColorCombo& c = colors[colorIndex];
+    const ColorCombo& c = safeDrawn ? safeColors[colorIndex] : colors[colorIndex];
     return isUsingA ? c.colorB : c.colorA;
 }
 

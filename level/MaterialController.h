@@ -17,6 +17,11 @@ class MaterialController : public platform::BoundComponent<MaterialController> {
     int previousColorIndex = 0;
     bool isUsingA = false;
     platform::Ref<platform::Text> colorText;
+    // Pairs kept apart for colour-blind eyes, drawn instead (all of them) while the player
+    // has chosen so in the settings (the stored key kSafeColoursKey, 1).
+    std::vector<ColorCombo> safeColors;
+    bool safeDrawn = false;  // the pair on show is one of them
+    static constexpr const char* kSafeColoursKey = "ColourBlindColours";
 
     // The one controller of the running scene, found by searching it.
     static MaterialController* find();
@@ -24,6 +29,10 @@ class MaterialController : public platform::BoundComponent<MaterialController> {
     static void bind(platform::BindTable& t);
 
     void SetNewColorCombo();
+    // Stores the player's choice and draws the level on show again in a pair of it at once:
+    // its grass, cut and uncut, and the mower.
+    void use_safe_colours(bool on);
+    bool safe_colours() const;
     platform::Color BubbleColor() const;
     platform::Color PlayerColor() const;
 };

@@ -5,7 +5,7 @@
 
 namespace level {
 
-void PlayerMaterial::start() {
+void PlayerMaterial::apply() {
     MaterialController* mc = MaterialController::find();
     if (!mc) return;
     platform::Color c = mc->PlayerColor();

@@ -13,7 +13,9 @@ class PlayerMaterial : public platform::Component {
     std::shared_ptr<platform::Material> particleMaterial;
     std::shared_ptr<platform::Material> trailMaterial;
 
-    void start() override;
+    void start() override { apply(); }
+    // Paints them in the mower colour of the pair on show.
+    void apply();
 };
 
 }  // namespace level

@@ -188,21 +188,27 @@ std::shared_ptr<platform::AudioClip> load_sound(const platform::Resources& res,
     return clip;
 }
 
-std::vector<level::ColorCombo> load_color_pairs(const platform::Resources& res) {
-    std::vector<level::ColorCombo> out;
+ColorTables load_color_pairs(const platform::Resources& res) {
+    ColorTables out;
     auto j = load_json(res, "colors");
     if (!j) return out;
-    const json* pairs = root_list(*j, "colors.json", "pairs");
-    if (!pairs) return out;
-    for (size_t i = 0; i < pairs->size(); ++i) {
-        auto a = color_member((*pairs)[i], "a"), b = color_member((*pairs)[i], "b");
-        if (!a || !b) {
-            platform::log_error(
-                "colors.json: pair " + std::to_string(i) +
-                " is not two colours \"a\" and \"b\" (\"#RRGGBB\"); it is left out");
-            continue;
+    for (bool safe : {false, true}) {
+        const char* list = safe ? "safe_pairs" : "pairs";
+        // The colour-blind list may be left out: the main one is played then.
+        if (safe && (!j->is_object() || !j->contains(list))) break;
+        const json* pairs = root_list(*j, "colors.json", list);
+        if (!pairs) continue;
+        for (size_t i = 0; i < pairs->size(); ++i) {
+            auto a = color_member((*pairs)[i], "a"), b = color_member((*pairs)[i], "b");
+            if (!a || !b) {
+                platform::log_error(
+                    "colors.json: " + std::string(safe ? "colour-blind " : "") + "pair " +
+                    std::to_string(i) +
+                    " is not two colours \"a\" and \"b\" (\"#RRGGBB\"); it is left out");
+                continue;
+            }
+            (safe ? out.safe : out.pairs).push_back({*a, *b});
         }
-        out.push_back({*a, *b});
     }
     return out;
 }

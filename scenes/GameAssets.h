@@ -44,7 +44,12 @@ LevelList load_levels(const platform::Resources& res);
 // The colour pairs of "colors.json" and the cutter models of "cutters.json". An entry of the
 // wrong shape is left out with an error line naming the file and the entry; a file of the
 // wrong shape gives nothing (the callers fall back to built-in content).
-std::vector<level::ColorCombo> load_color_pairs(const platform::Resources& res);
+// The colour pairs, and those kept apart for colour-blind eyes ("safe_pairs", none when the
+// file has no such list).
+struct ColorTables {
+    std::vector<level::ColorCombo> pairs, safe;
+};
+ColorTables load_color_pairs(const platform::Resources& res);
 std::vector<CutterModel> load_cutters(const platform::Resources& res);
 
 // A sound made by the synthesiser ("sounds/NAME"); nothing, with an error line, when missing.

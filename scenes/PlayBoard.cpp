@@ -54,7 +54,9 @@ level::LevelPaths& build_board(const platform::Resources& res, const LevelList& 
 
     GameObject& colors = GameObject::create("MaterialController");
     auto& mc = colors.add_component<level::MaterialController>();
-    mc.colors = load_color_pairs(res);
+    ColorTables tables = load_color_pairs(res);
+    mc.colors = std::move(tables.pairs);
+    mc.safeColors = std::move(tables.safe);
     while (mc.colors.size() < 14)
         mc.colors.push_back({Color{0.5f, 0.9f, 0.5f, 1}, Color::red()});
 

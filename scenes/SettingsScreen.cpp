@@ -1,5 +1,6 @@
 // The settings panel, opened from the HUD during play (play waits meanwhile) and from the
 // main menu: the music and sound volumes, the rating and privacy pages, reset and quit.
+#include "level/MaterialController.h"
 #include "platform/wiring.h"
 #include "scenes/PlayScreens.h"
 #include "scenes/UiKit.h"
@@ -11,6 +12,17 @@ using frontend::UI_Manager;
 using platform::GameObject;
 
 namespace {
+// The colour-blind switch's caption says what is stored, each time the panel opens.
+class ColourChoice : public platform::Component {
+  public:
+    void on_enable() override { show(); }
+    void show() {
+        auto* mc = level::MaterialController::find();
+        if (auto* t = game_object().get_component_in_children<platform::Text>(true))
+            t->text = mc && mc->safe_colours() ? "COLOUR-BLIND: ON" : "COLOUR-BLIND: OFF";
+    }
+};
+
 // The game's own pages; the store page ends with the package identifier.
 constexpr const char* kPrivacyPage = "https://mowmaze.game/privacy";
 constexpr const char* kStorePagePrefix = "https://mowmaze.game/store?app=";
@@ -38,20 +50,32 @@ void build_settings(PlayUi& ui) {
     ui.manager.privacyUrl = kPrivacyPage;
     ui.manager.ratePrefix = kStorePagePrefix;
     platform::Button& rate =
-        ui_button("RateButton", card, kTop, {-195, -720}, {360, 140}, "RATE US", kOrange);
+        ui_button("RateButton", card, kTop, {-195, -680}, {360, 140}, "RATE US", kOrange);
     platform::wire_click(rate, ui.manager, "ratebtn");
     platform::Button& privacy =
-        ui_button("PrivacyButton", card, kTop, {195, -720}, {360, 140}, "PRIVACY", kBlue);
+        ui_button("PrivacyButton", card, kTop, {195, -680}, {360, 140}, "PRIVACY", kBlue);
     platform::wire_click(privacy, ui.manager, "privacybtn");
 
     // Progress can be reset only once every level is passed (the button says so until then).
     platform::Button& reset =
-        ui_button("ResetGameButton", card, kTop, {-195, -900}, {360, 140}, "RESET", kOrange);
+        ui_button("ResetGameButton", card, kTop, {-195, -845}, {360, 140}, "RESET", kOrange);
     platform::wire_click(reset, ui.manager, "resetGameComplete");
     ui.manager.resetgamebtn = reset;
     platform::Button& quit =
-        ui_button("QuitButton", card, kTop, {195, -900}, {360, 140}, "QUIT", kInk);
+        ui_button("QuitButton", card, kTop, {195, -845}, {360, 140}, "QUIT", kInk);
     platform::wire_click(quit, ui.manager, "exit");
+
+    // Grass and mower in pairs kept apart for colour-blind eyes, from now on (stored).
+    platform::Button& palette =
+        ui_button("ColourBlindButton", card, kTop, {0, -1015}, {750, 130}, "", kBlue);
+    auto& shows = palette.game_object().add_component<ColourChoice>();
+    platform::Ref<ColourChoice> choice = shows;
+    palette.on_click.push_back([choice] {
+        auto* mc = level::MaterialController::find();
+        if (!mc || !choice) return;
+        mc->use_safe_colours(!mc->safe_colours());
+        choice->show();
+    });
 
     platform::Button& close =
         ui_button("SettingsCloseButton", card, kBottom, {0, 70}, {560, 170}, "CLOSE", kGreen);

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "level/BubblePop.h"
+#include "level/LevelPaths.h"
 #include "level/MaterialController.h"
 #include "level/PlayerMaterial.h"
 #include "platform/render.h"
@@ -143,10 +145,92 @@ TEST_F(TextContrast, TheMowersOutlineStandsOutOnUncutAndCutGrassInEveryPair) {
     ASSERT_EQ(found, 2);
     level::MaterialController* mc = level::MaterialController::find();
     ASSERT_TRUE(mc);
-    for (size_t i = 12; i < mc->colors.size(); ++i)
-        for (Color grass : {mc->colors[i].colorA, mc->colors[i].colorB})
+    std::vector<level::ColorCombo> drawn(mc->colors.begin() + 12, mc->colors.end());
+    drawn.insert(drawn.end(), mc->safeColors.begin(), mc->safeColors.end());  // colour-blind
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (Color grass : {drawn[i].colorA, drawn[i].colorB})
             EXPECT_GE(std::max(contrast(outline[0], grass), contrast(outline[1], grass)), 3.0)
                 << "pair " << i;
+}
+
+// The common colour-vision deficiencies, as linear-RGB matrices at full severity.
+constexpr double kDeficiencies[3][3][3] = {{{0.152286, 1.052583, -0.204868},
+                                            {0.114503, 0.786281, 0.099216},
+                                            {-0.003882, -0.048116, 1.051998}},
+                                           {{0.367322, 0.860646, -0.227968},
+                                            {0.280085, 0.672501, 0.047413},
+                                            {-0.011820, 0.042940, 0.968881}},
+                                           {{1.255528, -0.076749, -0.178779},
+                                            {-0.078411, 0.930809, 0.147602},
+                                            {0.004733, 0.691367, 0.303900}}};
+const char* const kDeficiencyNames[3] = {"protanopia", "deuteranopia", "tritanopia"};
+
+// A colour as an eye with deficiency `d` sees it.
+Color seen_by(Color c, int d) {
+    const double lin[3] = {channel(c.r), channel(c.g), channel(c.b)};
+    float out[3];
+    for (int i = 0; i < 3; ++i) {
+        double v = 0;
+        for (int j = 0; j < 3; ++j)
+            v += kDeficiencies[d][i][j] * lin[j];
+        v = std::clamp(v, 0.0, 1.0);
+        out[i] =
+            static_cast<float>(v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055);
+    }
+    return {out[0], out[1], out[2], 1};
+}
+
+TEST_F(TextContrast, TheColourBlindChoiceRedrawsTheLevelInPairsKeptApartAndIsStored) {
+    level::MaterialController* mc = level::MaterialController::find();
+    ASSERT_TRUE(mc);
+    ASSERT_GE(mc->safeColors.size(), 2u);
+    for (size_t i = 0; i < mc->safeColors.size(); ++i)
+        for (int d = 0; d < 3; ++d)
+            EXPECT_GE(contrast(seen_by(mc->safeColors[i].colorA, d),
+                               seen_by(mc->safeColors[i].colorB, d)),
+                      3.0)
+                << "colour-blind pair " << i << " under " << kDeficiencyNames[d];
+
+    click("PlayButton");
+    seconds(3.0);
+    auto grass = [&] {  // an uncut cell's
+        for (level::BubblePop* b : engine.find_objects_of_type<level::BubblePop>())
+            if (!b->popped && !b->meshRenderers.empty() && b->meshRenderers[0])
+                return b->meshRenderers[0]->drawn_material().color();
+        return Color{};
+    };
+    auto mower = [&] {
+        platform::GameObject* body = active("Body");
+        return body ? body->get_component<platform::MeshRenderer>()->drawn_material().color()
+                    : Color{};
+    };
+    auto safe_pair = [&](Color uncut, Color cut) {
+        for (const level::ColorCombo& p : mc->safeColors)
+            if ((p.colorA == uncut && p.colorB == cut) || (p.colorB == uncut && p.colorA == cut))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(safe_pair(grass(), mower()));
+    click("SettingsButton");
+    frames(40);  // play waits while the settings are open
+    EXPECT_EQ(active("ColourBlindButtonText")->get_component<platform::Text>()->text,
+              "COLOUR-BLIND: OFF");
+    click("ColourBlindButton");
+    EXPECT_EQ(active("ColourBlindButtonText")->get_component<platform::Text>()->text,
+              "COLOUR-BLIND: ON");
+    EXPECT_EQ(store().get_int(level::MaterialController::kSafeColoursKey, 0), 1);
+    // The level on show at once: its grass and its mower in one of those pairs.
+    EXPECT_TRUE(safe_pair(grass(), mower()));
+    click("SettingsCloseButton");
+    frames(40);
+    // And every level after it.
+    push(test::Stick::Up);
+    ASSERT_TRUE(within(5, [&] { return active("WinPanel") != nullptr; }));
+    seconds(1.5);
+    click_when_ready("ContinueButton", 3);
+    ASSERT_TRUE(within(4, [&] { return label() == "Level : 2" && !lp().cameraInTransition; }));
+    seconds(1.0);
+    EXPECT_TRUE(safe_pair(grass(), mower()));
 }
 
 }  // namespace

@@ -233,7 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{R"({"pairs":[{"a":"#FF0000"}]})", {"colors.json: pair 0 is not two colours"}},
         JsonCase{R"({"pairs":[{"a":"#FF0000","b":"#00FF00"},{"a":"red","b":[1,0,0]}]})",
                  {"colors.json: pair 1 is not two colours"}},
-        JsonCase{R"({"pairs":[)", {"colors.json: not valid JSON"}}));
+        JsonCase{R"({"pairs":[)", {"colors.json: not valid JSON"}},
+        JsonCase{R"({"pairs":[],"safe_pairs":[{"a":"#FF0000","b":"#0000FF"},{"a":1}]})",
+                 {"colors.json: colour-blind pair 1 is not two colours"}},
+        JsonCase{R"({"pairs":[],"safe_pairs":7})",
+                 {R"(colors.json: expected an object with a list "safe_pairs")"}}));
 
 // --- Cutter models ---------------------------------------------------------------------------
 
