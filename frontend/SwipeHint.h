@@ -14,9 +14,10 @@ class SwipeHint : public platform::Component {
 
     void on_enable() override;
     void update() override;
+    // Whether it shows: on the first level of a fresh store, until the first slide.
+    bool wanted() const;
 
   private:
-    bool wanted() const;
     platform::Ref<level::movePlayer> mower_;
     bool slid_ = false;  // once the player has slid, the hint never comes back this run
 };

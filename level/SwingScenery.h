@@ -1,5 +1,6 @@
 // The garden the camera swing passes over between two levels: shown only while a swing runs,
-// so the view is never empty while the board is out of sight, and costs nothing in play.
+// so the view is never empty while the board is out of sight, and costs nothing in play; on
+// a screen wider than a phone's, which sees past the board's frame, always.
 #pragma once
 
 #include "platform/component.h"
@@ -10,6 +11,8 @@ namespace level {
 class SwingScenery : public platform::Component {
   public:
     platform::Ref<platform::GameObject> scenery;  // kept inactive outside swings
+    // Width over height past which the board's frame does not fill the view at rest.
+    static constexpr float kWidestBareScreen = 0.6f;
 
     void update() override;
 };

@@ -92,7 +92,9 @@ void build_hud(PlayUi& ui) {
     ui_label("SwipeHintText", card, kCenter, {0, -50}, {860, 70}, "It slides until it meets a wall",
              44, kPaper)
         .color.a = 0.85f;
-    hint.add_component<frontend::SwipeHint>().card = card;
+    auto& swipe = hint.add_component<frontend::SwipeHint>();
+    swipe.card = card;
+    ui.swipe_hint = swipe;
 }
 
 // A child of the HUD: it goes with the HUD when the menu shows, and lies under every panel
@@ -129,13 +131,13 @@ void build_skip_button(PlayUi& ui) {
     skip.game_object().set_active(false);
     ui.level.skipbtnn = skip.game_object();
 
-    // Every level is framed in the screen between the HUD's controls at the top and SKIP,
-    // within the safe part of the screen's sides.
+    // Every level is framed in the screen between the HUD's controls at the top and SKIP (and
+    // the first level's swipe hint while it will show), within the safe sides.
     std::vector<platform::Ref<GameObject>> top{ui.home, ui.restart, ui.settings};
     for (const char* name : {"LevelBadge", "HudCoinChip"})
         if (GameObject* o = platform::engine().find(name)) top.emplace_back(*o);
-    ui.level.freeArea = [top, bottom = platform::Ref<GameObject>(skip.game_object())](int w,
-                                                                                      int h) {
+    ui.level.freeArea = [top, bottom = platform::Ref<GameObject>(skip.game_object()),
+                         hint = ui.swipe_hint](int w, int h) {
         auto on_screen = [h](const GameObject& o) {
             const platform::Canvas* canvas = o.get_component_in_parent<platform::Canvas>();
             const float s = canvas ? canvas->scale() : 1;
@@ -148,6 +150,8 @@ void build_skip_button(PlayUi& ui) {
         for (const auto& o : top)
             if (o) free.min.y = std::max(free.min.y, on_screen(*o).max.y);
         if (bottom) free.max.y = std::min(free.max.y, on_screen(*bottom).min.y);
+        if (hint && hint->card && hint->wanted())
+            free.max.y = std::min(free.max.y, on_screen(*hint->card).min.y);
         return free;
     };
 }

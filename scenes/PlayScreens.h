@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "frontend/SwipeHint.h"
 #include "frontend/UI_Manager.h"
 #include "level/LevelPaths.h"
 #include "platform/game_object.h"
@@ -33,6 +34,8 @@ struct PlayUi {
         std::vector<platform::Ref<platform::GameObject>>(frontend::UI_Manager::kPanels.size());
     // The in-play buttons, kept by the level controller in this order.
     platform::Ref<platform::GameObject> restart{}, home{}, settings{}, shop{}, coins{};
+    // The first level's swipe hint, which the level is framed above while it is wanted.
+    platform::Ref<frontend::SwipeHint> swipe_hint{};
 
     // Creates panel `k`, named from the panel table, as a full-screen child of the canvas.
     platform::GameObject& panel(frontend::UI_Manager::Panel k);

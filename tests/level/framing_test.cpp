@@ -2,7 +2,8 @@
 // tablet's to a tall phone's: each level is built in the real play scene, the camera's swing
 // is waited out, and its maze (the grass and the ring of walls around it) is projected
 // through the real camera onto the screen, where it must lie whole between the HUD's controls
-// at the top and those at the bottom, and in the middle of that area both ways.
+// at the top and those at the bottom (the first level's swipe hint among them while it
+// shows), and in the middle of that area both ways.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +132,9 @@ class Framing : public test::GameFixture, public ::testing::WithParamInterface<S
             free.min.y = std::max(free.min.y, screen_rect(name).max.y);
         for (const std::string& name : kBottomControls)
             free.max.y = std::min(free.max.y, screen_rect(name).min.y);
+        // The first level's swipe hint, while it shows, sits under the maze too.
+        if (engine.find("SwipeHintCard"))
+            free.max.y = std::min(free.max.y, screen_rect("SwipeHintCard").min.y);
         Rect maze = maze_on_screen();
         if (maze.min.x < free.min.x || maze.max.x > free.max.x || maze.min.y < free.min.y ||
             maze.max.y > free.max.y)

@@ -78,6 +78,8 @@ TEST_F(LevelPlay, TheRoadOfTheFirstLevel) {
     EXPECT_FALSE(active("Loading"));
     EXPECT_TRUE(active("Hud"));
     seconds(1.0);
+    // The garden beside the board shows only during the swing on a phone's screen.
+    EXPECT_FALSE(active("SwingGarden"));
     // Swung out and back in, to rest at the height it stood over the level's own spot.
     EXPECT_FALSE(lp().cameraInTransition);
     EXPECT_EQ(active("Main Camera")->transform().position().y, view.y);
@@ -589,4 +591,17 @@ TEST_F(LevelPlay, EveryButterflyEffectMadeIsRemovedAtTheNextBuild) {
     seconds(1.0);
     for (const char* name : {"Butterflies", "Butterflies2", "Butterflies3"})
         EXPECT_EQ(engine.find_all(name).size(), 0u) << name;
+}
+
+// A tablet's screen sees past the board's frame at rest: the garden stays beside the board
+// there, where a phone's would show the pale sky.
+TEST_F(LevelPlay, OnATabletTheGardenStaysBesideTheBoardAtRest) {
+    engine.display().set_size(1536, 2048);
+    click("PlayButton");
+    seconds(3.0);
+    EXPECT_FALSE(lp().cameraInTransition);
+    EXPECT_TRUE(active("SwingGarden"));
+    engine.display().set_size(1080, 1920);
+    frames(2);
+    EXPECT_FALSE(active("SwingGarden"));
 }
