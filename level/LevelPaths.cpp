@@ -344,6 +344,7 @@ platform::Routine LevelPaths::_cometoplace() {
     // new level's own spot, the one that centres its maze.
     const CameraFrame frame = level_frame(level_index());
     cam->field_of_view = frame.field_of_view;
+    framed_ = {engine().display().width(), engine().display().height()};
     EndingT = t.position() + Vector3{endingX, 0, 0};
     StartingT = frame.position;
     if (camTransitionClip) camTransitionClip->play();
@@ -449,6 +450,18 @@ bool LevelPaths::checkedGrass() {
 }
 
 void LevelPaths::update() {
+    // A screen that changed shape (a window resized, the whole screen on and off) frames the
+    // level on show again where it rests; a swing frames the next one itself.
+    const platform::Display& d = engine().display();
+    if (cam && !cameraInTransition && framed_ != std::pair{d.width(), d.height()}) {
+        if (framed_.first > 0) {
+            const CameraFrame frame = level_frame(level_index());
+            cam->transform().set_position(frame.position);
+            StartingT = frame.position;
+            if (gamestarted) cam->field_of_view = frame.field_of_view;
+        }
+        framed_ = {d.width(), d.height()};
+    }
     // No win is taken while no level is in play: a level left for the menu before its win
     // was taken (during a swing) is not won, as a level left half cut is not, and the
     // menu's buttons are not locked by it.

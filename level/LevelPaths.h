@@ -130,6 +130,7 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     // and the ring of walls around it) centred in the free area, the field of view from the
     // table or wider where the maze would not fit. With no image, where it stands.
     CameraFrame level_frame(int index) const;
+    std::pair<int, int> framed_{0, 0};  // the screen the level on show was framed for
     void moveCam();
 
     void GameStart();

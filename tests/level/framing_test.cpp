@@ -174,6 +174,22 @@ TEST_P(Framing, EveryLevelsMazeIsWholeAndCentredBetweenTheHudsControls) {
     EXPECT_EQ(framed, levels);
 }
 
+// A window resized, or the whole screen switched on, with a level at rest: it is framed
+// again for the new shape at once.
+TEST_P(Framing, ALevelAtRestIsFramedAgainWhenTheScreenChangesShape) {
+    engine.display().set_size(GetParam().width, GetParam().height);
+    if (GetParam().phone_edges)
+        engine.display().simulate_safe_insets({130, 100, 0, 0}, {1080, 1920});
+    play();
+    build(30);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(framing_faults(), "");
+    const bool tall = GetParam().height > 2 * GetParam().width;
+    engine.display().set_size(tall ? 1536 : 1080, tall ? 2048 : 2520);
+    frames(2);
+    EXPECT_EQ(framing_faults(), "") << "after the change of shape";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, Framing,
                          // A phone, a tall phone, the tallest (9:21) and a tablet (3:4), each
                          // also with a phone's status bar and home indicator.
