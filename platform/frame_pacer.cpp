@@ -26,9 +26,8 @@ void FramePacer::before_present(double refresh_ms) {
     std::this_thread::sleep_until(turn_);
 }
 
-bool FramePacer::after_present(double refresh_ms) {
+bool FramePacer::after_present(double refresh_ms, Clock::time_point now) {
     if (timer_) return false;
-    const auto now = Clock::now();
     const auto since = now - last_;
     last_ = now;
     const auto period = interval(refresh_ms);

@@ -20,11 +20,14 @@ class FramePacer {
     void before_present(double refresh_ms);
     // After presenting: true when this frame found that presenting does not wait for the
     // display, and the timer takes over from the next.
-    bool after_present(double refresh_ms);
+    bool after_present(double refresh_ms) { return after_present(refresh_ms, Clock::now()); }
     bool timer() const { return timer_; }
 
-  private:
     using Clock = std::chrono::steady_clock;
+    // The same, for a present that ended at `now`.
+    bool after_present(double refresh_ms, Clock::time_point now);
+
+  private:
     bool timer_;
     int fast_frames_ = 0;  // frames in a row that came sooner than the display allows
     int counted_ = 0;      // frames of the stretch being timed, and their time

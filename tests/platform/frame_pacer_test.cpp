@@ -50,16 +50,17 @@ TEST(FramePacer, ADriverWithoutASwapIntervalIsPacedFromTheStart) {
 TEST(FramePacer, FramesSlowToMakeButSoonerThanTheDisplayAreTimedToo) {
     auto run = [](double made_ms, int frames) {
         FramePacer pacer(false);
+        auto now = FramePacer::Clock::time_point{};
+        const auto step = std::chrono::duration_cast<FramePacer::Clock::duration>(
+            std::chrono::duration<double, std::milli>(made_ms));
         int switched = 0;
         for (int i = 0; i < frames && !pacer.timer(); ++i) {
-            auto until = std::chrono::steady_clock::now() +
-                         std::chrono::duration<double, std::milli>(made_ms);
-            while (std::chrono::steady_clock::now() < until) {
-            }
-            switched += pacer.after_present(2);
+            now += step;
+            switched += pacer.after_present(1000.0 / 60, now);
         }
         return switched;
     };
-    EXPECT_EQ(run(1.7, 70), 1);   // 85 % of a 2 ms refresh
-    EXPECT_EQ(run(2.0, 130), 0);  // a refresh apart
+    EXPECT_EQ(run(14.0, 70), 1);   // 84 % of a 60 Hz refresh
+    EXPECT_EQ(run(16.7, 300), 0);  // a refresh apart
+    EXPECT_EQ(run(15.9, 300), 0);  // a display a little faster than it says
 }
