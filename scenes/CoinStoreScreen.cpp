@@ -20,7 +20,9 @@ using platform::GameObject;
 void build_coin_store(PlayUi& ui) {
     GameObject& panel = ui.panel(UI_Manager::CoinStore);
     panel.add_component<platform::Image>().color = kShade;
-    GameObject& card = ui_card("CoinStoreCard", panel, kCenter, {0, 0}, {920, 1560});
+    // Centred above the banner, which stays up while the store is open.
+    GameObject& card =
+        ui_card("CoinStoreCard", panel, kCenter, {0, kAdBannerHeight / 2}, {920, 1560});
     ui_label("CoinStoreTitle", card, kTop, {0, -50}, {800, 130}, "Coin Store", 92, kInk);
 
     GameObject& chip =
