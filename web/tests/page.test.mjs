@@ -1,6 +1,7 @@
 // The page as a player opens it: it loads without an error in the console, shows its loading
 // progress and then the game in a phone-shaped canvas at the device's pixel density that
-// follows the window, and a level in play shows the board, the grass and the mower.
+// follows the window and a phone's safe insets, and a level in play shows the board, the
+// grass and the mower.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
@@ -50,6 +51,24 @@ test('the canvas fills a phone-shaped area at the pixel density and follows the 
     assert.deepEqual(log.errors, []);
     await ctx.close();
   }
+});
+
+test("a phone's status bar and home indicator reach the game as safe insets", async () => {
+  // Where they reach into the canvas, in its pixels: on a 9:16 window it meets every edge.
+  const { ctx, page, log } = await open(web.browser, { width: 405, height: 720, scale: 2 });
+  await page.goto(web.server.url);
+  await line(page, log, /video: WebGL 2/);
+  const cdp = await ctx.newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride',
+    { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+  await line(page, log, /page: safe insets 94, 68, 0, 0 px/);
+  // On a window wider than the canvas the sides do not reach it.
+  await cdp.send('Emulation.setSafeAreaInsetsOverride',
+    { insets: { top: 0, bottom: 0, left: 40, right: 40 } });
+  await page.setViewportSize({ width: 1000, height: 720 });
+  await line(page, log, /page: safe insets 0, 0, 0, 0 px/);
+  assert.deepEqual(log.errors, []);
+  await ctx.close();
 });
 
 test('a level in play shows the board, the grass and the mower', async () => {

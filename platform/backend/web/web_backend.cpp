@@ -48,6 +48,31 @@ EM_JS(void, mm_sync_data, (), {
 });
 
 EM_JS(void, mm_open_url, (const char* url), { window.open(UTF8ToString(url), '_blank'); });
+
+// How far a phone's status bar, cut-out or home indicator (the page's
+// env(safe-area-inset-*), read off a probe element) reaches into the canvas at edge `edge`
+// (0 top, 1 bottom, 2 left, 3 right), in CSS pixels.
+EM_JS(double, mm_canvas_safe_inset, (const char* selector, int edge), {
+    let probe = document.getElementById('mm-safe-area');
+    if (!probe) {
+        probe = document.createElement('div');
+        probe.id = 'mm-safe-area';
+        probe.style.cssText =
+            'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+            'padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+            'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+        document.body.appendChild(probe);
+    }
+    const s = getComputedStyle(probe);
+    const c = document.querySelector(UTF8ToString(selector));
+    const r = c ? c.getBoundingClientRect()
+                : {top : 0, left : 0, bottom : innerHeight, right : innerWidth};
+    const reach = [
+        parseFloat(s.paddingTop) - r.top, parseFloat(s.paddingBottom) - (innerHeight - r.bottom),
+        parseFloat(s.paddingLeft) - r.left, parseFloat(s.paddingRight) - (innerWidth - r.right)
+    ][edge];
+    return Math.max(0, reach || 0);
+});
 // clang-format on
 
 std::optional<Key> key_of(const EmscriptenKeyboardEvent& e) {
@@ -243,9 +268,27 @@ void Backend::fit_canvas() {
     }
 }
 
+void Backend::follow_safe_insets() {
+    const double ratio = emscripten_get_device_pixel_ratio();
+    Insets in;
+    float* edges[] = {&in.top, &in.bottom, &in.left, &in.right};
+    for (int e = 0; e < 4; ++e)
+        *edges[e] = static_cast<float>(mm_canvas_safe_inset(canvas_.c_str(), e) * ratio);
+    if (in.top == insets_.top && in.bottom == insets_.bottom && in.left == insets_.left &&
+        in.right == insets_.right)
+        return;
+    insets_ = in;
+    engine_.display().set_safe_insets(in);
+    log_info("page: safe insets " + std::to_string(std::lround(in.top)) + ", " +
+             std::to_string(std::lround(in.bottom)) + ", " + std::to_string(std::lround(in.left)) +
+             ", " + std::to_string(std::lround(in.right)) + " px (top, bottom, left, right)");
+}
+
 bool Backend::begin_frame() {
     engine_.frame_timing().frame_starts();
     fit_canvas();
+    // A phone turned, a page zoomed: the insets are read again twice a second.
+    if (frames_++ % 30 == 0) follow_safe_insets();
     engine_.display().set_size(width_, height_);
     renderer_->set_target_size(width_, height_);
     return true;

@@ -49,6 +49,8 @@ class Backend : public platform::Backend {
   private:
     explicit Backend(Engine& engine) : engine_(engine) {}
     void fit_canvas();
+    // The page's safe insets, where they reach into the canvas, to the display.
+    void follow_safe_insets();
 
     Engine& engine_;
     std::string canvas_;
@@ -59,6 +61,8 @@ class Backend : public platform::Backend {
     double last_ms_ = 0;
     uint64_t synced_commits_ = 0;
     bool mouse_down_ = false;
+    uint64_t frames_ = 0;
+    Insets insets_;
 };
 
 // Copies the data folder to the browser's persistent storage now (a copy already under way
