@@ -7,6 +7,7 @@
 #include "platform/bindings.h"
 #include "platform/frame_timing.h"
 #include "platform/java/java_bridge.h"
+#include "platform/java/window_insets.h"
 #include "platform/log.h"
 #include "platform/wall_clock.h"
 
@@ -49,6 +50,8 @@ bool Engine::has_current() {
 
 void Engine::set_java_bridge(std::unique_ptr<JavaBridge> bridge) {
     java_bridge_ = std::move(bridge);
+    // The host's window tells the display where a phone's bars and cut-out are.
+    if (java_bridge_ && !system<HostInsets>()) add_system(std::make_unique<HostInsets>(*this));
 }
 
 System& Engine::add_system(std::unique_ptr<System> s) {
