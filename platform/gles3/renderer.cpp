@@ -150,8 +150,12 @@ void Renderer::render() {
     g.collect(engine_, width_, height_);
     stats_ = g.stats();
     const bool kept = g.keep_layers(screen_keeps_pixels_);
+    // Whether the picture under the moving UI is as the last frame left it: the plan below
+    // takes it up either way.
+    const bool under_kept = k.held.valid;
     Damage d;
     g.damage(d);
+    k.held.valid = false;  // unless composed below
     if (!kept) {
         // No framebuffer of our own: every frame drawn whole, straight on the screen.
         k.shown.valid = false;
@@ -163,8 +167,6 @@ void Renderer::render() {
     }
     const GLuint target = screen_keeps_pixels_ ? screen : k.picture;
     k.shown.valid = true;
-    const bool under_kept = k.held.valid;
-    k.held.valid = false;  // unless composed below
     if (!partial_ || k.target != target) d.whole = true;
     if (!k.world) {
         // One sample a pixel: where anything changed, the world and the UI over it.
