@@ -82,6 +82,10 @@ class Audio : public System {
     float volume_of(const Voice& v) const;
     // How many times each clip was started, for tests and scripts.
     int play_count(const std::string& clip_name) const;
+    // The mix's gain, below 1 while voices that sum past full scale are held down; it comes
+    // back up over a tenth of a second (mix_voices keeps it).
+    float mix_gain() const { return mix_gain_; }
+    void set_mix_gain(float g) { mix_gain_ = g; }
 
     void render() override;  // advances voices by the frame's unscaled time
 
@@ -95,6 +99,7 @@ class Audio : public System {
     std::vector<std::pair<std::string, int>> counts_;
     uint64_t next_id_ = 1;
     bool device_driven_ = false;
+    float mix_gain_ = 1;
 };
 
 }  // namespace platform

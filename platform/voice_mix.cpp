@@ -2,6 +2,7 @@
 #include "platform/voice_mix.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -28,8 +29,18 @@ void mix_voices(Audio& audio, float* out, int frames, int rate) {
     std::erase_if(voices, [](const Audio::Voice& v) {
         return !v.loop && v.position * v.clip->sample_rate >= v.clip->samples.size();
     });
-    for (int i = 0; i < frames; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // Many pops at once sum past full scale: the mix is turned down at once to just under it
+    // and back up slowly, rather than the peaks cut flat.
+    constexpr float kCeiling = 0.9f;
+    const float release = 1 - std::exp(-1.0f / (rate * 0.1f));
+    float gain = audio.mix_gain();
+    for (int i = 0; i < frames; ++i) {
+        const float peak = std::abs(out[i]);
+        if (peak * gain > kCeiling) gain = kCeiling / peak;
+        out[i] *= gain;
+        gain += (1 - gain) * release;
+    }
+    audio.set_mix_gain(gain);
 }
 
 }  // namespace platform

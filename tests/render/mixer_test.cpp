@@ -41,12 +41,19 @@ TEST_F(EngineTest, MixerSumsVoicesAtTheirVolumesAndEndsOneShots) {
     mix_voices(audio, slow.data(), 6, 100);
     EXPECT_EQ(slow, (std::vector<float>{0.1f, 0.1f, 0.2f, 0.2f, 0, 0}));
 
-    // Many loud pops at once are clamped, not wrapped.
+    // Many loud pops at once are turned down to just under full scale, not cut flat, and
+    // the mix comes back up once they are over.
     auto loud = AudioClip::from_samples("loud", 100, std::vector<float>(10, 0.9f));
     for (int i = 0; i < 3; ++i)
         fx.play_one_shot(loud);
     mix_voices(audio, slow.data(), 6, 100);
-    EXPECT_FLOAT_EQ(slow[0], 1.0f);
+    for (float x : slow)
+        EXPECT_LE(x, 0.9f);
+    EXPECT_FLOAT_EQ(slow[0], 0.9f);
+    EXPECT_LT(audio.mix_gain(), 0.5f);
+    std::vector<float> after(100);
+    mix_voices(audio, after.data(), 100, 100);  // a second later
+    EXPECT_GT(audio.mix_gain(), 0.99f);
     // The volume is read as it is mixed: turning a source down silences what it plays now.
     fx.set_volume(0);
     mix_voices(audio, slow.data(), 2, 100);
