@@ -88,6 +88,7 @@ std::optional<platform::Key> script_key(const std::string& name) {
     if (name == "backspace") return platform::Key::Backspace;
     if (name == "enter") return platform::Key::Return;
     if (name == "f3") return platform::Key::F3;
+    if (name == "tab") return platform::Key::Tab;
     return std::nullopt;
 }
 
@@ -266,11 +267,11 @@ const std::vector<ScriptRunner::Verb>& ScriptRunner::verbs() {
          },
          &R::restart},
         {"key", "key KEY",
-         "`space`, `escape`, `home`, `backspace`, `enter` or `f3` (the frame readout) goes "
-         "down for one frame",
+         "`space`, `escape`, `home`, `backspace`, `enter`, `tab` (the keyboard focus) or `f3` "
+         "(the frame readout) goes down for one frame",
          [](LineCheck& l) -> Problem {
              if (l.n() != 2 || !script_key(l.word(1)))
-                 return "key needs space, escape, home, backspace, enter or f3";
+                 return "key needs space, escape, home, backspace, enter, tab or f3";
              return {};
          },
          &R::run_key},

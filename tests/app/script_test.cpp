@@ -103,7 +103,7 @@ TEST_F(ScriptRun, AMalformedLineStopsBeforeAnythingRuns) {
           Case{"expect store savelevel", "expect store needs a key and a value"},
           Case{"set int savelevel 1.5", "set int: not an integer"},
           Case{"expect active PlayButton maybe", "needs a name and true or false"},
-          Case{"key f1", "key needs space, escape, home, backspace, enter or f3"},
+          Case{"key f1", "key needs space, escape, home, backspace, enter, tab or f3"},
           Case{"expect colour PlayButton", "unknown expectation \"colour\""}}) {
         auto m = inline_script(std::string("# comment\n\n") + c.line + "\n");
         EXPECT_EQ(m.code, 2) << c.line;
