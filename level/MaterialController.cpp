@@ -33,6 +33,15 @@ void MaterialController::SetNewColorCombo() {
         colorIndex = platform::random::range(first, end);
         isUsingA = platform::random::range(0, 2) != 0;
     } while (colorIndex == previousColorIndex && safeDrawn == was_safe);
+    // Of a colour-blind pair the grass takes the lighter colour: it then stands out from the
+    // dark walls too, where lightness is all such eyes go by.
+    if (safeDrawn) {
+        const ColorCombo& c = safeColors[colorIndex];
+        auto light = [](platform::Color x) {
+            return 0.2126f * x.r + 0.7152f * x.g + 0.0722f * x.b;
+        };
+        isUsingA = light(c.colorA) >= light(c.colorB);
+    }
     if (colorText) colorText->text = std::to_string(colorIndex);
 }
 

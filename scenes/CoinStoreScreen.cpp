@@ -20,9 +20,9 @@ using platform::GameObject;
 void build_coin_store(PlayUi& ui) {
     GameObject& panel = ui.panel(UI_Manager::CoinStore);
     panel.add_component<platform::Image>().color = kShade;
-    // Centred above the banner, which stays up while the store is open.
-    GameObject& card =
-        ui_card("CoinStoreCard", panel, kCenter, {0, kAdBannerHeight / 2}, {920, 1560});
+    // Clear of the banner, which stays up while the store is open, on a phone's screen with
+    // its edges kept clear too.
+    GameObject& card = ui_card("CoinStoreCard", panel, kCenter, {0, 40}, {920, 1560});
     ui_label("CoinStoreTitle", card, kTop, {0, -50}, {800, 130}, "Coin Store", 92, kInk);
 
     GameObject& chip =

@@ -191,6 +191,15 @@ TEST_F(TextContrast, TheColourBlindChoiceRedrawsTheLevelInPairsKeptApartAndIsSto
                       3.0)
                 << "colour-blind pair " << i << " under " << kDeficiencyNames[d];
 
+    // Their grass, the lighter of the two, stands out from every look of the walls too.
+    for (const level::ColorCombo& p : mc->safeColors) {
+        Color grass = luminance(p.colorA) >= luminance(p.colorB) ? p.colorA : p.colorB;
+        for (const auto& look : level::LevelPaths::instance->wallLooks)
+            for (int d = 0; d < 3; ++d)
+                EXPECT_GE(contrast(seen_by(grass, d), seen_by(look.material->color(), d)), 3.0)
+                    << "a colour-blind pair's grass against a wall under " << kDeficiencyNames[d];
+    }
+
     click("PlayButton");
     seconds(3.0);
     auto grass = [&] {  // an uncut cell's
@@ -221,6 +230,7 @@ TEST_F(TextContrast, TheColourBlindChoiceRedrawsTheLevelInPairsKeptApartAndIsSto
     EXPECT_EQ(store().get_int(level::MaterialController::kSafeColoursKey, 0), 1);
     // The level on show at once: its grass and its mower in one of those pairs.
     EXPECT_TRUE(safe_pair(grass(), mower()));
+    EXPECT_GT(luminance(grass()), luminance(mower()));
     click("SettingsCloseButton");
     frames(40);
     // And every level after it.
