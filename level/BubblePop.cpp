@@ -33,7 +33,9 @@ void BubblePop::paint(platform::Color c) {
 
 void BubblePop::on_trigger_enter(platform::GameObject&) {
     if (popped) return;
-    platform::engine().device().vibrate(50, -1);
+    // The player may have switched vibration off in the settings.
+    if (platform::engine().store().get_int(kVibrationKey, 1) != 0)
+        platform::engine().device().vibrate(50, -1);
     start_routine(ColorChanger());
     if (popSound) popSound->play();
     if (popParticle) popParticle->play();

@@ -14,6 +14,8 @@ namespace level {
 
 class BubblePop : public platform::Component {
   public:
+    // Stored: 0 when the player switched the cut's vibration off (on until then).
+    static constexpr const char* kVibrationKey = "Vibration";
     bool popped = false;
     platform::Ref<platform::GameObject> bubble;  // the uncut visual, hidden when popped
     platform::Ref<platform::AudioSource> popSound;

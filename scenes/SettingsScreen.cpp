@@ -1,6 +1,9 @@
 // The settings panel, opened from the HUD during play (play waits meanwhile) and from the
 // main menu: the music and sound volumes, the rating and privacy pages, reset and quit.
+#include "level/BubblePop.h"
 #include "level/MaterialController.h"
+#include "platform/application.h"
+#include "platform/engine.h"
 #include "platform/wiring.h"
 #include "scenes/PlayScreens.h"
 #include "scenes/UiKit.h"
@@ -21,6 +24,36 @@ class ColourChoice : public platform::Component {
         if (auto* t = game_object().get_component_in_children<platform::Text>(true))
             t->text = mc && mc->safe_colours() ? "COLOUR-BLIND: ON" : "COLOUR-BLIND: OFF";
     }
+};
+
+// The vibration switch's caption says what is stored, each time the panel opens.
+class VibrationChoice : public platform::Component {
+  public:
+    void on_enable() override { show(); }
+    void show() {
+        const bool on = platform::engine().store().get_int(level::BubblePop::kVibrationKey, 1) != 0;
+        if (auto* t = game_object().get_component_in_children<platform::Text>(true))
+            t->text = on ? "VIBRATE: ON" : "VIBRATE: OFF";
+    }
+};
+
+// QUIT where the platform has quitting of its own (the desktop), the vibration switch in its
+// place on a phone; chosen each time the panel opens.
+class PhoneSlot : public platform::Component {
+  public:
+    void set(GameObject& desktop, GameObject& phone) {
+        desktop_ = desktop;
+        phone_ = phone;
+        on_enable();
+    }
+    void on_enable() override {
+        const bool phone = platform::engine().app().platform() != platform::RuntimePlatform::Editor;
+        if (desktop_) desktop_->set_active(!phone);
+        if (phone_) phone_->set_active(phone);
+    }
+
+  private:
+    platform::Ref<GameObject> desktop_, phone_;
 };
 
 // The game's own pages; the store page ends with the package identifier.
@@ -64,6 +97,19 @@ void build_settings(PlayUi& ui) {
     platform::Button& quit =
         ui_button("QuitButton", card, kTop, {195, -845}, {360, 140}, "QUIT", kInk);
     platform::wire_click(quit, ui.manager, "exit");
+    // In its place on a phone, which has no quitting of its own and does vibrate: the
+    // switch for the vibration of every cut (stored).
+    platform::Button& vibration =
+        ui_button("VibrationButton", card, kTop, {195, -845}, {360, 140}, "", kBlue);
+    auto& vibrates = vibration.game_object().add_component<VibrationChoice>();
+    platform::Ref<VibrationChoice> shown = vibrates;
+    vibration.on_click.push_back([shown] {
+        platform::Store& store = platform::engine().store();
+        store.set_int(level::BubblePop::kVibrationKey,
+                      store.get_int(level::BubblePop::kVibrationKey, 1) != 0 ? 0 : 1);
+        if (shown) shown->show();
+    });
+    card.add_component<PhoneSlot>().set(quit.game_object(), vibration.game_object());
 
     // Grass and mower in pairs kept apart for colour-blind eyes, from now on (stored).
     platform::Button& palette =
