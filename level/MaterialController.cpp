@@ -36,11 +36,10 @@ void MaterialController::SetNewColorCombo() {
     // Of a colour-blind pair the grass takes the lighter colour: it then stands out from the
     // dark walls too, where lightness is all such eyes go by.
     if (safeDrawn) {
-        const ColorCombo& c = safeColors[colorIndex];
         auto light = [](platform::Color x) {
             return 0.2126f * x.r + 0.7152f * x.g + 0.0722f * x.b;
         };
-        isUsingA = light(c.colorA) >= light(c.colorB);
+        isUsingA = light(pair().colorA) >= light(pair().colorB);
     }
     if (colorText) colorText->text = std::to_string(colorIndex);
 }
@@ -58,14 +57,16 @@ void MaterialController::use_safe_colours(bool on) {
         p->apply();
 }
 
+const ColorCombo& MaterialController::pair() const {
+    return safeDrawn ? safeColors[colorIndex] : colors[colorIndex];
+}
+
 platform::Color MaterialController::BubbleColor() const {
-    const ColorCombo& c = safeDrawn ? safeColors[colorIndex] : colors[colorIndex];
-    return isUsingA ? c.colorA : c.colorB;
+    return isUsingA ? pair().colorA : pair().colorB;
 }
 
 platform::Color MaterialController::PlayerColor() const {
-    const ColorCombo& c = safeDrawn ? safeColors[colorIndex] : colors[colorIndex];
-    return isUsingA ? c.colorB : c.colorA;
+    return isUsingA ? pair().colorB : pair().colorA;
 }
 
 }  // namespace level

@@ -33,6 +33,8 @@ class MaterialController : public platform::BoundComponent<MaterialController> {
     // its grass, cut and uncut, and the mower.
     void use_safe_colours(bool on);
     bool safe_colours() const;
+    // The pair on show, of whichever table it was drawn from.
+    const ColorCombo& pair() const;
     platform::Color BubbleColor() const;
     platform::Color PlayerColor() const;
 };

@@ -129,6 +129,13 @@ Vector2 screen_center(const GameObject& o) {
     return {p.x * s, engine().display().height() - p.y * s};
 }
 
+Rect screen_rect(const GameObject& o) {
+    const Canvas* c = o.get_component_in_parent<Canvas>();
+    const Rect r = ui_rect(o);
+    const float s = c ? c->scale() : 1, h = static_cast<float>(engine().display().height());
+    return {{r.min.x * s, h - r.max.y * s}, {r.max.x * s, h - r.min.y * s}};
+}
+
 float group_alpha(const GameObject& o) {
     float a = 1;
     for (const GameObject* p = &o; p; p = p->parent())
@@ -497,16 +504,18 @@ void UiSystem::keyboard(bool editing) {
     // A pointer is in use again: no keyboard focus until a key asks for it.
     for (const PointerEvent& e : in.pointer_events())
         if (e.type == PointerEvent::Type::Down) focus_key(nullptr);
-    const std::vector<Joystick*> sticks = engine_.find_objects_of_type<Joystick>();
-    const bool arrows = std::none_of(sticks.begin(), sticks.end(),
-                                     [](const Joystick* j) { return j->is_active_and_enabled(); });
     // Return that ends a field's edit is the field's.
     const bool tab = in.key_down(Key::Tab), enter = in.key_down(Key::Return) && !editing;
-    const Key moves[] = {Key::Up, Key::Down, Key::Left, Key::Right};
     Key move = Key::Count;
-    if (arrows)
-        for (Key k : moves)
-            if (in.key_down(k)) move = k;
+    for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right})
+        if (in.key_down(k)) move = k;
+    // The arrows move the focus only where no joystick steers with them.
+    if (move != Key::Count) {
+        const std::vector<Joystick*> sticks = engine_.find_objects_of_type<Joystick>();
+        if (std::any_of(sticks.begin(), sticks.end(),
+                        [](const Joystick* j) { return j->is_active_and_enabled(); }))
+            move = Key::Count;
+    }
     const bool asked = tab || enter || move != Key::Count;
     if (!asked && !key_focus_) return;
     std::vector<Button*> buttons = reachable();

@@ -81,6 +81,8 @@ Vector2 canvas_to_ui(const GameObject& o, Vector2 p);
 // The centre of an object's rectangle in screen pixels (origin top left), for pointing at it;
 // it follows rotations.
 Vector2 screen_center(const GameObject& o);
+// An object's unturned rectangle in screen pixels (origin top left).
+Rect screen_rect(const GameObject& o);
 // The opacity of an object: the product of every CanvasGroup above and on it.
 float group_alpha(const GameObject& o);
 

@@ -138,20 +138,13 @@ void build_skip_button(PlayUi& ui) {
         if (GameObject* o = platform::engine().find(name)) top.emplace_back(*o);
     ui.level.freeArea = [top, bottom = platform::Ref<GameObject>(skip.game_object()),
                          hint = ui.swipe_hint](int w, int h) {
-        auto on_screen = [h](const GameObject& o) {
-            const platform::Canvas* canvas = o.get_component_in_parent<platform::Canvas>();
-            const float s = canvas ? canvas->scale() : 1;
-            const platform::Rect r = platform::ui_rect(o);
-            return platform::Rect{{r.min.x * s, float(h) - r.max.y * s},
-                                  {r.max.x * s, float(h) - r.min.y * s}};
-        };
         const platform::Insets in = platform::engine().display().safe_insets();
         platform::Rect free{{in.left, 0}, {float(w) - in.right, float(h)}};
         for (const auto& o : top)
-            if (o) free.min.y = std::max(free.min.y, on_screen(*o).max.y);
-        if (bottom) free.max.y = std::min(free.max.y, on_screen(*bottom).min.y);
+            if (o) free.min.y = std::max(free.min.y, platform::screen_rect(*o).max.y);
+        if (bottom) free.max.y = std::min(free.max.y, platform::screen_rect(*bottom).min.y);
         if (hint && hint->card && hint->wanted())
-            free.max.y = std::min(free.max.y, on_screen(*hint->card).min.y);
+            free.max.y = std::min(free.max.y, platform::screen_rect(*hint->card).min.y);
         return free;
     };
 }

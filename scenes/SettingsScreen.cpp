@@ -1,5 +1,9 @@
 // The settings panel, opened from the HUD during play (play waits meanwhile) and from the
 // main menu: the music and sound volumes, the rating and privacy pages, reset and quit.
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "level/BubblePop.h"
 #include "level/MaterialController.h"
 #include "platform/application.h"
@@ -15,27 +19,42 @@ using frontend::UI_Manager;
 using platform::GameObject;
 
 namespace {
-// The colour-blind switch's caption says what is stored, each time the panel opens.
-class ColourChoice : public platform::Component {
+// A switch of the settings: its caption says what is stored ("NAME: ON" or "OFF"), each
+// time the panel opens and after each press, which flips it.
+class SettingSwitch : public platform::Component {
   public:
+    std::string name;
+    std::function<bool()> on;
+    std::function<void(bool)> set;
+
     void on_enable() override { show(); }
+    void flip() {
+        if (on && set) set(!on());
+        show();
+    }
+
+  private:
     void show() {
-        auto* mc = level::MaterialController::find();
-        if (auto* t = game_object().get_component_in_children<platform::Text>(true))
-            t->text = mc && mc->safe_colours() ? "COLOUR-BLIND: ON" : "COLOUR-BLIND: OFF";
+        if (auto* t = game_object().get_component_in_children<platform::Text>(true); t && on)
+            t->text = name + (on() ? ": ON" : ": OFF");
     }
 };
 
-// The vibration switch's caption says what is stored, each time the panel opens.
-class VibrationChoice : public platform::Component {
-  public:
-    void on_enable() override { show(); }
-    void show() {
-        const bool on = platform::engine().store().get_int(level::BubblePop::kVibrationKey, 1) != 0;
-        if (auto* t = game_object().get_component_in_children<platform::Text>(true))
-            t->text = on ? "VIBRATE: ON" : "VIBRATE: OFF";
-    }
-};
+// A settings switch made as a button of the card.
+platform::Button& setting_switch(GameObject& card, const std::string& object, platform::Vector2 at,
+                                 platform::Vector2 size, std::string name, std::function<bool()> on,
+                                 std::function<void(bool)> set) {
+    platform::Button& b = ui_button(object, card, kTop, at, size, "", kBlue);
+    auto& s = b.game_object().add_component<SettingSwitch>();
+    s.name = std::move(name);
+    s.on = std::move(on);
+    s.set = std::move(set);
+    platform::Ref<SettingSwitch> own = s;
+    b.on_click.push_back([own] {
+        if (own) own->flip();
+    });
+    return b;
+}
 
 // QUIT where the platform has quitting of its own (the desktop), the vibration switch in its
 // place on a phone; chosen each time the panel opens.
@@ -99,29 +118,24 @@ void build_settings(PlayUi& ui) {
     platform::wire_click(quit, ui.manager, "exit");
     // In its place on a phone, which has no quitting of its own and does vibrate: the
     // switch for the vibration of every cut (stored).
-    platform::Button& vibration =
-        ui_button("VibrationButton", card, kTop, {195, -845}, {360, 140}, "", kBlue);
-    auto& vibrates = vibration.game_object().add_component<VibrationChoice>();
-    platform::Ref<VibrationChoice> shown = vibrates;
-    vibration.on_click.push_back([shown] {
-        platform::Store& store = platform::engine().store();
-        store.set_int(level::BubblePop::kVibrationKey,
-                      store.get_int(level::BubblePop::kVibrationKey, 1) != 0 ? 0 : 1);
-        if (shown) shown->show();
-    });
+    platform::Button& vibration = setting_switch(
+        card, "VibrationButton", {195, -845}, {360, 140}, "VIBRATE",
+        [] { return platform::engine().store().get_int(level::BubblePop::kVibrationKey, 1) != 0; },
+        [](bool on) {
+            platform::engine().store().set_int(level::BubblePop::kVibrationKey, on ? 1 : 0);
+        });
     card.add_component<PhoneSlot>().set(quit.game_object(), vibration.game_object());
 
     // Grass and mower in pairs kept apart for colour-blind eyes, from now on (stored).
-    platform::Button& palette =
-        ui_button("ColourBlindButton", card, kTop, {0, -1015}, {750, 130}, "", kBlue);
-    auto& shows = palette.game_object().add_component<ColourChoice>();
-    platform::Ref<ColourChoice> choice = shows;
-    palette.on_click.push_back([choice] {
-        auto* mc = level::MaterialController::find();
-        if (!mc || !choice) return;
-        mc->use_safe_colours(!mc->safe_colours());
-        choice->show();
-    });
+    setting_switch(
+        card, "ColourBlindButton", {0, -1015}, {750, 130}, "COLOUR-BLIND",
+        [] {
+            auto* mc = level::MaterialController::find();
+            return mc && mc->safe_colours();
+        },
+        [](bool on) {
+            if (auto* mc = level::MaterialController::find()) mc->use_safe_colours(on);
+        });
 
     platform::Button& close =
         ui_button("SettingsCloseButton", card, kBottom, {0, 70}, {560, 170}, "CLOSE", kGreen);

@@ -35,6 +35,13 @@ platform::Text& ui_label(const std::string& name, GameObject& parent, Anchor a,
     return t;
 }
 
+namespace {
+// White letters on a bright fill read only with a rim of the fill's own colour, darker.
+platform::Color caption_rim(platform::Color fill) {
+    return {fill.r * 0.45f, fill.g * 0.45f, fill.b * 0.45f, 1};
+}
+}  // namespace
+
 platform::Button& ui_button(const std::string& name, GameObject& parent, Anchor a,
                             platform::Vector2 pos, platform::Vector2 size,
                             const std::string& caption, platform::Color color,
@@ -51,8 +58,7 @@ platform::Button& ui_button(const std::string& name, GameObject& parent, Anchor 
     t.text = caption;
     t.font_size = size.y * 0.42f;
     t.color = palette::kPaper;
-    // White letters on a bright fill read only with a rim of the fill's own colour, darker.
-    t.outline = {color.r * 0.45f, color.g * 0.45f, color.b * 0.45f, 1};
+    t.outline = caption_rim(color);
     t.outline_width = t.font_size * 0.07f;
     return b;
 }
@@ -116,7 +122,7 @@ platform::Slider& ui_slider(const std::string& name, GameObject& parent, Anchor 
 void recolor_button(platform::Button& b, platform::Color color) {
     if (auto* img = b.game_object().get_component<platform::Image>()) img->color = color;
     for (platform::Text* t : b.game_object().get_components_in_children<platform::Text>())
-        t->outline = {color.r * 0.45f, color.g * 0.45f, color.b * 0.45f, 1};
+        t->outline = caption_rim(color);
 }
 
 platform::Button& hud_button(const std::string& name, GameObject& parent, Anchor a,

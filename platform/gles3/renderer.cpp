@@ -394,7 +394,8 @@ void Renderer::Impl::damage(Damage& out) {
     now.effects = f.effects;
     now.ui = f.ui_items;
     now.view = f.view;
-    plan_under(kept.held, kept.shown.ui, now.ui, f.width, f.height, kept.plan);
+    // The picture under the moving UI is kept only beside the smoothed world's layer.
+    if (kept.world) plan_under(kept.held, kept.shown.ui, now.ui, f.width, f.height, kept.plan);
     changed_regions(kept.shown, std::move(now), f.width, f.height, out);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
+#include "tests/support/offscreen_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -27,25 +28,14 @@ namespace {
 
 class RenderTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        static test::TempDir cache("mowmaze-shaders");
-        setenv("MESA_SHADER_CACHE_DIR", cache.str().c_str(), 1);
-    }
+    static void SetUpTestSuite() { test::use_offscreen_video(); }
     RenderTest() { start(); }
     ~RenderTest() override { stop(); }
     // A run of the game in a window, on the test's data folder.
     void start() {
-        EngineConfig c;
-        std::string error;
-        c.store = Store::open(data.path(), error);
-        EXPECT_TRUE(c.store) << error;
-        c.assets = MOWMAZE_BUILD_DIR "/assets";
-        engine = std::make_unique<Engine>(std::move(c));
-        window = sdl::Backend::open(*engine, {216, 384, "test"}, error);
-        if (!window) ADD_FAILURE() << error;
-        scenes::register_all(*engine);
-        engine->open_scene_now(*engine->scene_index(scenes::kGamePlay));
+        test::OffscreenGame g = test::open_offscreen_game(data.path(), 216, 384);
+        engine = std::move(g.engine);
+        window = std::move(g.window);
         frames(2);
     }
     // The run ends: the window closes and the store is committed and closed.

@@ -21,6 +21,7 @@
 #include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
 #include "tests/support/frame_target.h"
+#include "tests/support/offscreen_game.h"
 #include "tests/support/temp_dir.h"
 
 using namespace platform;
@@ -40,25 +41,12 @@ std::shared_ptr<Texture> room(int x, int y, int w, int h) {
 
 class WallMeshTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        static test::TempDir cache("mowmaze-shaders");
-        setenv("MESA_SHADER_CACHE_DIR", cache.str().c_str(), 1);
-    }
+    static void SetUpTestSuite() { test::use_offscreen_video(); }
     WallMeshTest() {
-        EngineConfig c;
-        std::string error;
-        c.store = Store::open(data.path(), error);
-        EXPECT_TRUE(c.store) << error;
-        c.assets = MOWMAZE_BUILD_DIR "/assets";
-        engine = std::make_unique<Engine>(std::move(c));
-        window = sdl::Backend::open(*engine, {360, 640, "test"}, error);
-        if (!window) {
-            ADD_FAILURE() << error;
-            return;
-        }
-        scenes::register_all(*engine);
-        engine->open_scene_now(*engine->scene_index(scenes::kGamePlay));
+        test::OffscreenGame g = test::open_offscreen_game(data.path(), 360, 640);
+        engine = std::move(g.engine);
+        window = std::move(g.window);
+        if (!window) return;
         w = window->pixel_width(), h = window->pixel_height();
         target = std::make_unique<test::FrameTarget>(w, h);
     }

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/scene_list.h"
+#include "tests/support/offscreen_game.h"
 #include "tests/support/temp_dir.h"
 
 using namespace platform;
@@ -23,25 +24,14 @@ namespace {
 class WindowEvents : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        test::use_offscreen_video();
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device that plays into nothing
-        static test::TempDir cache("mowmaze-shaders");
-        setenv("MESA_SHADER_CACHE_DIR", cache.str().c_str(), 1);
     }
     WindowEvents() {
-        EngineConfig c;
-        std::string error;
-        c.store = Store::open(data.path(), error);
-        EXPECT_TRUE(c.store) << error;
-        c.assets = MOWMAZE_BUILD_DIR "/assets";
-        engine = std::make_unique<Engine>(std::move(c));
-        window = sdl::Backend::open(*engine, {216, 384, "test"}, error);
-        if (!window) {
-            ADD_FAILURE() << error;
-            return;
-        }
-        scenes::register_all(*engine);
-        engine->open_scene_now(*engine->scene_index(scenes::kGamePlay));
+        test::OffscreenGame g = test::open_offscreen_game(data.path(), 216, 384);
+        engine = std::move(g.engine);
+        window = std::move(g.window);
+        if (!window) return;
         frames(2);
     }
     ~WindowEvents() override {

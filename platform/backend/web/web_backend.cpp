@@ -51,8 +51,10 @@ EM_JS(void, mm_open_url, (const char* url), { window.open(UTF8ToString(url), '_b
 
 // How far a phone's status bar, cut-out or home indicator (the page's
 // env(safe-area-inset-*), read off a probe element) reaches into the canvas at edge `edge`
-// (0 top, 1 bottom, 2 left, 3 right), in CSS pixels.
+// (0 top, 1 bottom, 2 left, 3 right), in CSS pixels. Edge 0 reads the page; the others
+// give what that read found.
 EM_JS(double, mm_canvas_safe_inset, (const char* selector, int edge), {
+    if (edge > 0) return Module.mmSafeInsets[edge];
     let probe = document.getElementById('mm-safe-area');
     if (!probe) {
         probe = document.createElement('div');
@@ -67,11 +69,11 @@ EM_JS(double, mm_canvas_safe_inset, (const char* selector, int edge), {
     const c = document.querySelector(UTF8ToString(selector));
     const r = c ? c.getBoundingClientRect()
                 : {top : 0, left : 0, bottom : innerHeight, right : innerWidth};
-    const reach = [
+    Module.mmSafeInsets = [
         parseFloat(s.paddingTop) - r.top, parseFloat(s.paddingBottom) - (innerHeight - r.bottom),
         parseFloat(s.paddingLeft) - r.left, parseFloat(s.paddingRight) - (innerWidth - r.right)
-    ][edge];
-    return Math.max(0, reach || 0);
+    ].map((v) => Math.max(0, v || 0));
+    return Module.mmSafeInsets[0];
 });
 // clang-format on
 
