@@ -11,7 +11,7 @@ else
 CMAKE_FLAGS += -DMOWMAZE_WERROR=OFF
 endif
 
-.PHONY: setup build play test test-sanitize fuzz fuzz-ci soak bench bench-build format format-check tidy clean web web-serve test-web bench-web
+.PHONY: setup build play test test-sanitize fuzz fuzz-ci soak bench bench-build format format-check tidy clean sounds web web-serve test-web bench-web
 
 setup:
 	@bash scripts/setup
@@ -109,7 +109,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs EM_CACHE=/usr/share/emscri
 web: setup
 	@bash scripts/setup-web $(WEB_BUILD)/src
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target mowmaze_assets mowmaze_sounds
+	@cmake --build $(BUILD) -j $(JOBS) --target mowmaze_assets
 	@$(WEB_ENV) JOBS=$(JOBS) bash scripts/build-web-libs $(WEB_BUILD)
 	@# A folder made when web/ was a project of its own is made again from the root project.
 	@if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/web$$' $(WEB_BUILD)/game/CMakeCache.txt; then \
@@ -137,6 +137,12 @@ bench-web: web
 	taskset -c $(BENCH_CPUS) node bench/web/bench_web.mjs
 	taskset -c $(BENCH_CPUS) $(BUILD)/bench/bench_startup --benchmark_filter='ExecToFirstInteractiveMenuFrame|StartUpBesideBare'
 	taskset -c $(BENCH_CPUS) $(BUILD)/bench/bench_render --benchmark_filter='GameFrameLargestLevel/540/960'
+
+# Writes the game's sounds (assets/sounds/*.ogg) again with the synthesiser, which needs
+# libvorbis (apt-get install libvorbis-dev); the build itself only reads them.
+sounds: build
+	@test -x $(BUILD)/mowmaze-synth || { echo "sounds: the synthesiser needs libvorbis: apt-get install libvorbis-dev, then make sounds" >&2; exit 1; }
+	./$(BUILD)/mowmaze-synth assets/sounds
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

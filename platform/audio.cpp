@@ -2,9 +2,10 @@
 #include "platform/audio.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
 
 #include "platform/engine.h"
+#include "platform/sound_file.h"
 
 namespace platform {
 
@@ -18,23 +19,11 @@ std::shared_ptr<AudioClip> AudioClip::from_samples(std::string name, int rate,
     return c;
 }
 
-std::shared_ptr<AudioClip> AudioClip::load_pcm(const std::string& name,
-                                               const std::filesystem::path& file,
-                                               std::string& error) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error = "cannot read sound " + file.string();
-        return nullptr;
-    }
-    auto bytes = static_cast<size_t>(in.tellg());
-    if (bytes % sizeof(float) != 0 || bytes > (64u << 20)) {
-        error = "sound " + file.string() + " is not a clip";
-        return nullptr;
-    }
-    std::vector<float> samples(bytes / sizeof(float));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(bytes));
-    return from_samples(name, 44100, std::move(samples));
+std::shared_ptr<AudioClip> AudioClip::load(const std::string& name,
+                                           const std::filesystem::path& file, std::string& error) {
+    std::optional<DecodedSound> sound = decode_sound_file(file, error);
+    if (!sound) return nullptr;
+    return from_samples(name, sound->sample_rate, std::move(sound->samples));
 }
 
 void AudioSource::set_volume(float v) {
@@ -49,7 +38,7 @@ void AudioSource::play() {
 }
 
 void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& c, float volume_scale) {
-    if (c) Audio::of(engine()).add(*this, c, volume_scale, false);
+    if (c) Audio::of(engine()).add(*this, c, volume_scale, false, true);
 }
 
 void AudioSource::stop() {
@@ -70,14 +59,20 @@ Audio& Audio::of(Engine& engine) {
     return static_cast<Audio&>(engine.add_system(std::make_unique<Audio>()));
 }
 
-uint64_t Audio::add(AudioSource& s, std::shared_ptr<AudioClip> clip, float scale, bool loop) {
+uint64_t Audio::add(AudioSource& s, std::shared_ptr<AudioClip> clip, float scale, bool loop,
+                    bool one_shot) {
     auto it = std::find_if(counts_.begin(), counts_.end(),
                            [&](const auto& e) { return e.first == clip->name; });
     if (it == counts_.end())
         counts_.emplace_back(clip->name, 1);
     else
         ++it->second;
-    voices_.push_back({next_id_, std::move(clip), s, scale, loop, 0});
+    constexpr std::ptrdiff_t kMaxOneShotsPerClip = 4;
+    if (one_shot && std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) {
+                        return v.one_shot && v.clip == clip;
+                    }) >= kMaxOneShotsPerClip)
+        return 0;
+    voices_.push_back({next_id_, std::move(clip), s, scale, loop, 0, one_shot, s.volume()});
     return next_id_++;
 }
 
@@ -91,7 +86,8 @@ bool Audio::playing(uint64_t id) const {
 
 float Audio::volume_of(const Voice& v) const {
     const AudioSource* s = v.source.get();
-    return s ? s->volume() * v.volume_scale : 0.0f;
+    if (s) return s->volume() * v.volume_scale;
+    return v.one_shot ? v.held_volume * v.volume_scale : 0.0f;
 }
 
 int Audio::play_count(const std::string& clip_name) const {
@@ -101,8 +97,11 @@ int Audio::play_count(const std::string& clip_name) const {
 }
 
 void Audio::render() {
-    // A voice whose source is gone falls silent with it.
-    std::erase_if(voices_, [](const Voice& v) { return !v.source; });
+    // A voice whose source is gone falls silent with it, but for a one-shot, which plays on at
+    // the volume the source had.
+    std::erase_if(voices_, [](const Voice& v) { return !v.source && !v.one_shot; });
+    for (Voice& v : voices_)
+        if (const AudioSource* s = v.source.get()) v.held_volume = s->volume();
     if (device_driven_) return;
     double dt = engine().clock().unscaled_delta_time();
     for (Voice& v : voices_) {

@@ -25,10 +25,10 @@ struct AudioClip {
 
     static std::shared_ptr<AudioClip> from_samples(std::string name, int rate,
                                                    std::vector<float> samples);
-    // Reads a clip written by the synthesiser: raw 32-bit float mono samples at 44.1 kHz.
-    static std::shared_ptr<AudioClip> load_pcm(const std::string& name,
-                                               const std::filesystem::path& file,
-                                               std::string& error);
+    // Reads a sound file (OGG Vorbis, WAV and the others decode_sound_file reads); nothing,
+    // with the reason in `error`, when it cannot.
+    static std::shared_ptr<AudioClip> load(const std::string& name,
+                                           const std::filesystem::path& file, std::string& error);
 };
 
 class AudioSource : public Component {
@@ -44,7 +44,10 @@ class AudioSource : public Component {
     // Plays `clip` from the start, replacing what this source was playing (silence when
     // there is no clip).
     void play();
-    // Plays another clip over whatever is playing (many pops at once).
+    // Plays another clip over whatever is playing (many pops at once). It plays to its end
+    // even when this source goes first (a click on a button that leaves the scene), at the
+    // volume the source last had. At most four of one clip sound at once: a fifth started
+    // while they play is left out (a fast slide's pops stay a rattle, not a roar).
     void play_one_shot(const std::shared_ptr<AudioClip>& c, float volume_scale = 1);
     void stop();
     bool is_playing() const;
@@ -69,7 +72,9 @@ class Audio : public System {
         Ref<AudioSource> source;
         float volume_scale;
         bool loop;
-        double position = 0;  // seconds into the clip
+        double position = 0;    // seconds into the clip
+        bool one_shot = false;  // outlives its source
+        float held_volume = 1;  // the source's volume when last seen
     };
 
     static Audio& of(Engine& engine);
@@ -91,7 +96,8 @@ class Audio : public System {
 
   private:
     friend class AudioSource;
-    uint64_t add(AudioSource& s, std::shared_ptr<AudioClip> clip, float scale, bool loop);
+    uint64_t add(AudioSource& s, std::shared_ptr<AudioClip> clip, float scale, bool loop,
+                 bool one_shot = false);
     void remove(uint64_t id);
     bool playing(uint64_t id) const;
 

@@ -16,12 +16,17 @@ void mix_voices(Audio& audio, float* out, int frames, int rate) {
         float volume = audio.volume_of(v);
         double pos = v.position * clip.sample_rate;  // in clip samples
         double step = double(clip.sample_rate) / rate;
+        // Between two samples of a clip at another rate, the line between them (the next of
+        // the last is the first again in a loop, silence after a one-shot).
         for (int i = 0; i < frames; ++i) {
             if (pos >= n) {
                 if (!v.loop) break;
                 pos -= n;
             }
-            out[i] += clip.samples[static_cast<size_t>(pos)] * volume;
+            const size_t at = static_cast<size_t>(pos);
+            const float frac = static_cast<float>(pos - static_cast<double>(at));
+            const float next = at + 1 < n ? clip.samples[at + 1] : v.loop ? clip.samples[0] : 0.0f;
+            out[i] += (clip.samples[at] + (next - clip.samples[at]) * frac) * volume;
             pos += step;
         }
         v.position = pos / clip.sample_rate;

@@ -179,11 +179,11 @@ std::shared_ptr<platform::AudioClip> load_sound(const platform::Resources& res,
                                                 const std::string& name) {
     auto file = res.locate("sounds/" + name);
     if (!file) {
-        platform::log_error("missing sound " + (res.root() / "sounds" / (name + ".pcm")).string());
+        platform::log_error("missing sound " + (res.root() / "sounds" / (name + ".ogg")).string());
         return nullptr;
     }
     std::string error;
-    auto clip = platform::AudioClip::load_pcm(name, *file, error);
+    auto clip = platform::AudioClip::load(name, *file, error);
     if (!clip) platform::log_error(error);
     return clip;
 }

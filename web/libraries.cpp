@@ -1,9 +1,10 @@
-// What the desktop gets from shared libraries, for the browser: stb_truetype's code (Debian's
-// header, compiled here once) and posix_spawnp, which cannot start a program in a page (the
-// browser backend opens URLs itself).
+// What the desktop gets from shared libraries, for the browser: stb_truetype's and
+// stb_vorbis's code (Debian's headers, compiled here once) and posix_spawnp, which cannot start a
+// program in a page (the browser backend opens URLs itself).
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <spawn.h>
 #include <stb_truetype.h>
+#include <stb_vorbis.h>
 
 #include <cerrno>
 

@@ -16,6 +16,7 @@
 #include "sdk/VeskSDKInterface.h"
 #include "sim/DesktopLogin.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/mix_recorder.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -173,3 +174,20 @@ TEST(SplashRun, AScriptFromTheFirstSceneAnswersTheConsent) {
 }
 
 }  // namespace
+
+TEST_F(SplashGame, AcceptsClickIsHeardToItsEndThoughTheSceneClosesUnderIt) {
+    engine().store().set_float("Music", 0);  // the music turned off: nothing but the click
+    engine().store().set_int("SoundMusicCheck", 1);
+    launch();
+    test::MixRecorder& mix = test::MixRecorder::install(engine());
+    ASSERT_GT(until_panel(200), 0);
+    frames(30);
+    const size_t from = mix.size();
+    tap("AcceptButton");
+    EXPECT_EQ(scene(), "GamePlay");
+    frames(6);
+    // The frame of the press plays its first 17 ms; the rest comes after the switch.
+    const size_t frame = test::MixRecorder::kRate / 60;
+    EXPECT_GT(mix.peak(from, from + frame), 0.5f);
+    EXPECT_GT(mix.peak(from + frame, from + 3 * frame), 0.05f);
+}

@@ -21,7 +21,7 @@ TEST_F(EngineTest, SourcesPlayStopAndOverlapOneShots) {
     fx.set_volume(0.4f);
     for (int i = 0; i < 5; ++i)
         fx.play_one_shot(pop, 0.5f);
-    EXPECT_EQ(audio.voices().size(), 5u);
+    EXPECT_EQ(audio.voices().size(), 4u);  // at most four of one clip at once
     EXPECT_FLOAT_EQ(audio.volume_of(audio.voices()[0]), 0.2f);
     frames(7);  // 0.117 s: every pop has ended
     EXPECT_TRUE(audio.voices().empty());
@@ -41,11 +41,19 @@ TEST_F(EngineTest, SourcesPlayStopAndOverlapOneShots) {
     bgm.stop();
     EXPECT_FALSE(bgm.is_playing());
 
+    // A source that goes silences what it plays, but for one-shots: a button's click plays
+    // on at the volume it had when its scene is closed under it.
     AudioSource& dead = GameObject::create("gone").add_component<AudioSource>();
     dead.clip = music;
+    dead.set_volume(0.3f);
     dead.play();
+    dead.play_one_shot(pop);
     engine.destroy(dead.game_object());
     frames(1);
+    ASSERT_EQ(audio.voices().size(), 1u);
+    EXPECT_EQ(audio.voices()[0].clip, pop);
+    EXPECT_FLOAT_EQ(audio.volume_of(audio.voices()[0]), 0.3f);
+    frames(6);
     EXPECT_TRUE(audio.voices().empty());
 
     AudioSource& empty = GameObject::create("empty").add_component<AudioSource>();

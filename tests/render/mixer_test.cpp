@@ -29,7 +29,8 @@ TEST_F(EngineTest, MixerSumsVoicesAtTheirVolumesAndEndsOneShots) {
     EXPECT_EQ(audio.voices().size(), 1u);
     EXPECT_NEAR(audio.voices()[0].position, 0.2, 1e-9);
 
-    // The loop wraps; a clip at half the device rate plays each sample twice.
+    // The loop wraps; a clip at half the device rate is played along the line between its
+    // samples, falling to silence after the last.
     std::vector<float> more(100);
     mix_voices(audio, more.data(), 100, 100);
     EXPECT_FLOAT_EQ(more[99], 0.25f);
@@ -39,7 +40,8 @@ TEST_F(EngineTest, MixerSumsVoicesAtTheirVolumesAndEndsOneShots) {
     fx.play_one_shot(low);
     std::vector<float> slow(6);
     mix_voices(audio, slow.data(), 6, 100);
-    EXPECT_EQ(slow, (std::vector<float>{0.1f, 0.1f, 0.2f, 0.2f, 0, 0}));
+    for (auto [i, want] : {std::pair{0, 0.1f}, {1, 0.15f}, {2, 0.2f}, {3, 0.1f}, {4, 0.0f}})
+        EXPECT_FLOAT_EQ(slow[i], want) << i;
 
     // Many loud pops at once are turned down to just under full scale, not cut flat, and
     // the mix comes back up once they are over.
