@@ -149,8 +149,9 @@ void UI_Manager::awake() {
 
 void UI_Manager::update() {
     apply_layers();
+    const int64_t balance = shownBalance.value_or(store().get_int("levelreward"));
     for (const auto& label : balanceLabels)
-        if (label) label->text = std::to_string(store().get_int("levelreward"));
+        if (label) label->text = std::to_string(balance);
 
     if (platform::Input::of(engine()).key_down(platform::Key::Escape)) back();
 }

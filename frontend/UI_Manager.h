@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,8 @@ class UI_Manager : public platform::BoundComponent<UI_Manager> {
     std::string privacyUrl, ratePrefix;
     // Labels that always show the balance (the menu's), refreshed every frame.
     std::vector<platform::Ref<platform::Text>> balanceLabels;
+    // While coins fly to the balance (CoinFlight), what it shows: counting up to the store's.
+    std::optional<int64_t> shownBalance;
     // The cutter shop's BACK: Escape in the shop presses it, so both leave the shop alike.
     platform::Ref<platform::Button> shopBackButton;
 

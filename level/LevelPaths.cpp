@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "frontend/CoinFlight.h"
 #include "frontend/UI_Manager.h"
 #include "level/SlideModel.h"
+#include "level/WinMower.h"
+#include "level/movePlayer.h"
 #include "platform/eased_move.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -70,8 +73,11 @@ void LevelPaths::start() {
 }
 
 void LevelPaths::set_label() {
-    // Counted in 64 bits: the counter may stand at the top of its range.
-    if (lvltext) lvltext->text = "Level : " + std::to_string(int64_t{savelevel()} + 1);
+    // Counted in 64 bits: the counter may stand at the top of its range. Past the last level
+    // (every one won, before a reset) it names the last rather than one that is not there.
+    int64_t shown = int64_t{savelevel()} + 1;
+    if (past_last_level()) shown = static_cast<int64_t>(lvls.size());
+    if (lvltext) lvltext->text = "Level : " + std::to_string(shown);
 }
 
 void LevelPaths::CreateMatrixPrefab() {
@@ -129,6 +135,7 @@ platform::Routine LevelPaths::createlvlRoutine() {
 
 void LevelPaths::build_level() {
     destroyPlayer();
+    if (winMower) engine().destroy(*winMower);
     // Every effect made since the last build, not only the last of each kind.
     for (const auto& b : butterflies_)
         if (b) engine().destroy(*b);
@@ -319,6 +326,29 @@ void LevelPaths::destroyPlayer() {
     if (playerInHeir) engine().destroy(*playerInHeir);
 }
 
+void LevelPaths::send_off_player() {
+    if (GameObject* mower = playerInHeir.get()) {
+        platform::Transform& from = mower->transform();
+        GameObject& looks = GameObject::create("WinMower");
+        looks.transform().set_position(from.position());
+        looks.transform().set_rotation(from.rotation());
+        // Its model and blade, not the start-up marks or its workings.
+        std::vector<GameObject*> parts;
+        for (size_t i = 0; i < mower->child_count(); ++i)
+            if (mower->child(i).name() != "Beacon") parts.push_back(&mower->child(i));
+        for (GameObject* part : parts)
+            part->set_parent(&looks);
+        auto& w = looks.add_component<WinMower>();
+        w.target = from.position();
+        if (const movePlayer* mp = mower->get_component<movePlayer>(); mp && !mp->stationary) {
+            w.target = mp->slideTarget;
+            w.slide_seconds = mp->finalTime * (1 - mp->i);
+        }
+        winMower = looks;
+    }
+    destroyPlayer();
+}
+
 void LevelPaths::set_buttons_interactable(bool on) {
     for (int k : {0, 2, 3, 4}) {
         if (k >= static_cast<int>(gameplaybtns.size()) || !gameplaybtns[k]) continue;
@@ -476,7 +506,8 @@ void LevelPaths::update() {
     // that the swing swallows, leaving the player on a won board with no mower. A level
     // finished during the swing is won on the first frame after it.
     if (cameraInTransition) return;
-    destroyPlayer();
+    send_off_player();
+    if (winLevelText) winLevelText->text = "Level " + std::to_string(int64_t{savelevel()} + 1);
     if (winPanel) winPanel->set_active(true);
     create_confetti();
     checkFlower = true;
@@ -509,7 +540,9 @@ void LevelPaths::KorviNextLevel() {
 }
 
 platform::Routine LevelPaths::SpawnFlowers() {
+    const int64_t before = engine().store().get_int("levelreward");
     rewardcoin();
+    if (coinFlight) coinFlight->fly(before, engine().store().get_int("levelreward"));
     if (count < std::numeric_limits<int>::max()) count += 1;  // stops at the top, never wraps
     engine().store().set_int("savelevel", count);
     co_await platform::next_frame();

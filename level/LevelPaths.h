@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/CoinFlight.h"
 #include "level/BubblePop.h"
 #include "level/MaterialController.h"
 #include "level/level_framing.h"
@@ -80,6 +81,8 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     int count = 0;
     platform::Prefab Player_;
     platform::Ref<platform::GameObject> playerInHeir;
+    // The mower's looks, finishing the winning slide and celebrating after the mower is gone.
+    platform::Ref<platform::GameObject> winMower;
     // The level list. Only the level on show is held decoded (in `lvl`).
     std::vector<LevelImage> lvls;
     platform::Ref<platform::Camera> cam;
@@ -98,6 +101,8 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     bool GameBooted = true;
     int storeLvlNumber = 0;
     platform::Ref<platform::GameObject> winPanel;
+    platform::Ref<platform::Text> winLevelText;      // the win card's "Level N"
+    platform::Ref<frontend::CoinFlight> coinFlight;  // the paid coins' flight to the balance
     std::optional<std::vector<platform::Ref<BubblePop>>> bubblePops;
     platform::Ref<MaterialController> materialController;
 
@@ -123,6 +128,8 @@ class LevelPaths : public platform::BoundComponent<LevelPaths> {
     // Shows the wall cubes for which `wall(column, row)` holds and hides the others.
     void makeTrue(const std::function<bool(int, int)>& wall);
     void destroyPlayer();
+    // At the win: the mower's looks go on without it (WinMower), then it is destroyed.
+    void send_off_player();
     void buttonsInteractionTrue();
     void buttonsInteractionFalse();
     platform::Routine _cometoplace();

@@ -64,7 +64,8 @@ void movePlayer::move() {
     if (!hit) return;
     float d = hit->distance;
     finalTime = TimeNeeded * (d * 0.1f);
-    start_routine(_cometoplace(p + dir * (d - 0.5f)));
+    slideTarget = p + dir * (d - 0.5f);
+    start_routine(_cometoplace(slideTarget));
 }
 
 platform::Routine movePlayer::_cometoplace(Vector3 target) {

@@ -24,6 +24,7 @@ class movePlayer : public platform::BoundComponent<movePlayer> {
     platform::Curve comeToPlaceCurve = platform::Curve::linear(0, 0, 1, 1);
     platform::LayerMask wallMask = platform::kAllLayers;
     float finalTime = 0;
+    platform::Vector3 slideTarget{};       // where the slide under way ends
     std::vector<platform::Prefab> blades;  // one per cutter, indexed like the shop
     platform::Ref<platform::GameObject> selectedBlade;
     int bladeNum = 0;

@@ -65,6 +65,14 @@ void ParticleSystem::emit(int count) {
                             ? start_color
                             : palette[random::range(0, static_cast<int>(palette.size()))];
         p.color = p.birth_color;
+        if (look == Look::Paper) {
+            // Golden-ratio steps spread the start turns and spins evenly without a draw.
+            const float a = std::fmod(emitted_ * 0.618034f, 1.0f),
+                        b = std::fmod(emitted_ * 0.381966f + 0.5f, 1.0f);
+            p.turn = a * 6.2831853f;
+            p.turn_rate = (b < 0.5f ? -1.0f : 1.0f) * (5 + 8 * b);
+        }
+        ++emitted_;
         particles_.push_back(p);
     }
 }
@@ -72,6 +80,7 @@ void ParticleSystem::emit(int count) {
 void ParticleSystem::simulate(float dt) {
     for (Particle& p : particles_) {
         p.age += dt;
+        p.turn += p.turn_rate * dt;
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
         Color end = palette.empty()

@@ -16,6 +16,7 @@ namespace platform {
 struct Particle {
     Vector3 position, velocity;
     float age = 0, lifetime = 1, size = 0.2f;
+    float turn = 0, turn_rate = 0;  // a paper piece's spin in its plane, radians (per second)
     Color color;
     Color birth_color;  // what `color` fades from
 };
@@ -38,6 +39,10 @@ class ParticleSystem : public Component, public RenderListed {
     // When set, each particle is born in one of these colours and fades to end_color's alpha.
     std::vector<Color> palette;
     int max_particles = 400;
+    // Soft: round and blurred at the edge (dust, sparkles). Paper: crisp pieces twice as long
+    // as wide that spin and tumble as they fly (confetti).
+    enum class Look { Soft, Paper };
+    Look look = Look::Soft;
     // Drawn unlit: each particle's colour times the material's "_TintColor".
     std::shared_ptr<Material> material = Material::default_material();
 
@@ -62,6 +67,7 @@ class ParticleSystem : public Component, public RenderListed {
     void emit(int count);
     bool playing_ = false;
     float elapsed_ = 0, emit_debt_ = 0;
+    unsigned emitted_ = 0;  // spins are spread by it, not by the shared random sequence
     std::vector<Particle> particles_;
 };
 

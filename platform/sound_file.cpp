@@ -57,8 +57,8 @@ std::optional<DecodedSound> decode_vorbis(const std::string& bytes, const std::s
     out.sample_rate = static_cast<int>(info.sample_rate);
     std::vector<float> block(size_t(4096) * channels);
     for (;;) {
-        const int got = stb_vorbis_get_samples_float_interleaved(
-            v.get(), channels, block.data(), static_cast<int>(block.size()));
+        const int got = stb_vorbis_get_samples_float_interleaved(v.get(), channels, block.data(),
+                                                                 static_cast<int>(block.size()));
         if (got <= 0) break;
         if (out.samples.size() + size_t(got) > kMaxSamples) {
             error = "sound " + where + " is longer than the game plays";
@@ -89,8 +89,9 @@ std::optional<DecodedSound> decode_sndfile(const std::string& bytes, const std::
     io.seek = [](sf_count_t offset, int whence, void* p) -> sf_count_t {
         Memory& m = *static_cast<Memory*>(p);
         const sf_count_t size = static_cast<sf_count_t>(m.bytes->size());
-        sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? m.at + offset
-                                                                         : size + offset;
+        sf_count_t to = whence == SEEK_SET   ? offset
+                        : whence == SEEK_CUR ? m.at + offset
+                                             : size + offset;
         m.at = std::clamp<sf_count_t>(to, 0, size);
         return m.at;
     };
@@ -109,8 +110,8 @@ std::optional<DecodedSound> decode_sndfile(const std::string& bytes, const std::
     std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> f(sf_open_virtual(&io, SFM_READ, &info, &memory),
                                                   sf_close);
     if (!f) {
-        error = "sound " + where + " is not a sound file the game reads (" +
-                sf_strerror(nullptr) + ")";
+        error =
+            "sound " + where + " is not a sound file the game reads (" + sf_strerror(nullptr) + ")";
         return std::nullopt;
     }
     if (info.channels < 1 || info.channels > kMaxChannels || !rate_ok(info.samplerate)) {
@@ -126,8 +127,7 @@ std::optional<DecodedSound> decode_sndfile(const std::string& bytes, const std::
     out.sample_rate = info.samplerate;
     std::vector<float> block(size_t(4096) * info.channels);
     for (;;) {
-        const sf_count_t got =
-            sf_readf_float(f.get(), block.data(), static_cast<sf_count_t>(4096));
+        const sf_count_t got = sf_readf_float(f.get(), block.data(), static_cast<sf_count_t>(4096));
         if (got <= 0) break;
         if (out.samples.size() + size_t(got) > kMaxSamples) {
             error = "sound " + where + " is longer than the game plays";
@@ -156,7 +156,10 @@ std::optional<DecodedSound> decode_sound_file(const std::filesystem::path& file,
     }
     const uintmax_t size = std::filesystem::file_size(file, ec);
     if (ec || size == 0 || size > kMaxFileBytes) {
-        error = "sound " + where + (ec ? " cannot be read" : size == 0 ? " is empty" : " is too large");
+        error = "sound " + where +
+                (ec          ? " cannot be read"
+                 : size == 0 ? " is empty"
+                             : " is too large");
         return std::nullopt;
     }
     std::string bytes(size, '\0');

@@ -111,7 +111,8 @@ Prefab grass_cell(const std::shared_ptr<Material>& pop_particles,
 
 Prefab burst_effect(const std::string& name, int count, float speed, float life,
                     const std::vector<Color>& colors, float keep_for, Vector3 direction = {0, 1, 0},
-                    float size = 0.18f) {
+                    float size = 0.18f,
+                    platform::ParticleSystem::Look look = platform::ParticleSystem::Look::Soft) {
     return {name, [=](GameObject& root) {
                 auto& ps = root.add_component<platform::ParticleSystem>();
                 ps.burst_count = count;
@@ -124,6 +125,7 @@ Prefab burst_effect(const std::string& name, int count, float speed, float life,
                 ps.gravity = {0, -6, 0};
                 ps.palette = colors;
                 ps.max_particles = count;
+                ps.look = look;
                 root.add_component<level::selfDest>().time_ = keep_for;
             }};
 }
@@ -309,11 +311,12 @@ PlayTemplates make_play_templates(const platform::Resources& res,
     t.grass = grass_cell(pop_particles, load_sound(res, "pop"));
     t.mower = mower(blade_models(cutters));
     // Thrown up and over the board from its near edge, so it rains across the view.
+    // Paper pieces, spinning as they fall.
     t.confetti =
         burst_effect("Confetti", 260, 18.0f, 2.6f,
                      {Color{1, 0.35f, 0.4f, 1}, Color{1, 0.82f, 0.25f, 1}, Color{0.3f, 0.75f, 1, 1},
                       Color{0.45f, 0.9f, 0.45f, 1}, Color{0.75f, 0.5f, 1, 1}},
-                     3.0f, Vector3{0, 0.58f, 1.0f}, 0.2f);
+                     3.0f, Vector3{0, 0.58f, 1.0f}, 0.2f, platform::ParticleSystem::Look::Paper);
     t.butterflies = butterflies("Butterflies", {4, 3, 6}, Color{1, 0.8f, 0.3f, 1});
     t.butterflies2 = butterflies("Butterflies2", {14, 3, 18}, Color{0.6f, 0.8f, 1, 1});
     t.butterflies3 = butterflies("Butterflies3", {9, 3, 26}, Color{1, 0.6f, 0.85f, 1});

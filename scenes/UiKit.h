@@ -19,6 +19,8 @@ inline constexpr platform::Color kOrange{1.0f, 0.62f, 0.2f, 1};
 // Orange and green for letters on white: the fills' own are too light to read there.
 inline constexpr platform::Color kOrangeInk{0.75f, 0.33f, 0, 1};
 inline constexpr platform::Color kGreenInk{0.1f, 0.55f, 0.27f, 1};
+// Quieter letters on white, for a line that only says where you are.
+inline constexpr platform::Color kMutedInk{0.36f, 0.4f, 0.47f, 1};
 inline constexpr platform::Color kBlue{0.26f, 0.55f, 0.96f, 1};
 inline constexpr platform::Color kShade{0.05f, 0.08f, 0.12f, 0.55f};
 }  // namespace palette

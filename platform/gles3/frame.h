@@ -43,7 +43,7 @@ struct Frame {
     std::vector<PixelRect> pieces;                       // of the custom meshes
     std::vector<Placed> shadows;
     std::vector<float> flat;         // trail ribbons, one strip: x, y, z, r, g, b, a a vertex
-    std::vector<float> particles;    // x, y, z, size, r, g, b, a a particle
+    std::vector<float> particles;    // x, y, z, size, r, g, b, a, turn, paper a particle
     std::vector<PixelRect> effects;  // where trails and particles draw
     UiBatch ui;
     std::vector<Drawn> ui_items;  // UI elements in drawing order

@@ -8,6 +8,8 @@
 namespace platform::gles3 {
 namespace {
 
+// Floats a particle takes in the frame's list (Frame::particles).
+constexpr int kParticleFloats = 10;
 // The order opaque meshes are drawn in: every kind once.
 constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedBox, MeshKind::Spikes, MeshKind::Sphere,
                                      MeshKind::Cylinder,   MeshKind::Disc,   MeshKind::BandedTile,
@@ -28,9 +30,9 @@ void Painter::init() {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glGenBuffers(1, &particle_instances_);
     glBindBuffer(GL_ARRAY_BUFFER, particle_instances_);
-    for (int a = 1; a <= 2; ++a) {
+    for (int a = 1; a <= 3; ++a) {  // position and size, colour, turn and look
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+        glVertexAttribPointer(a, a < 3 ? 4 : 2, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
                               reinterpret_cast<void*>((a - 1) * 4 * sizeof(float)));
         glVertexAttribDivisor(a, 1);
     }
@@ -185,7 +187,8 @@ void Painter::paint_world(const Frame& f, const PixelRect* clip, Programs& progr
             glUniform3f(loc.particle_right, f.right.x, f.right.y, f.right.z);
             glUniform3f(loc.particle_up, f.up.x, f.up.y, f.up.z);
             glBindVertexArray(quad_vao_);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(f.particles.size() / 8));
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6,
+                                  static_cast<GLsizei>(f.particles.size() / kParticleFloats));
         }
         glDepthMask(GL_TRUE);
     } else if (GLuint sky = f.top.r != f.bottom.r || f.top.g != f.bottom.g || f.top.b != f.bottom.b

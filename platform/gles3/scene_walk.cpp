@@ -151,10 +151,12 @@ void collect_scene(Engine& engine, const Camera& cam, Meshes& meshes, Frame& f, 
         Color tint = ps->material ? ps->material->get_color(Material::kTintColor) : Color::white();
         Bounds b;
         bool seen = true;
+        const float paper = ps->look == ParticleSystem::Look::Paper ? 1.0f : 0.0f;
         for (const Particle& p : ps->particles()) {
-            f.particles.insert(f.particles.end(), {p.position.x, p.position.y, p.position.z, p.size,
-                                                   p.color.r * tint.r, p.color.g * tint.g,
-                                                   p.color.b * tint.b, p.color.a * tint.a});
+            f.particles.insert(
+                f.particles.end(),
+                {p.position.x, p.position.y, p.position.z, p.size, p.color.r * tint.r,
+                 p.color.g * tint.g, p.color.b * tint.b, p.color.a * tint.a, p.turn, paper});
             for (float sx : {-1.0f, 1.0f})
                 for (float sy : {-1.0f, 1.0f})
                     seen = add_point(b, vp, p.position + (f.right * sx + f.up * sy) * p.size, width,

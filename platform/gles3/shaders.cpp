@@ -47,19 +47,33 @@ in vec4 v_color;
 out vec4 frag;
 void main() { frag = v_color; })";
 
+// Particles face the camera. A soft one is a round blur; a paper one a crisp piece twice as
+// long as wide, turned in its plane and narrowed as it tumbles, its back a shade darker.
 const char* kParticleVs = R"(#version 300 es
 layout(location = 0) in vec2 a_corner;
 layout(location = 1) in vec4 i_pos_size;
 layout(location = 2) in vec4 i_color;
+layout(location = 3) in vec2 i_turn;  // turn (radians), paper (1) or soft (0)
 uniform mat4 u_view_proj;
 uniform vec3 u_right;
 uniform vec3 u_up;
 out vec4 v_color;
 out vec2 v_uv;
+out float v_paper;
 void main() {
-    vec3 p = i_pos_size.xyz + (u_right * a_corner.x + u_up * a_corner.y) * i_pos_size.w;
-    v_color = i_color;
+    vec2 c = a_corner;
+    vec4 color = i_color;
+    if (i_turn.y > 0.5) {
+        float tumble = cos(i_turn.x * 0.7);
+        c *= vec2(1.0, 0.5 * max(abs(tumble), 0.15));
+        float cs = cos(i_turn.x), sn = sin(i_turn.x);
+        c = vec2(cs * c.x - sn * c.y, sn * c.x + cs * c.y);
+        color.rgb *= tumble < 0.0 ? 0.78 : 1.0;
+    }
+    vec3 p = i_pos_size.xyz + (u_right * c.x + u_up * c.y) * i_pos_size.w;
+    v_color = color;
     v_uv = a_corner;
+    v_paper = i_turn.y;
     gl_Position = u_view_proj * vec4(p, 1.0);
 })";
 
@@ -67,11 +81,13 @@ const char* kParticleFs = R"(#version 300 es
 precision mediump float;
 in vec4 v_color;
 in vec2 v_uv;
+in float v_paper;
 out vec4 frag;
 void main() {
-    float d = length(v_uv);
-    float a = smoothstep(1.0, 0.7, d);
-    frag = vec4(v_color.rgb, v_color.a * a);
+    float soft = smoothstep(1.0, 0.7, length(v_uv));
+    float edge = max(abs(v_uv.x), abs(v_uv.y));
+    float crisp = clamp((1.0 - edge) / max(fwidth(edge), 1e-4), 0.0, 1.0);
+    frag = vec4(v_color.rgb, v_color.a * mix(soft, crisp, v_paper));
 })";
 
 const char* kFlatVs = R"(#version 300 es

@@ -37,9 +37,17 @@ TEST_F(GameFixture, ANegativeLevelCounterPlaysTheFirstLevelWithAnErrorLine) {
     EXPECT_TRUE(lp->lvl);  // a real board, not an empty one
 }
 
-TEST_F(GameFixture, TheLevelLabelCountsPastTheTopOfTheStoredCounter) {
-    store().set_int("savelevel", std::numeric_limits<int32_t>::max());
+// Past the last level the label names the last one, not one that is not there; at the top
+// of the stored counter it does not wrap either.
+TEST_F(GameFixture, TheLevelLabelPastTheLastLevelNamesTheLast) {
+    for (int32_t stored : {250, 251, std::numeric_limits<int32_t>::max()}) {
+        store().set_int("savelevel", stored);
+        engine.open_scene_now(*engine.scene_index(scenes::kGamePlay));
+        frames(2);
+        EXPECT_EQ(label(), "Level : 250") << stored;
+    }
+    store().set_int("savelevel", 249);
     engine.open_scene_now(*engine.scene_index(scenes::kGamePlay));
     frames(2);
-    EXPECT_EQ(label(), "Level : 2147483648");
+    EXPECT_EQ(label(), "Level : 250");
 }

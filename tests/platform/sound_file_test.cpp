@@ -18,7 +18,10 @@ TEST(SoundFiles, TheShippedClipsAreOggVorbisAndPlayAsLongAsTheyWereMade) {
         const char* name;
         float seconds;
     };
-    for (Want w : {Want{"click", 0.05f}, {"pop", 0.12f}, {"swoosh", 0.45f}, {"win", 1.2f},
+    for (Want w : {Want{"click", 0.05f},
+                   {"pop", 0.12f},
+                   {"swoosh", 0.45f},
+                   {"win", 1.2f},
                    {"music", 8.0f}}) {
         SCOPED_TRACE(w.name);
         auto file = res.locate(std::string("sounds/") + w.name);
@@ -72,7 +75,7 @@ TEST(SoundFiles, WhatIsNotASoundIsRefusedWithItsReasonAndNothingHangs) {
     };
     write("empty.ogg", "");
     write("text.wav", "this is not a sound file at all, only words");
-    write("cut.ogg", ogg.substr(0, 200));           // the headers cut short
+    write("cut.ogg", ogg.substr(0, 200));  // the headers cut short
     write("header.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
     std::filesystem::create_directory(d / "folder.ogg");
     ASSERT_EQ(mkfifo((d / "pipe.ogg").c_str(), 0600), 0);

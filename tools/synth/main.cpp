@@ -1,4 +1,4 @@
-// mowmaze-synth DIR: makes the game's sounds: pop, swoosh, click, win jingle and a calm
+// mowmaze-synth DIR: makes the game's sounds: pop, swoosh, click, coin, win jingle and a calm
 // music loop, as OGG Vorbis files, mono at 44.1 kHz (DIR/NAME.ogg). The same files every
 // run (a fixed stream serial). The game reads the committed files; `make sounds` runs this.
 #include <vorbis/vorbisenc.h>
@@ -95,6 +95,14 @@ Samples click() {
         double t = double(i) / kRate;
         s[i] += static_cast<float>(noise.next() * 0.3 * std::exp(-t * 900));
     }
+    return s;
+}
+
+// A coin landing on the balance: two bright bell notes a fifth apart, quick and light.
+Samples coin() {
+    Samples s = silence(0.25);
+    add_tone(s, 0, note(26), 0.2, 0.5, 22);      // B5
+    add_tone(s, 0.045, note(31), 0.2, 0.5, 18);  // E6
     return s;
 }
 
@@ -217,10 +225,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     // The music lies low, a click clearly above it; the pops leave room for many at once.
-    bool ok = write(dir, "pop", at_peak(pop(), -7)) &&
-              write(dir, "swoosh", at_peak(swoosh(), -6)) &&
-              write(dir, "click", at_peak(click(), -2.5)) &&
-              write(dir, "win", at_peak(win(), -4)) && write(dir, "music", at_peak(music(), -12));
+    bool ok =
+        write(dir, "pop", at_peak(pop(), -7)) && write(dir, "swoosh", at_peak(swoosh(), -6)) &&
+        write(dir, "click", at_peak(click(), -2.5)) && write(dir, "coin", at_peak(coin(), -6)) &&
+        write(dir, "win", at_peak(win(), -4)) && write(dir, "music", at_peak(music(), -12));
     if (!ok) {
         std::fprintf(stderr, "mowmaze-synth: cannot write to %s\n", dir.c_str());
         return 1;
