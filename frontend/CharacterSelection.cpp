@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/GameManager.h"
+#include "platform/effects.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -48,8 +49,13 @@ void CharacterSelection::start() {
 }
 
 void CharacterSelection::update() {
-    if (coinText)
-        coinText->text = std::to_string(platform::engine().store().get_int("levelreward", 0));
+    const int balance = platform::engine().store().get_int("levelreward", 0);
+    if (coinText) coinText->text = std::to_string(balance);
+    if (buyLook && selectedCharacter >= 0 && selectedCharacter < count()) {
+        const int p = price(selectedCharacter);
+        const bool short_of_coins = !owned() && p >= 0 && balance < p;
+        buyLook->color = short_of_coins ? buyShortColor : buyColor;
+    }
 }
 
 void CharacterSelection::on_disable() {
@@ -100,10 +106,12 @@ void CharacterSelection::DisplayCharacter() {
     if (store.get_int(key, 0) != 0) {
         GameManager::SetSelectedCharacter(selectedCharacter);
         if (Cutterprice) Cutterprice->text = "Selected!";
+        if (Cutterprice) Cutterprice->icon = nullptr;
         if (buyText) buyText->text = "PLAY";
     } else {
         int p = price(selectedCharacter);
         if (Cutterprice) Cutterprice->text = p < 0 ? "Not for sale" : std::to_string(p);
+        if (Cutterprice) Cutterprice->icon = p < 0 ? nullptr : priceIcon;
         if (buyText) buyText->text = "BUY";
     }
 }
@@ -132,10 +140,36 @@ void CharacterSelection::BuyButton() {
     }
     if (store.get_int("levelreward", 0) < p) {
         if (Cutterprice) Cutterprice->text = "Not Enough coins!";
+        if (Cutterprice) Cutterprice->icon = nullptr;
         return;
     }
     store.set_int("levelreward", store.get_int("levelreward", 0) - p);
     UnlockCurrentCutter();  // shows it as owned: "Selected!" and PLAY
+    celebrate_purchase();
+}
+
+void CharacterSelection::celebrate_purchase() {
+    if (boughtSound) boughtSound->play_one_shot(boughtSound->clip);
+    platform::GameObject* model = characters[selectedCharacter].get();
+    if (!model) return;
+    // A jump, and the model swelling as it lands.
+    auto* jump = model->get_component<platform::Tween>();
+    if (!jump) {
+        jump = &model->add_component<platform::Tween>();
+        jump->kind = platform::Tween::Kind::Position;
+        jump->amount = {0, 1.2f, 0};
+        jump->duration = 0.5f;
+    }
+    jump->restart();
+    if (model->child_count() == 0) return;
+    platform::GameObject& turn = model->child(0);
+    auto* swell = turn.get_component<platform::Tween>();
+    if (!swell) {
+        swell = &turn.add_component<platform::Tween>();
+        swell->amount = {0.35f, 0.35f, 0.35f};
+        swell->duration = 0.6f;
+    }
+    swell->restart();
 }
 
 void CharacterSelection::CheckButtons() {

@@ -3,9 +3,11 @@
 // Ownership lives in the store under "Chatacter" + index, created when first shown.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/bindings.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
@@ -34,6 +36,12 @@ class CharacterSelection : public platform::BoundComponent<CharacterSelection> {
     std::vector<std::string> characterNames;
     platform::Ref<platform::Text> cutterName;
     platform::Ref<platform::Text> coinText;
+    std::shared_ptr<const platform::Texture> priceIcon;  // beside a price
+    // BUY's look: its colour, and the one it takes while the balance is short of the price.
+    platform::Ref<platform::Image> buyLook;
+    platform::Color buyColor = platform::Color::white(), buyShortColor = platform::Color::white();
+    // A purchase's moment: this plays and the bought cutter jumps and spins once.
+    platform::Ref<platform::AudioSource> boughtSound;
 
     static void bind(platform::BindTable& t);
 
@@ -62,6 +70,7 @@ class CharacterSelection : public platform::BoundComponent<CharacterSelection> {
     int price(int index) const;
     bool owned() const;
     void set_buttons_interactable(bool on);
+    void celebrate_purchase();
     bool started_ = false;
 };
 

@@ -37,8 +37,7 @@ void CoinFlight::fly(int64_t before, int64_t after) {
         const float side = (static_cast<float>(i) - (coins - 1) * 0.5f) * size.x * 0.9f;
         r.anchored_position = start + Vector2{side * 0.3f, 0};
         auto& img = o.add_component<platform::Image>();
-        img.shape = platform::Shape::Circle;
-        img.color = color;
+        img.texture = picture;
         img.raycast_target = false;
         const Vector2 bend = (start + end) * 0.5f + Vector2{side * 2.0f, (end.y - start.y) * 0.1f};
         coins_.push_back({o, -stagger * static_cast<float>(i), r.anchored_position, bend, end});
@@ -65,7 +64,8 @@ void CoinFlight::update() {
         ++landed_;
         if (tick) tick->play_one_shot(tick->clip, 0.6f);
         if (UI_Manager* ui = UI_Manager::instance.get())
-            ui->shownBalance = before_ + (after_ - before_) * landed_ / static_cast<int64_t>(coins_.size());
+            ui->shownBalance =
+                before_ + (after_ - before_) * landed_ / static_cast<int64_t>(coins_.size());
     }
     if (landed_ == static_cast<int>(coins_.size())) finish();
 }

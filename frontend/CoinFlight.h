@@ -6,21 +6,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/texture.h"
 
 namespace frontend {
 
 class CoinFlight : public platform::Component {
   public:
-    platform::Ref<platform::GameObject> from;    // where the coins rise (the reward's line)
-    platform::Ref<platform::GameObject> target;  // the balance's coin
-    platform::Ref<platform::AudioSource> tick;   // played as each coin lands
-    platform::Color color = platform::Color::white();  // the coins'
+    platform::Ref<platform::GameObject> from;          // where the coins rise (the reward's line)
+    platform::Ref<platform::GameObject> target;        // the balance's coin
+    platform::Ref<platform::AudioSource> tick;         // played as each coin lands
+    std::shared_ptr<const platform::Texture> picture;  // a coin's
     int coins = 8;
     float stagger = 0.05f, flight = 0.5f;  // seconds between coins, and each one's flight
 

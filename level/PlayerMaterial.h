@@ -1,4 +1,5 @@
-// Paints the mower, its particles and its trail in the level's mower colour.
+// Paints the mower, its particles and its trail in the level's mower colour (also the
+// menu's and the shop's mower, painted each time it is shown).
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@ class PlayerMaterial : public platform::Component {
     std::shared_ptr<platform::Material> trailMaterial;
 
     void start() override { apply(); }
+    void on_enable() override { apply(); }
     // Paints them in the mower colour of the pair on show.
     void apply();
 };

@@ -117,6 +117,8 @@ class Text : public Component {
     // at 0): the letters then read against whatever lies under them.
     Color outline{0, 0, 0, 1};
     float outline_width = 0;
+    // A picture a line high before the text, aligned with it as one (a coin by a price).
+    std::shared_ptr<const Texture> icon;
 };
 
 // Anything that takes pointer input. The dispatcher finds the top-most raycast target under

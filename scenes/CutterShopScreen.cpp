@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/wiring.h"
 #include "scenes/CutterStage.h"
+#include "scenes/GameAssets.h"
 #include "scenes/PlayScreens.h"
 #include "scenes/UiKit.h"
 
@@ -41,10 +42,10 @@ void build_cutter_shop(PlayUi& ui, const std::vector<CutterModel>& cutters) {
     platform::Button& coins =
         ui_button("ShopCoinsButton", bar, kTopRight, {-40, -40}, {280, 110}, "0", kOrange);
 
-    platform::Button& prev =
-        ui_button("PreviousButton", shop, kModelRow, {-410, 0}, {170, 170}, "<", kBlue);
-    platform::Button& next =
-        ui_button("NextButton", shop, kModelRow, {410, 0}, {170, 170}, ">", kBlue);
+    platform::Button& prev = icon_button("PreviousButton", shop, kModelRow, {-410, 0}, {170, 170},
+                                         ui.res.texture("icons/arrow-left"));
+    platform::Button& next = icon_button("NextButton", shop, kModelRow, {410, 0}, {170, 170},
+                                         ui.res.texture("icons/arrow-right"));
 
     GameObject& card = ui_rect("ShopCard", shop, kCardRow, {0, 0}, {860, 560});
     auto& look = card.add_component<platform::Image>();
@@ -80,6 +81,16 @@ void build_cutter_shop(PlayUi& ui, const std::vector<CutterModel>& cutters) {
     sel.cutterName = name;
     sel.coinText =
         coins.game_object().find_child("ShopCoinsButtonText")->get_component<platform::Text>();
+    const auto coin = ui.res.texture("icons/coin");
+    sel.coinText->icon = coin;
+    sel.priceIcon = coin;
+    // BUY as it looks while the balance cannot pay (it still says so when pressed).
+    sel.buyLook = buy.game_object().get_component<platform::Image>();
+    sel.buyColor = kGreen;
+    sel.buyShortColor = kLocked;
+    auto& bought = shop.add_component<platform::AudioSource>();
+    bought.clip = load_sound(ui.res, "win");
+    sel.boughtSound = bought;
     sel.transitionDuration = 0.22f;
     sel.leftOffset = sel.rightOffset = 7;
     sel.cutterchar = stage;

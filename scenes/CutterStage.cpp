@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "frontend/UI_Manager.h"
+#include "level/PlayerMaterial.h"
 #include "level/RotateAround.h"
 #include "platform/math.h"
 #include "platform/render.h"
 #include "scenes/GamePlayLayout.h"
+#include "scenes/MowerModel.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -45,28 +47,21 @@ GameObject& cutter_stage(const std::string& name, GameObject& parent, Vector3 at
                          std::vector<platform::Ref<GameObject>>& models) {
     GameObject& stage = GameObject::create(name, &parent);
     stage.transform().local_position = at;
-    auto body = std::make_shared<Material>("MenuMower", palette::kGreen);
-    body->shininess = 0.6f;
-    auto rim = std::make_shared<Material>("MenuMowerRim", Color{0.16f, 0.52f, 0.3f, 1});
+    const MowerLooks looks = mower_looks();
     for (const CutterModel& c : cutters) {
         GameObject& model = GameObject::create(prefix + " " + c.name, &stage);
         // Tipped towards the camera, which looks down steeply, so the blade reads as a
         // shape and the body as a body.
-        model.transform().set_local_euler_angles({-55, 0, 0});
+        model.transform().set_local_euler_angles({-35, 0, 0});
         model.transform().local_scale = {kModelScale, kModelScale, kModelScale};
+        // The mower of play, its deck in the colour the level gives it there, its middle on
+        // the stage's spot.
         GameObject& turn = GameObject::create("Turntable", &model);
+        turn.transform().local_position = {0, 0.22f, 0};
         turn.add_component<level::RotateAround>().RotateSpeed = 35;
-        mesh(turn, "Body", MeshKind::RoundedBox, {0, 0.05f, 0}, {0.78f, 0.42f, 0.78f}, body);
-        mesh(turn, "Rim", MeshKind::Cylinder, {0, -0.14f, 0}, {0.84f, 0.06f, 0.84f}, rim);
-        GameObject& spin = GameObject::create("Spin", &turn);
-        spin.transform().local_position = {0, 0.28f, 0};
-        spin.transform().local_scale = {0.85f, 0.85f, 0.85f};
-        spin.add_component<level::RotateAround>().RotateSpeed = 160;
-        for (const CutterPart& p : c.parts) {
-            auto m = std::make_shared<Material>(c.name, p.color);
-            platform::MeshRenderer& r = mesh(spin, "Part", p.mesh, p.position, p.scale, m);
-            r.transform().set_local_euler_angles(p.rotation);
-        }
+        mower_body(turn, looks);
+        turn.add_component<level::PlayerMaterial>();
+        cutter_parts(turn, c, 160);
         model.set_active(false);
         models.push_back(model);
     }

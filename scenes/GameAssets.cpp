@@ -242,38 +242,43 @@ std::vector<CutterModel> load_cutters(const platform::Resources& res) {
             if (!p) platform::log_error(who + ": the price is not a whole number; 0 is used");
             m.price = p.value_or(0);
         }
-        const json* parts = member(c, "parts");
-        if (parts && !parts->is_array()) {
-            platform::log_error(who + ": \"parts\" is not a list; it has no parts");
-            parts = nullptr;
-        }
-        for (size_t k = 0; parts && k < parts->size(); ++k) {
-            const json& p = (*parts)[k];
-            const std::string part = who + ": part " + std::to_string(k);
-            const json* mesh_name = member(p, "mesh");
-            auto kind = std::find_if(std::begin(kMeshes), std::end(kMeshes), [&](const auto& e) {
-                return mesh_name && mesh_name->is_string() &&
-                       mesh_name->get_ref<const std::string&>() == e.first;
-            });
-            auto color = color_member(p, "color");
-            if (kind == std::end(kMeshes) || !color) {
-                platform::log_error(
-                    part + " has no known mesh or no colour (\"#RRGGBB\"); it is left out");
-                continue;
+        // Its blade ("parts") and what its body has of its own ("body"), each a list of parts.
+        for (auto [key, into] : {std::pair{"parts", &m.parts}, std::pair{"body", &m.body}}) {
+            const json* parts = member(c, key);
+            if (parts && !parts->is_array()) {
+                platform::log_error(who + ": \"" + key + "\" is not a list; it has none");
+                parts = nullptr;
             }
-            CutterPart out_part{kind->second, {}, {1, 1, 1}, {}, *color};
-            for (auto [key, field] :
-                 {std::pair{"position", &out_part.position}, std::pair{"scale", &out_part.scale},
-                  std::pair{"rotation", &out_part.rotation}}) {
-                const json* v = member(p, key);
-                if (!v) continue;
-                if (std::optional<platform::Vector3> xyz = vec3(*v))
-                    *field = *xyz;
-                else
-                    platform::log_error(part + ": \"" + key +
-                                        "\" is not three numbers; the default is used");
+            for (size_t k = 0; parts && k < parts->size(); ++k) {
+                const json& p = (*parts)[k];
+                const std::string part =
+                    who + ": " + (into == &m.parts ? "part " : "body part ") + std::to_string(k);
+                const json* mesh_name = member(p, "mesh");
+                auto kind =
+                    std::find_if(std::begin(kMeshes), std::end(kMeshes), [&](const auto& e) {
+                        return mesh_name && mesh_name->is_string() &&
+                               mesh_name->get_ref<const std::string&>() == e.first;
+                    });
+                auto color = color_member(p, "color");
+                if (kind == std::end(kMeshes) || !color) {
+                    platform::log_error(
+                        part + " has no known mesh or no colour (\"#RRGGBB\"); it is left out");
+                    continue;
+                }
+                CutterPart out_part{kind->second, {}, {1, 1, 1}, {}, *color};
+                for (auto [name, field] : {std::pair{"position", &out_part.position},
+                                           std::pair{"scale", &out_part.scale},
+                                           std::pair{"rotation", &out_part.rotation}}) {
+                    const json* v = member(p, name);
+                    if (!v) continue;
+                    if (std::optional<platform::Vector3> xyz = vec3(*v))
+                        *field = *xyz;
+                    else
+                        platform::log_error(part + ": \"" + name +
+                                            "\" is not three numbers; the default is used");
+                }
+                into->push_back(out_part);
             }
-            m.parts.push_back(out_part);
         }
         out.push_back(std::move(m));
     }

@@ -34,7 +34,10 @@ struct CutterPart {
 struct CutterModel {
     std::string name;
     int price = 0;
-    std::vector<CutterPart> parts;
+    std::vector<CutterPart> parts;  // the blade, turning on the deck
+    // What the cutter's body has of its own on the mower's deck (a hood, fins, rails), in
+    // the mower's units: x across, z forward, y up with the ground at -0.5.
+    std::vector<CutterPart> body;
 };
 
 // The files "levels/level000.png" ... in order, until the first number with no file (an error

@@ -108,8 +108,7 @@ void balance_chip(PlayUi& ui, const std::string& name, GameObject& parent, Ancho
     float icon_x = icon / 4, text_x = icon_x + icon + 12;
     auto& coin = ui_rect(name + "Icon", chip, kLeft, {icon_x, 0}, {icon, icon})
                      .add_component<platform::Image>();
-    coin.color = kOrange;
-    coin.shape = platform::Shape::Circle;
+    coin.texture = ui.res.texture("icons/coin");
     coin.raycast_target = false;
     platform::Text& balance = ui_label(name + "s", chip, kLeft, {text_x, 0},
                                        {size.x - text_x - 10, 100}, "0", font, kPaper);

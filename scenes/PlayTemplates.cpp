@@ -12,6 +12,7 @@
 #include "platform/effects.h"
 #include "platform/physics.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/MowerModel.h"
 
 namespace scenes {
 
@@ -152,31 +153,8 @@ Prefab butterflies(const std::string& name, Vector3 at, Color color) {
 std::vector<Prefab> blade_models(const std::vector<CutterModel>& cutters) {
     std::vector<Prefab> out;
     for (const CutterModel& c : cutters)
-        out.push_back({"Blade " + c.name, [c](GameObject& root) {
-                           GameObject& spin = GameObject::create("Spin", &root);
-                           // Lying on top of the deck, in the middle of it.
-                           spin.transform().local_position = {0, -0.17f, -0.02f};
-                           spin.transform().local_scale = {0.58f, 0.58f, 0.58f};
-                           spin.add_component<level::RotateAround>().RotateSpeed = 500;
-                           for (const CutterPart& p : c.parts) {
-                               auto m = std::make_shared<Material>(c.name, p.color);
-                               MeshRenderer& r = mesh(spin, "Part", p.mesh, p.position, p.scale, m);
-                               r.transform().set_local_euler_angles(p.rotation);
-                           }
-                       }});
+        out.push_back({"Blade " + c.name, [c](GameObject& root) { cutter_parts(root, c, 500); }});
     return out;
-}
-
-// A part of the mower model under `body`, given in the mower's own units: `at` and `size`
-// are divided by the body's scale, so the part keeps its shape and follows the body's squash.
-MeshRenderer& body_part(GameObject& body, const std::string& name, MeshKind kind, Vector3 at,
-                        Vector3 size, Vector3 euler, std::shared_ptr<Material> material) {
-    Vector3 s = body.transform().local_scale;
-    Vector3 b = body.transform().local_position;
-    auto div = [](Vector3 a, Vector3 d) { return Vector3{a.x / d.x, a.y / d.y, a.z / d.z}; };
-    MeshRenderer& r = mesh(body, name, kind, div(at - b, s), div(size, s), std::move(material));
-    r.transform().set_local_euler_angles(euler);
-    return r;
 }
 
 // A dust puff thrown up at the mower's front when a slide lands against a wall, where it
@@ -207,13 +185,7 @@ Prefab stop_dust() {
 Prefab mower(const std::vector<Prefab>& blades) {
     auto particles = std::make_shared<Material>("MowerParticles");
     auto trail = std::make_shared<Material>("MowerTrail");
-    auto body = std::make_shared<Material>("Mower", Color::white());
-    auto rubber = std::make_shared<Material>("Tyre", Color{0.13f, 0.13f, 0.15f, 1});
-    auto trim = std::make_shared<Material>("Trim", Color{0.22f, 0.23f, 0.26f, 1});
-    auto band = std::make_shared<Material>("Band", Color{0.97f, 0.98f, 1, 1});
-    band->unlit = true;
-    auto lamp = std::make_shared<Material>("Lamp", Color{1, 0.97f, 0.75f, 1});
-    lamp->unlit = true;
+    const MowerLooks looks = mower_looks();
     auto mark = std::make_shared<Material>("Beacon", Color{1, 0.98f, 0.9f, 1});
     mark->unlit = true;
     auto stop = stop_dust();
@@ -250,34 +222,7 @@ Prefab mower(const std::vector<Prefab>& blades) {
             // front faces +z (MowerHeading turns it). The first child carries the mower's own
             // material (PlayerMaterial): the deck, which every other part hangs from so that
             // the squash at each stop takes the whole mower.
-            constexpr float g = -0.5f;  // the ground
-            MeshRenderer& deck = mesh(root, "Body", MeshKind::RoundedBox, {0, g + 0.2f, -0.02f},
-                                      {0.76f, 0.24f, 0.8f}, body);
-            deck.casts_shadow = true;
-            GameObject& d = deck.game_object();
-            // Around the deck a white band and a dark skirt outside it: on a light lawn the
-            // skirt outlines the mower, on a dark one the band, whatever its trail's colour.
-            body_part(d, "Skirt", MeshKind::RoundedBox, {0, g + 0.1f, -0.02f}, {1.0f, 0.12f, 1.04f},
-                      {}, rubber);
-            body_part(d, "Band", MeshKind::RoundedBox, {0, g + 0.17f, -0.02f}, {0.9f, 0.05f, 0.94f},
-                      {}, band);
-            for (float x : {-0.43f, 0.43f})
-                for (float z : {-0.28f, 0.3f})
-                    body_part(d, "Wheel", MeshKind::Cylinder, {x, g + 0.13f, z},
-                              {0.26f, 0.1f, 0.26f}, {0, 0, 90}, rubber)
-                        .casts_shadow = true;
-            // The front: a bumper and two lamps on the deck's front edge; the back: a handle.
-            body_part(d, "Bumper", MeshKind::RoundedBox, {0, g + 0.12f, 0.5f}, {0.8f, 0.14f, 0.12f},
-                      {}, trim);
-            for (float x : {-0.22f, 0.22f})
-                body_part(d, "Lamp", MeshKind::Sphere, {x, g + 0.3f, 0.34f}, {0.16f, 0.1f, 0.1f},
-                          {}, lamp);
-            for (float x : {-0.3f, 0.3f})
-                body_part(d, "HandleBar", MeshKind::Cube, {x, g + 0.5f, -0.56f},
-                          {0.06f, 0.06f, 0.5f}, {-40, 0, 0}, trim);
-            body_part(d, "Grip", MeshKind::Cube, {0, g + 0.67f, -0.76f}, {0.68f, 0.08f, 0.08f}, {},
-                      trim)
-                .casts_shadow = true;
+            GameObject& d = mower_body(root, looks);
             auto& squash = d.add_component<platform::Tween>();
             squash.kind = platform::Tween::Kind::Scale;
             squash.amount = {0.16f, -0.2f, 0.16f};

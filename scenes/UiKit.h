@@ -19,6 +19,8 @@ inline constexpr platform::Color kOrange{1.0f, 0.62f, 0.2f, 1};
 // Orange and green for letters on white: the fills' own are too light to read there.
 inline constexpr platform::Color kOrangeInk{0.75f, 0.33f, 0, 1};
 inline constexpr platform::Color kGreenInk{0.1f, 0.55f, 0.27f, 1};
+// A button that cannot do what it offers now (BUY short of coins): a muted grey-green.
+inline constexpr platform::Color kLocked{0.56f, 0.62f, 0.6f, 1};
 // Quieter letters on white, for a line that only says where you are.
 inline constexpr platform::Color kMutedInk{0.36f, 0.4f, 0.47f, 1};
 inline constexpr platform::Color kBlue{0.26f, 0.55f, 0.96f, 1};

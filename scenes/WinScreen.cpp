@@ -42,7 +42,7 @@ void build_win_panel(PlayUi& ui) {
     auto& flight = layer.add_component<frontend::CoinFlight>();
     flight.from = reward;
     flight.target = platform::GameObject::find("HudCoinIcon");
-    flight.color = kOrange;
+    flight.picture = ui.res.texture("icons/coin");
     auto& tick = layer.add_component<platform::AudioSource>();
     tick.clip = load_sound(ui.res, "coin");
     flight.tick = tick;

@@ -250,8 +250,13 @@ void collect_ui(Engine& engine, Textures& textures, Glyphs& glyphs, Frame& f) {
                     f.ui.quad({k - Vector2{kr, kr}, k + Vector2{kr, kr}}, 0, 1,
                               Color{1, 1, 1, 0.75f * alpha});
                 }
-                if (const Text* t = o.get_component<Text>(); t && t->enabled())
-                    layout.text(*t, r, alpha);
+                if (const Text* t = o.get_component<Text>(); t && t->enabled()) {
+                    GLuint icon = t->icon && t->icon->width() > 0 && !t->text.empty()
+                                      ? textures.id(t->icon)
+                                      : 0;
+                    if (icon) picture_key = picture_key * 31 + textures.last_serial();
+                    layout.text(*t, r, alpha, icon);
+                }
                 if (const InputField* fi = o.get_component<InputField>(); fi && fi->enabled())
                     layout.field(*fi, r, alpha);
                 if (const std::vector<UiVertex>& ui = f.ui.vertices(); ui.size() > before) {

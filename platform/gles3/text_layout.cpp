@@ -6,9 +6,11 @@
 namespace platform::gles3 {
 
 float TextLayout::line(std::string_view s, float font_size, TextAlign align, Color c, const Rect& r,
-                       bool shrink_to_fit) {
+                       bool shrink_to_fit, GLuint icon) {
     float scale = font_size / kBakePx;
-    float width = glyphs_.text_width(s, scale);
+    // The icon's side and the gap after it, in font units (they shrink with the text).
+    const float side = icon ? kBakePx * 0.95f : 0, gap = icon ? kBakePx * 0.25f : 0;
+    float width = glyphs_.text_width(s, scale) + (side + gap) * scale;
     if (shrink_to_fit && width > r.size().x && width > 0) {  // rather than spill out
         scale *= r.size().x / width;
         width = r.size().x;
@@ -16,6 +18,13 @@ float TextLayout::line(std::string_view s, float font_size, TextAlign align, Col
     float x = align == TextAlign::Left    ? r.min.x
               : align == TextAlign::Right ? r.max.x - width
                                           : r.center().x - width * 0.5f;
+    if (icon) {
+        const float h = side * scale, y = r.center().y;
+        if (icon != kIconSpace)
+            ui_.quad({{x, y - h * 0.5f}, {x + h, y + h * 0.5f}}, 0, 4, Color{1, 1, 1, c.a},
+                     Rect{{0, 1}, {1, 0}}, icon);
+        x += (side + gap) * scale;
+    }
     float baseline = r.center().y - (glyphs_.ascent() + glyphs_.descent()) * 0.5f * scale;
     float pen = 0;
     for (size_t i = 0; i < s.size();) {
@@ -31,7 +40,7 @@ float TextLayout::line(std::string_view s, float font_size, TextAlign align, Col
     return x + width;
 }
 
-void TextLayout::text(const Text& t, const Rect& r, float alpha) {
+void TextLayout::text(const Text& t, const Rect& r, float alpha, GLuint icon) {
     if (t.text.empty()) return;
     Color c = t.color;
     c.a *= alpha;
@@ -43,9 +52,10 @@ void TextLayout::text(const Text& t, const Rect& r, float alpha) {
         const Vector2 offsets[] = {{w, 0}, {-w, 0}, {0, w},  {0, -w},
                                    {d, d}, {-d, d}, {d, -d}, {-d, -d}};
         for (Vector2 o : offsets)
-            line(t.text, t.font_size, t.alignment, rim, {r.min + o, r.max + o}, true);
+            line(t.text, t.font_size, t.alignment, rim, {r.min + o, r.max + o}, true,
+                 icon ? kIconSpace : 0);
     }
-    line(t.text, t.font_size, t.alignment, c, r, true);
+    line(t.text, t.font_size, t.alignment, c, r, true, icon);
 }
 
 void TextLayout::field(const InputField& f, const Rect& r, float alpha) {

@@ -2,7 +2,9 @@
 // scene: buttons pressed through the pointer, the real store, the real cutter table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "frontend/CharacterSelection.h"
 #include "frontend/MenuToCharacterTransition.h"
@@ -198,6 +200,88 @@ TEST_F(CutterShop, BuyingNeedsTheWholePrice) {
             EXPECT_EQ(text("BuyButtonText"), "BUY");
         }
         leave_shop();
+    }
+}
+
+// What the card tells at a glance: a coin by a price (none by "Selected!"), BUY greyed while
+// the balance is short of the price and green once it is not, and a purchase that is an
+// event: the jingle, and the bought mower jumping on its stage.
+TEST_F(CutterShop, BuyReadsAsAffordableOrNotAndABuyingHasItsMoment) {
+    auto buy_colour = [&] { return active("BuyButton")->get_component<platform::Image>()->color; };
+    auto price_icon = [&] { return active("CutterPrice")->get_component<platform::Text>()->icon; };
+    open_shop();
+    EXPECT_FALSE(price_icon());  // "Selected!"
+    const platform::Color can = buy_colour();
+    step("NextButton");
+    const int price = price_of(1);
+    EXPECT_TRUE(price_icon());
+    store().set_int("levelreward", price - 1);
+    frames(1);
+    const platform::Color cannot = buy_colour();
+    EXPECT_NE(cannot.g, can.g) << "BUY looks the same short of coins";
+    EXPECT_LT(cannot.g - std::max(cannot.r, cannot.b), 0.15f) << "still a bright green";
+    store().set_int("levelreward", price);
+    frames(1);
+    EXPECT_EQ(buy_colour().g, can.g);
+
+    platform::GameObject* model = active("Shop Propeller");
+    ASSERT_TRUE(model);
+    const float rest = model->transform().position().y;
+    const int jingles = plays("win");
+    click("BuyButton");
+    EXPECT_EQ(text("CutterPrice"), "Selected!");
+    EXPECT_EQ(plays("win"), jingles + 1);
+    float highest = rest;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        highest = std::max(highest, model->transform().position().y);
+    }
+    EXPECT_GT(highest, rest + 0.5f) << "the bought mower did not jump";
+    frames(30);
+    EXPECT_NEAR(model->transform().position().y, rest, 1e-3f);
+}
+
+// The mower of the menu and the shop is the one played with, and each cutter has a body of
+// its own: its parts on the deck differ from every other cutter's.
+TEST_F(CutterShop, EveryCutterIsThePlayMowerWithABodyOfItsOwn) {
+    auto parts = [&](const platform::GameObject& o) {
+        std::multiset<std::string> names;
+        for (auto* r : o.get_components_in_children<platform::MeshRenderer>(true))
+            names.insert(r->game_object().name());
+        return names;
+    };
+    auto body = [&](const platform::GameObject& o) {
+        std::vector<std::pair<int, std::string>> out;
+        for (auto* r : o.get_components_in_children<platform::MeshRenderer>(true))
+            if (r->game_object().name() == "BodyPart") {
+                platform::Color c = r->drawn_material().color();
+                out.emplace_back(static_cast<int>(r->mesh),
+                                 std::to_string(c.r) + std::to_string(c.g) + std::to_string(c.b));
+            }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    play();
+    ASSERT_TRUE(mower());
+    const std::multiset<std::string> played = parts(*mower());
+    click("HomeButton");
+    seconds(1.5);
+    platform::GameObject* menu = active("Menu Classic");
+    ASSERT_TRUE(menu);
+    for (const char* part : {"Body", "Skirt", "Band", "Wheel", "Bumper", "Lamp", "Grip"}) {
+        EXPECT_EQ(parts(*menu).count(part), played.count(part)) << part;
+        EXPECT_GT(played.count(part), 0u) << part;
+    }
+    std::vector<std::vector<std::pair<int, std::string>>> bodies;
+    platform::GameObject* stage = engine.find("MenuCutters");
+    ASSERT_TRUE(stage);
+    for (size_t i = 0; i < stage->child_count(); ++i)
+        bodies.push_back(body(stage->child(i)));
+    ASSERT_EQ(bodies.size(), 6u);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        EXPECT_FALSE(bodies[i].empty()) << i;
+        for (size_t k = 0; k < i; ++k)
+            EXPECT_NE(bodies[i], bodies[k]) << i << " and " << k << " look alike";
     }
 }
 
