@@ -1,13 +1,16 @@
 // The coin store, opened from the main menu and from the cutter shop: the balance, four
-// coin packs, and coins for a watched rewarded video with the cool-down's countdown under
-// the button.
+// coin packs with their prices (from the product table), and coins for a watched rewarded
+// video with the cool-down's countdown on the button. Orange is buying coins, blue watching.
+#include <algorithm>
 #include <string>
 
 #include "ads/GetWaitTimer.h"
 #include "ads/ShowReward.h"
 #include "bus/KorviAdsData.h"
 
+#include "platform/log.h"
 #include "platform/wiring.h"
+#include "scenes/GameAssets.h"
 #include "scenes/PlayScreens.h"
 #include "scenes/UiKit.h"
 
@@ -30,23 +33,49 @@ void build_coin_store(PlayUi& ui) {
     GameObject& coin =
         ui_rect("CoinBalanceIcon", chip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {24, 0}, {76, 76});
     auto& coin_look = coin.add_component<platform::Image>();
-    coin_look.color = kOrange;
-    coin_look.shape = platform::Shape::Circle;
+    coin_look.texture = ui.res.texture("icons/coin");
     coin_look.raycast_target = false;
     ui.manager.Cointext = ui_label("Cointext", chip, kCenter, {40, 0}, {340, 110}, "0", 64, kInk);
 
     static constexpr const char* kHandlers[] = {"CoinsAdding1", "CoinsAdding2", "CoinsAdding3",
                                                 "CoinsAdding4"};
+    const std::vector<Product> products = load_products(ui.res);
     for (int k = 0; k < 4; ++k) {
         std::string caption = "+" + std::to_string(UI_Manager::kCoinPacks[k]) + " COINS";
+        const std::string name = "CoinPack" + std::to_string(k + 1);
         platform::Button& pack =
-            ui_button("CoinPack" + std::to_string(k + 1), card, kTop, {0, -370.0f - 175.0f * k},
-                      {700, 145}, caption, k % 2 ? kGreen : kOrange);
+            ui_button(name, card, kTop, {0, -370.0f - 175.0f * k}, {700, 145}, caption, kOrange);
         platform::wire_click(pack, ui.manager, kHandlers[k]);
+        // The coins on the left, what they cost on the right (when the table knows it).
+        auto price = std::find_if(products.begin(), products.end(), [&](const Product& p) {
+            return p.id == UI_Manager::coin_pack_product(k);
+        });
+        if (price == products.end()) {
+            platform::log_error("products.json has no price for " +
+                                UI_Manager::coin_pack_product(k));
+            continue;
+        }
+        GameObject& caption_box = *pack.game_object().find_child(name + "Text");
+        auto* box = caption_box.get_component<platform::RectTransform>();
+        box->anchored_position.x = -100;
+        box->size_delta.x = -240;
+        auto* text = caption_box.get_component<platform::Text>();
+        text->icon = ui.res.texture("icons/coin");
+        GameObject& tag = ui_card(name + "PriceTag", pack.game_object(), kRight, {-22, 0},
+                                  {190, 100}, kPaper, 50);
+        ui_label(name + "Price", tag, kCenter, {0, 0}, {180, 90}, price->shown, 54, kOrangeInk);
     }
+    // Watching a video: its caption a little up, the cool-down's countdown under it, both on
+    // the button.
     std::string video = "WATCH VIDEO +" + std::to_string(UI_Manager::kRewardedCoins);
     platform::Button& rewarded =
-        ui_button("RewardedCoinsButton", card, kTop, {0, -1085}, {700, 145}, video, kBlue);
+        ui_button("RewardedCoinsButton", card, kTop, {0, -1100}, {700, 180}, video, kBlue);
+    GameObject& video_caption = *rewarded.game_object().find_child("RewardedCoinsButtonText");
+    video_caption.get_component<platform::RectTransform>()->anchored_position.y = 22;
+    auto* video_text = video_caption.get_component<platform::Text>();
+    video_text->font_size = 62;
+    video_text->outline_width = 62 * 0.07f;
+    video_text->icon = ui.res.texture("icons/video");
     auto& gift = rewarded.game_object().add_component<ads::ShowReward>();
     // The payout rides with the button's own callback: both wait for the video's success and
     // are dropped with a failure. The manager is held weakly, as the callbacks outlive scenes.
@@ -58,8 +87,10 @@ void build_coin_store(PlayUi& ui) {
             });
     });
     platform::wire_click(rewarded, gift, "SendGift");
-    platform::Text& wait =
-        ui_label("RewardWaitLabel", card, kTop, {0, -1205}, {700, 80}, "", 54, kInk);
+    platform::Text& wait = ui_label("RewardWaitLabel", rewarded.game_object(), kBottom, {0, 14},
+                                    {600, 56}, "", 44, kPaper);
+    wait.outline = {0.1f, 0.25f, 0.45f, 1};
+    wait.outline_width = 3;
     wait.game_object().add_component<ads::GetWaitTimer>().wait = wait;
 
     platform::Button& close =

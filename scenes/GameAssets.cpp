@@ -175,6 +175,29 @@ std::optional<int> count_value(const json& j) {
 }
 }  // namespace
 
+std::vector<Product> load_products(const platform::Resources& res) {
+    std::vector<Product> out;
+    auto j = load_json(res, "products");
+    if (!j) return out;
+    const json* products = root_list(*j, "products.json", "products");
+    for (size_t i = 0; products && i < products->size(); ++i) {
+        const json& p = (*products)[i];
+        const json* id = member(p, "id");
+        const json* shown = member(p, "shown");
+        std::optional<int> coins, price;
+        if (const json* c = member(p, "coins")) coins = count_value(*c);
+        if (const json* c = member(p, "price")) price = count_value(*c);
+        if (!id || !id->is_string() || !shown || !shown->is_string() || !coins || !price) {
+            platform::log_error("products.json: product " + std::to_string(i) +
+                                " needs an \"id\", whole \"coins\" and \"price\", and a "
+                                "\"shown\" price; it is left out");
+            continue;
+        }
+        out.push_back({id->get<std::string>(), *coins, *price, shown->get<std::string>()});
+    }
+    return out;
+}
+
 std::shared_ptr<platform::AudioClip> load_sound(const platform::Resources& res,
                                                 const std::string& name) {
     auto file = res.locate("sounds/" + name);

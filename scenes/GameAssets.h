@@ -55,6 +55,17 @@ struct ColorTables {
 ColorTables load_color_pairs(const platform::Resources& res);
 std::vector<CutterModel> load_cutters(const platform::Resources& res);
 
+// A product the store sells, from "products.json": its id (what a purchase names), the coins
+// it gives, its price in the store's whole units and that price as the store shows it. The
+// platform's store gives no prices to ask for, so the game and the simulated host read them
+// here. An entry of the wrong shape is left out with an error line.
+struct Product {
+    std::string id;
+    int coins = 0, price = 0;
+    std::string shown;
+};
+std::vector<Product> load_products(const platform::Resources& res);
+
 // A sound made by the synthesiser ("sounds/NAME"); nothing, with an error line, when missing.
 std::shared_ptr<platform::AudioClip> load_sound(const platform::Resources& res,
                                                 const std::string& name);

@@ -36,6 +36,7 @@ inline constexpr Anchor kBottom{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
 inline constexpr Anchor kTopLeft{{0, 1}, {0, 1}, {0, 1}};
 inline constexpr Anchor kTopRight{{1, 1}, {1, 1}, {1, 1}};
 inline constexpr Anchor kBottomRight{{1, 0}, {1, 0}, {1, 0}};
+inline constexpr Anchor kRight{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}};
 
 // A rectangle at `pos` from its anchor, `size` canvas units.
 platform::GameObject& ui_rect(const std::string& name, platform::GameObject& parent, Anchor a,

@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "scenes/GameAssets.h"
 #include "sdk/FromAndroid.h"
 #include "sdk/HostJson.h"
 #include "sdk/SendAndroid.h"
@@ -235,7 +236,11 @@ void AndroidHostSim::pay(const std::string& purchase) {
     payingProduct = *product;
     payingOrder = orderId;
     auto name = host_json::text_form(*j, "ProductName").value_or(*product);
-    auto price = host_json::text_form(*j, "Price").value_or("?");
+    // The price as the store shows it, from the same product table the game reads; the
+    // request's own number when the table has no such product.
+    std::string price = host_json::text_form(*j, "Price").value_or("?");
+    for (const scenes::Product& p : scenes::load_products(platform::engine().resources()))
+        if (p.id == *product) price = p.shown;
     if (payText) payText->text = name;
     if (payPrice) payPrice->text = "Price: " + price;
     show(payDialog, true);

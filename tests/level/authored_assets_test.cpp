@@ -201,6 +201,7 @@ TEST_P(ColourPairs, APairOfTheWrongShapeIsReportedAndTheGamePlaysOn) {
     const JsonCase& c = GetParam();
     std::ofstream(dir_ / "colors.json") << c.text;
     copy_asset("cutters.json", dir_);
+    copy_asset("products.json", dir_);
     engine.resources().mount("", dir_);
     reopen();
     for (const char* e : c.errors)
@@ -260,6 +261,7 @@ TEST_P(CutterModels, AModelOfTheWrongShapeIsReportedAndTheMowerStillPlays) {
     const CutterCase& c = GetParam();
     std::ofstream(dir_ / "cutters.json") << c.text;
     copy_asset("colors.json", dir_);
+    copy_asset("products.json", dir_);
     engine.resources().mount("", dir_);
     reopen();
     for (const std::string& e : c.errors)
