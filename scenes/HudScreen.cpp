@@ -94,6 +94,17 @@ void build_hud(PlayUi& ui) {
         .color.a = 0.85f;
     auto& swipe = hint.add_component<frontend::SwipeHint>();
     swipe.card = card;
+    // The swipe itself, over the board just above the card: a fingertip going up.
+    constexpr Anchor kAboveTop{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}};  // placed by their middles
+    GameObject& trail = ui_card("SwipeHintTrail", card, kAboveTop, {0, 90}, {54, 54}, kPaper, 27);
+    GameObject& finger = ui_rect("SwipeHintFinger", card, kAboveTop, {0, 90}, {90, 90});
+    auto& tip = finger.add_component<platform::Image>();
+    tip.shape = platform::Shape::Circle;
+    tip.raycast_target = false;
+    swipe.finger = finger;
+    swipe.trail = trail;
+    swipe.from = {0, 90};
+    swipe.to = {0, 330};
     ui.swipe_hint = swipe;
 }
 
@@ -126,6 +137,9 @@ void build_skip_button(PlayUi& ui) {
     platform::Button& skip = ui_button("SkipButton", hud, anchor_of(kHudSkip), offset_of(kHudSkip),
                                        size_of(kHudSkip), "SKIP", kOrange);
     skip.disabled_tint = kKeyOff;
+    // A skip is paid with a video: its icon says so before the press.
+    skip.game_object().find_child("SkipButtonText")->get_component<platform::Text>()->icon =
+        ui.res.texture("icons/video");
     platform::wire_click(skip, ui.level, "showrewardedvideoforskipbtn");
     skip.game_object().set_active(false);
     ui.level.skipbtnn = skip.game_object();

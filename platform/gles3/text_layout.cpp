@@ -8,8 +8,9 @@ namespace platform::gles3 {
 float TextLayout::line(std::string_view s, float font_size, TextAlign align, Color c, const Rect& r,
                        bool shrink_to_fit, GLuint icon) {
     float scale = font_size / kBakePx;
-    // The icon's side and the gap after it, in font units (they shrink with the text).
-    const float side = icon ? kBakePx * 0.95f : 0, gap = icon ? kBakePx * 0.25f : 0;
+    // The icon's side and the gap after it, in font units (they shrink with the text); the gap
+    // keeps the icon clear of the letters' rim.
+    const float side = icon ? kBakePx * 0.95f : 0, gap = icon ? kBakePx * 0.45f : 0;
     float width = glyphs_.text_width(s, scale) + (side + gap) * scale;
     if (shrink_to_fit && width > r.size().x && width > 0) {  // rather than spill out
         scale *= r.size().x / width;
