@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/bindings.h"
+#include "platform/routine.h"
 
 namespace ads {
 
@@ -16,9 +17,15 @@ class KorviBigNativeAdsBase : public platform::Component {
     float timer = 0;  // delay of the chained interstitials, seconds
     bool closeNeedShowBanner = false;
     std::string bannerCode = "0";  // placement of that banner
+    // Seconds of real time the panel is seen before the ad comes over it (0: with the panel).
+    float showAfter = 0;
 
     void on_enable() override;
     void on_disable() override;
+
+  private:
+    void show();
+    platform::Routine show_later();
 };
 
 }  // namespace ads

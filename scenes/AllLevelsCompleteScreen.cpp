@@ -1,5 +1,6 @@
 // The panel shown once the level counter is past the last level: it offers to start over
-// from the first level, or to leave it for later. A big native ad comes up with it.
+// from the first level, or to leave it for later. A big native ad comes up over it once the
+// player has had time to read it.
 #include "ads/Tumbo3DBigNative.h"
 #include "platform/wiring.h"
 #include "scenes/PlayScreens.h"
@@ -14,7 +15,7 @@ using platform::GameObject;
 void build_all_levels_complete(PlayUi& ui) {
     GameObject& panel = ui.panel(UI_Manager::AllComplete);
     panel.add_component<platform::Image>().color = kShade;
-    panel.add_component<ads::Tumbo3DBigNative>();
+    panel.add_component<ads::Tumbo3DBigNative>().showAfter = 3;
     GameObject& card = ui_card("AllCompleteCard", panel, kCenter, {0, 0}, {900, 860});
     ui_label("AllCompleteTitle", card, kTop, {0, -70}, {840, 130}, "All levels done!", 88,
              kGreenInk);

@@ -61,11 +61,16 @@ TEST_F(AdsInPlay, TheShopHasItsBannerAndLeavingItBringsAnInterstitial) {
     EXPECT_TRUE(pressable("PlayButton"));
 }
 
-TEST_F(AdsInPlay, TheAllLevelsCompletePanelComesWithABigNativeAd) {
+// The card is read first: its big native ad comes over it three seconds after it shows.
+TEST_F(AdsInPlay, TheAllLevelsCompletePanelComesWithABigNativeAdOnceItIsRead) {
     store().set_int("savelevel", static_cast<int>(lp().lvls.size()));
     play();
     seconds(1);
     ASSERT_TRUE(active("AllLevelsCompletePanel"));
+    EXPECT_FALSE(active("AdBigNative"));
+    EXPECT_TRUE(pressable("AllCompleteLaterButton"));
+    EXPECT_TRUE(pressable("AllCompleteResetButton"));
+    seconds(2.5);
     EXPECT_TRUE(active("AdBigNative"));
     EXPECT_FALSE(pressable("AllCompleteLaterButton"));
     click("AdBigNativeClose");

@@ -293,8 +293,7 @@ TEST_F(HudGame, PassingTheLastLevelOffersTheResetAndTheResetStartsOver) {
     EXPECT_EQ(store().get_int("savelevel"), 2);
     EXPECT_TRUE(ui().resetgamebtn->is_interactable);
 
-    tap("AdBigNativeClose");  // the panel's big native ad comes up over it
-    tap("AllCompleteResetButton");
+    tap("AllCompleteResetButton");  // before the panel's big native ad comes up over it
     EXPECT_EQ(store().get_int("savelevel"), 0);
     EXPECT_FALSE(shown("AllLevelsCompletePanel"));
     EXPECT_TRUE(shown("MainMenu"));

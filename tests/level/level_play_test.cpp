@@ -527,7 +527,6 @@ TEST_F(LevelPlay, ResetWhileARestartsBuildIsPendingStartsOverFromTheFirstLevel) 
     store().set_int("savelevel", levels);
     play();
     ASSERT_TRUE(within(2.0, [&] { return active("AllLevelsCompletePanel") != nullptr; }));
-    click("AdBigNativeClose");
     click("AllCompleteLaterButton");
     ASSERT_TRUE(active("Hud"));
 
