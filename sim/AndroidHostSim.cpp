@@ -1,11 +1,14 @@
 #include "sim/AndroidHostSim.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/wall_clock.h"
 #include "scenes/GameAssets.h"
 #include "sdk/FromAndroid.h"
 #include "sdk/HostJson.h"
@@ -50,6 +53,7 @@ void AndroidHostSim::bind(platform::BindTable& t) {
     t.bind("CloseBigNative", &AndroidHostSim::CloseBigNative);
     t.bind("SetVideoFlag", &AndroidHostSim::SetVideoFlag);
     t.bind("SetIntersFlag", &AndroidHostSim::SetIntersFlag);
+    t.bind("SetInterPacing", &AndroidHostSim::SetInterPacing);
     t.field("loggedIn", &AndroidHostSim::loggedIn);
     t.field("videoFlag", &AndroidHostSim::videoFlag);
     t.field("intersFlag", &AndroidHostSim::intersFlag);
@@ -70,7 +74,34 @@ void AndroidHostSim::awake() {
 }
 
 void AndroidHostSim::start() {
+    if (!store().has_key(kInstallKey))
+        store().set_string(kInstallKey, std::to_string(static_cast<int64_t>(wall_seconds())));
     invoke("AnswerInit", initDelay);
+}
+
+double AndroidHostSim::wall_seconds() const {
+    return std::chrono::duration<double>(platform::engine().wall_clock().now().time_since_epoch())
+        .count();
+}
+
+bool AndroidHostSim::inter_ready(std::string& no) const {
+    const double now = wall_seconds();
+    double installed = now;
+    try {
+        installed = std::stod(store().get_string(kInstallKey));
+    } catch (const std::exception&) {
+        // An unreadable install time counts as now: a fresh install.
+    }
+    if (interAfterInstall > 0 && now - installed < interAfterInstall) {
+        no = "no interstitial ready in the first " + std::to_string(int(interAfterInstall)) +
+             " s of an install";
+        return false;
+    }
+    if (interEvery > 0 && lastInter_ >= 0 && now - lastInter_ < interEvery) {
+        no = "no interstitial ready within " + std::to_string(int(interEvery)) + " s of the last";
+        return false;
+    }
+    return true;
 }
 
 void AndroidHostSim::on_destroy() {
@@ -165,9 +196,17 @@ void AndroidHostSim::ReceiveMessageFromGame(int32_t type, const std::string& msg
                     "Reward in " + std::to_string(static_cast<int>(std::ceil(videoLeft))) + " s";
             show(video, true);
             break;
-        case SendAndroid::ShowInterVideo:
-            if (intersFlag) show(inter, true);
+        case SendAndroid::ShowInterVideo: {
+            std::string no;
+            if (!intersFlag) break;
+            if (!inter_ready(no)) {
+                info(no);
+                break;
+            }
+            lastInter_ = wall_seconds();
+            show(inter, true);
             break;
+        }
         case SendAndroid::showBigNative:
             if (bigNativeFlag) show(bigNative, true);
             break;
@@ -312,6 +351,17 @@ void AndroidHostSim::SetIntersFlag(const std::string& on) {
         intersFlag = *v;
     else
         error("SetIntersFlag takes true or false, not \"" + on + "\"");
+}
+
+void AndroidHostSim::SetInterPacing(const std::string& seconds) {
+    std::istringstream in(seconds);
+    double after = -1, every = -1;
+    if (!(in >> after >> every) || after < 0 || every < 0 || !(in >> std::ws).eof()) {
+        error("SetInterPacing takes two numbers of seconds, not \"" + seconds + "\"");
+        return;
+    }
+    interAfterInstall = after;
+    interEvery = every;
 }
 
 }  // namespace sim

@@ -29,6 +29,8 @@ class AndroidHostSim : public platform::BoundComponent<AndroidHostSim> {
     static constexpr const char* kGiftKey = "AndroidHost.gift.";
     // The last order number handed out, so order ids stay unique across runs.
     static constexpr const char* kOrderKey = "AndroidHost.order";
+    // When this install first ran, in wall-clock seconds: the ad network's pacing counts from it.
+    static constexpr const char* kInstallKey = "AndroidHost.installedAt";
     // What a closed video answers: anything but "1" is a failure.
     static constexpr const char* kVideoClosed = "0";
 
@@ -53,6 +55,10 @@ class AndroidHostSim : public platform::BoundComponent<AndroidHostSim> {
     bool intersFlag = true;
     bool bigNativeFlag = true;
     bool supportExit = false;
+    // How the ad network paces interstitials, as real ones do: none in the first
+    // `interAfterInstall` seconds of a fresh install, then at most one every `interEvery`
+    // seconds (wall clock); a request within either has "no interstitial ready". 0 turns one off.
+    double interAfterInstall = 120, interEvery = 45;
 
     // The overlay's parts.
     platform::Ref<platform::GameObject> video, payDialog, banner, inter, bigNative;
@@ -75,6 +81,8 @@ class AndroidHostSim : public platform::BoundComponent<AndroidHostSim> {
     // --- Test doors: "true" or "false" ------------------------------------------------------
     void SetVideoFlag(const std::string& on);
     void SetIntersFlag(const std::string& on);
+    // "AFTER EVERY" in seconds (such as "0 0": an interstitial whenever one is asked for).
+    void SetInterPacing(const std::string& seconds);
 
     void awake() override;
     void start() override;
@@ -91,6 +99,10 @@ class AndroidHostSim : public platform::BoundComponent<AndroidHostSim> {
     void gift(const std::string& code);
     void archive_answer(const std::string& text);
     void show(const platform::Ref<platform::GameObject>& part, bool on);
+    // Whether the pacing lets an interstitial show now; the why in `no` when not.
+    bool inter_ready(std::string& no) const;
+    double wall_seconds() const;
+    double lastInter_ = -1;  // wall-clock seconds of the last interstitial shown
 
     // The account: logged in, and the number its user id ends in.
     bool loggedIn = false;

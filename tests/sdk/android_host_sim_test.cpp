@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostScript{"APurchaseAnswerPaysOncePerOrder", "", "purchase_once_android.script",
                    "script: 35 commands, 21 expectations, 0 failed"},
         HostScript{"LevelSkipByWatchedVideoClosedVideoAndInterstitial", "GamePlay",
-                   "video_android.script", "script: 34 commands, 27 expectations, 0 failed"},
+                   "video_android.script", "script: 43 commands, 34 expectations, 0 failed"},
         HostScript{"GiftCodeInThePayExample", "ExamplePay", "gift_android.script",
                    "script: 19 commands, 14 expectations, 0 failed"},
         HostScript{"CloudSaveAcrossARestart", "ExampleGift", "cloud_save_android.script",
