@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "frontend/SplashLoading.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -190,4 +193,41 @@ TEST_F(SplashGame, AcceptsClickIsHeardToItsEndThoughTheSceneClosesUnderIt) {
     const size_t frame = test::MixRecorder::kRate / 60;
     EXPECT_GT(mix.peak(from, from + frame), 0.5f);
     EXPECT_GT(mix.peak(from + frame, from + 3 * frame), 0.05f);
+}
+
+// From the start-up scene to the splash the logo stays where it was, on a phone of the usual
+// shape and on a tall one, and the age card is up long enough to read, across the two.
+TEST(StartUpToSplash, TheLogoKeepsItsPlaceAndTheAgeCardStaysThreeSeconds) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        test::TempDir dir("mowmaze-startup");
+        sdk::VeskSDKInterface::StartRun(sdk::SdkKind::Editor);
+        platform::Engine engine(test::game_config(dir.path()));
+        platform::headless::install(engine);
+        engine.display().set_size(w, h);
+        scenes::register_all(engine, {sim::add_desktop_login, {}});
+        engine.open_scene_now(0);
+        std::optional<platform::Rect> before;
+        int frames = 0;
+        for (; frames < 120 && engine.active_scene().name != "Splash"; ++frames) {
+            if (platform::GameObject* logo = engine.find("StartUpLogo"))
+                before = platform::screen_rect(*logo);
+            engine.step(1.0f / 60);
+        }
+        ASSERT_EQ(engine.active_scene().name, "Splash");
+        ASSERT_TRUE(before);
+        engine.step(1.0f / 60);
+        platform::GameObject* logo = engine.find("Logo");
+        ASSERT_TRUE(logo);
+        const platform::Rect after = platform::screen_rect(*logo);
+        for (auto [a, b] : {std::pair{before->min, after.min}, std::pair{before->max, after.max}}) {
+            EXPECT_NEAR(a.x, b.x, 1);
+            EXPECT_NEAR(a.y, b.y, 1);
+        }
+        // Shown from the first frame, for three seconds in all.
+        int shown = 0;
+        for (int i = 0; i < 60 * 5; ++i, engine.step(1.0f / 60))
+            shown += engine.find("AgeTips") != nullptr;
+        EXPECT_NEAR((shown + frames + 1) / 60.0, 3.0, 0.2);
+    }
 }
