@@ -61,7 +61,7 @@ void build_cutter_shop(PlayUi& ui, const std::vector<CutterModel>& cutters) {
 
     std::vector<platform::Ref<GameObject>> models;
     GameObject& stage =
-        cutter_stage("ShopCutters", shop, shop_cutter_spot(), cutters, "Shop", models);
+        cutter_stage("ShopCutters", shop, shop_cutter_spot(), cutters, "Shop", 2.2f, models);
     stage.set_active(false);  // shown when the switch from the menu ends
     // On the stage rather than the panel: the switch hides the menu before it shows the
     // stage and hides the stage before it shows the menu, so the shop's banner and the

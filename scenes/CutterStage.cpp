@@ -21,7 +21,6 @@ using platform::Vector3;
 
 namespace {
 constexpr float kStageDistance = 10;  // from the camera, along its view
-constexpr float kModelScale = 2.3f;
 
 // `up` is the share of the half screen height above the middle.
 Vector3 spot(float up) {
@@ -44,7 +43,7 @@ Vector3 shop_cutter_spot() {
 
 GameObject& cutter_stage(const std::string& name, GameObject& parent, Vector3 at,
                          const std::vector<CutterModel>& cutters, const std::string& prefix,
-                         std::vector<platform::Ref<GameObject>>& models) {
+                         float scale, std::vector<platform::Ref<GameObject>>& models) {
     GameObject& stage = GameObject::create(name, &parent);
     stage.transform().local_position = at;
     const MowerLooks looks = mower_looks();
@@ -53,7 +52,7 @@ GameObject& cutter_stage(const std::string& name, GameObject& parent, Vector3 at
         // Tipped towards the camera, which looks down steeply, so the blade reads as a
         // shape and the body as a body.
         model.transform().set_local_euler_angles({-35, 0, 0});
-        model.transform().local_scale = {kModelScale, kModelScale, kModelScale};
+        model.transform().local_scale = {scale, scale, scale};
         // The mower of play, its deck in the colour the level gives it there, its middle on
         // the stage's spot.
         GameObject& turn = GameObject::create("Turntable", &model);

@@ -21,10 +21,11 @@ platform::Vector3 menu_cutter_spot();
 platform::Vector3 shop_cutter_spot();
 
 // A group under `parent` at `spot` holding one hidden mower per cutter, named "<prefix>
-// <cutter name>", in the order of `cutters`. Returns the group and fills `models`.
+// <cutter name>", in the order of `cutters`, each `scale` times its size in play. Returns
+// the group and fills `models`.
 platform::GameObject& cutter_stage(const std::string& name, platform::GameObject& parent,
                                    platform::Vector3 spot, const std::vector<CutterModel>& cutters,
-                                   const std::string& prefix,
+                                   const std::string& prefix, float scale,
                                    std::vector<platform::Ref<platform::GameObject>>& models);
 
 }  // namespace scenes

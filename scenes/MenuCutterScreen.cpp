@@ -65,7 +65,8 @@ void build_menu_cutter(PlayUi& ui, const std::vector<CutterModel>& cutters) {
 
     std::vector<platform::Ref<GameObject>> models;
     GameObject& stage =
-        cutter_stage("MenuCutters", menu, menu_cutter_spot(), cutters, "Menu", models);
+        // Small enough to turn inside the rays' ring.
+        cutter_stage("MenuCutters", menu, menu_cutter_spot(), cutters, "Menu", 1.7f, models);
     stage.add_component<frontend::MenuCutterDisplay>().cutters = models;
 
     platform::Button& shop =
