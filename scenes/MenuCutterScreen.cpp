@@ -63,9 +63,9 @@ void build_menu_cutter(PlayUi& ui, const std::vector<CutterModel>& cutters) {
                     Color{0.5f, 0.8f, 1, 1}, Color{1, 0.6f, 0.75f, 1}};
     cycle.duration = 2.5f;
 
+    // The mowers small enough to turn inside the rays' ring.
     std::vector<platform::Ref<GameObject>> models;
     GameObject& stage =
-        // Small enough to turn inside the rays' ring.
         cutter_stage("MenuCutters", menu, menu_cutter_spot(), cutters, "Menu", 1.7f, models);
     stage.add_component<frontend::MenuCutterDisplay>().cutters = models;
 
