@@ -1,8 +1,13 @@
 #include "platform/backend.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "platform/data_file.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -20,12 +25,25 @@ void Backend::write_captures(Engine& engine) {
     const std::filesystem::path folder = engine.store().path().parent_path();
     for (const Device::Capture& c : engine.device().take_captures()) {
         std::filesystem::path file = folder / c.path;
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
+        // Written in the data folder only: no folder on the way, nor the file, is a link.
         std::string error;
-        auto shot = capture(c.supersize, error);
-        if (!shot || !shot->write_png(file, error))
-            log_error("screen capture " + file.string() + " failed " + error);
+        std::filesystem::path on_the_way = folder;
+        for (const auto& part : std::filesystem::path(c.path).parent_path()) {
+            on_the_way /= part;
+            if (standing_at(on_the_way) == Standing::Link)
+                error = on_the_way.string() + " is a symbolic link, which the game does not follow";
+        }
+        std::error_code ec;
+        if (error.empty()) std::filesystem::create_directories(file.parent_path(), ec);
+        std::optional<Texture> shot;
+        if (error.empty()) shot = capture(c.supersize, error);
+        const int fd = shot ? create_data_file(file, error) : -1;
+        std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (fd >= 0 && !out) ::close(fd);
+        bool written = out && shot->write_png(out, error);
+        if (out) written = std::fclose(out) == 0 && written;
+        if (!written)
+            log_error("screen capture " + file.string() + " failed: " + error);
         else
             log_info("screen capture " + file.string());
     }

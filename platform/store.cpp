@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "platform/check.h"
+#include "platform/data_file.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -141,8 +142,10 @@ std::optional<std::variant<int32_t, float, std::string>> read_value(const std::s
 // `error` set when another process holds the lock.
 int lock_folder(const std::filesystem::path& dir, std::string& error) {
     std::filesystem::path lock = dir / Store::kLockName;
-    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not through a link, and not blocking on a FIFO put there.
+    constexpr int kSafe = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | kSafe, 0644);
+    if (fd < 0) fd = ::open(lock.c_str(), O_RDONLY | kSafe);
     if (fd < 0) return -1;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int e = errno;
@@ -207,12 +210,31 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& dir, std::string
         return s;
     };
 
+    // What stands where the store's files go and is no file (a folder, a FIFO that would
+    // hang the open, a device) holds no progress: it is moved aside, with a line. A symbolic
+    // link is not followed, so the store never lands outside this folder: this run then
+    // keeps its progress in memory.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path p = file;
+        p += suffix;
+        if (standing_at(p) != Standing::Other) continue;
+        const std::string kind = standing_name(p);
+        std::string aside_why;
+        if (std::optional<std::filesystem::path> aside = set_aside(p, aside_why))
+            log_error("settings store: " + p.string() + " is " + kind +
+                      ", not a file; moved it to " + aside->string());
+        else
+            log_error("settings store: " + p.string() + " is " + kind +
+                      " and cannot be moved aside (" + aside_why + ")");
+    }
     std::string why;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool linked = standing_at(file) == Standing::Link;
+    for (int attempt = 0; attempt < 2 && !linked; ++attempt) {
         bool damaged = false;
         why.clear();
-        if (sqlite3* db =
-                open_db(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why, damaged)) {
+        if (sqlite3* db = open_db(file.string(),
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                                  why, damaged)) {
             std::unique_ptr<Store> s(new Store(db, file));
             if (s->load(Mode::Write, why, damaged)) {
                 sqlite3_busy_timeout(db, kCommitWaitMs);
@@ -231,13 +253,15 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& dir, std::string
                   aside->string() + " and started with empty settings");
     }
 
+    if (linked) why = "it is a symbolic link, which the game does not follow";
     // The file cannot be written: read what it holds, change nothing on disk.
     const std::string reason = "settings store " + file.string() + ": " + why;
     for (bool immutable : {false, true}) {
+        if (linked) break;
         std::string read_why;
         bool damaged = false;
         std::string name = immutable ? immutable_uri(file) : file.string();
-        int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+        int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | (immutable ? SQLITE_OPEN_URI : 0);
         if (!std::filesystem::exists(file)) break;
         if (sqlite3* db = open_db(name, flags, read_why, damaged)) {
             std::unique_ptr<Store> s(new Store(db, file));

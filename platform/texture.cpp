@@ -66,6 +66,19 @@ bool Texture::write_png(const std::filesystem::path& file, std::string& error) c
     return true;
 }
 
+bool Texture::write_png(std::FILE* out, std::string& error) const {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(width_);
+    img.height = static_cast<png_uint_32>(height_);
+    img.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_stdio(&img, out, 0, rgba_.data(), 0, nullptr)) {
+        error = img.message;
+        return false;
+    }
+    return true;
+}
+
 Color Texture::pixel(int x, int y) const {
     MM_CHECK(x >= 0 && y >= 0 && x < width_ && y < height_, "pixel outside the texture");
     const uint8_t* p = &rgba_[offset(x, y)];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ class Texture {
                                            int max_width = kMaxSide, int max_height = kMaxSide);
     static constexpr int kMaxSide = 16384;
     bool write_png(const std::filesystem::path& file, std::string& error) const;
+    // The same into an open file (one made without following a link, say).
+    bool write_png(std::FILE* out, std::string& error) const;
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -4,11 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <utility>
 
+#include "platform/data_file.h"
 #include "platform/log.h"
 
 namespace platform::gles3 {
@@ -21,6 +22,9 @@ uint64_t fnv1a(const void* data, size_t size, uint64_t h) {
 }
 
 namespace {
+
+// Far above what the game's programs take (tens of kilobytes): a larger file is no cache.
+constexpr size_t kMaxFileBytes = size_t(64) << 20;
 
 // A binary the driver refuses raises an error as well as failing to link: cleared, so that
 // it is not taken for a later call's (bounded: a lost context may keep reporting itself).
@@ -44,9 +48,22 @@ void ProgramCache::open(std::filesystem::path file, std::vector<uint64_t> known)
         driver_ += text ? text : "";
         driver_ += '\n';
     }
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Only a regular file of a sane size is read; anything else standing there (a folder, a
+    // FIFO, a link to a device) is moved out of the way so that the cache can be written.
+    std::string bytes, why;
+    const ReadOutcome read = read_data_file(file_, kMaxFileBytes, bytes, why);
+    if (read == ReadOutcome::Missing) return;
+    if (read == ReadOutcome::Refused) {
+        std::string aside_why;
+        const std::optional<std::filesystem::path> aside = set_aside(file_, aside_why);
+        log_error("renderer: the program cache " + file_.string() + " cannot be read (" + why +
+                  "); " +
+                  (aside ? "moved it to " + aside->string() + ";"
+                         : "it cannot be moved aside (" + aside_why + "), and") +
+                  " programs are built from source");
+        if (!aside) file_.clear();  // nothing to write over it either
+        return;
+    }
     if (!parse(bytes)) {
         entries_.clear();
         log_info("renderer: the program cache " + file_.string() +
@@ -149,14 +166,20 @@ void ProgramCache::write() const {
     std::filesystem::path temp = file_;
     temp += "." + std::to_string(::getpid()) + ".tmp";
     std::error_code ec;
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f.write(out.data(), static_cast<std::streamsize>(out.size()));
-        f.close();
-        if (!f) {
-            std::filesystem::remove(temp, ec);
-            return;  // a folder we cannot write to: programs are built each run
-        }
+    std::string why;
+    const int fd = create_data_file(temp, why);
+    if (fd < 0) return;  // a folder we cannot write to: programs are built each run
+    bool written = true;
+    for (size_t at = 0; at < out.size() && written;) {
+        const ssize_t n = ::write(fd, out.data() + at, out.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        at += written ? static_cast<size_t>(n) : 0;
+    }
+    written = ::close(fd) == 0 && written;
+    if (!written) {
+        std::filesystem::remove(temp, ec);
+        return;
     }
     std::filesystem::rename(temp, file_, ec);
     if (ec) std::filesystem::remove(temp, ec);

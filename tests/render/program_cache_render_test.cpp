@@ -2,6 +2,9 @@
 // (gl_programs.bin): the next start draws the same picture from them, and a file that is
 // damaged, cut short or made by another driver still gives that picture and is replaced.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <GLES3/gl3.h>
 
@@ -64,13 +67,20 @@ class ProgramCacheTest : public ::testing::Test {
         bool ok = false;
         size_t programs = 0, loaded = 0;
         std::vector<uint8_t> picture;
+        std::vector<std::string> left;  // the data folder's names after the run
     };
     // One start of the game on a fresh store whose folder holds `kept` as its program
     // file, if any: the play scene's first frames, drawn and captured.
     Start start(const std::optional<std::string>& kept) {
+        return start_with([&](const std::filesystem::path& at) {
+            if (kept) write_file(at, *kept);
+        });
+    }
+    // The same, with `make` putting what it will where the program file goes.
+    Start start_with(const std::function<void(const std::filesystem::path&)>& make) {
         Start s;
         test::TempDir data("mowmaze-programs");
-        if (kept) write_file(data / "gl_programs.bin", *kept);
+        make(data / "gl_programs.bin");
         {
             EngineConfig c;
             std::string error;
@@ -98,7 +108,11 @@ class ProgramCacheTest : public ::testing::Test {
             s.loaded = window->renderer().programs_loaded();
             s.ok = true;
         }
-        file = read_file(data / "gl_programs.bin");
+        file = std::filesystem::is_regular_file(data / "gl_programs.bin")
+                   ? read_file(data / "gl_programs.bin")
+                   : std::string();
+        for (const auto& e : std::filesystem::directory_iterator(data.path()))
+            s.left.push_back(e.path().filename().string());
         return s;
     }
     static bool binaries_supported() {
@@ -176,6 +190,42 @@ TEST_F(ProgramCacheTest, ADamagedOrForeignFileGivesTheSamePictureAndIsReplaced) 
         EXPECT_TRUE(after.picture == reference.picture);
     }
     EXPECT_EQ(log.errors(), 0);
+}
+
+// Where the program file goes stands something that is no file: a folder, a FIFO (which
+// would hang a plain read), a link to an endless device. The game starts and draws as it
+// would, says why, moves the thing aside, and keeps its programs there again.
+TEST_F(ProgramCacheTest, WhatIsNoFileWhereTheProgramsGoIsSetAsideAndTheCacheWrittenAgain) {
+    Start reference = start(std::nullopt);
+    if (!reference.ok) GTEST_SKIP() << "this driver keeps no program binaries";
+    const size_t good = file.size();
+    const Damage odd[] = {
+        {"a folder",
+         [](std::string& at) {
+             std::filesystem::create_directories(std::filesystem::path(at) / "inside");
+         }},
+        {"a FIFO", [](std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"a link to /dev/zero",
+         [](std::string& at) { std::filesystem::create_symlink("/dev/zero", at); }},
+    };
+    for (const Damage& d : odd) {
+        SCOPED_TRACE(d.name);
+        log.clear();
+        Start s = start_with([&](const std::filesystem::path& at) {
+            std::string path = at.string();
+            d.apply(path);
+        });
+        ASSERT_TRUE(s.ok);
+        EXPECT_EQ(s.loaded, 0u);
+        EXPECT_TRUE(s.picture == reference.picture);
+        EXPECT_TRUE(log.contains("cannot be read")) << "no line says why";
+        EXPECT_EQ(file.size(), good) << "the programs were not kept again";
+        EXPECT_EQ(std::count_if(s.left.begin(), s.left.end(),
+                                [](const std::string& n) {
+                                    return n.starts_with("gl_programs.bin.set-aside-");
+                                }),
+                  1);
+    }
 }
 
 // A store in memory names no data folder: the programs are built each run and no file is

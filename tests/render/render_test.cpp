@@ -1,7 +1,11 @@
 // The real renderer, offscreen: what a level looks like where it matters, and screenshots.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <iterator>
+
 #include <unistd.h>
+#include <fstream>
 
 #include <cmath>
 #include <cstdlib>
@@ -155,6 +159,36 @@ TEST_F(RenderTest, SpaceSavesNumberedScreenshotsAtFiveTimesTheSize) {
     expect_shot(2);
     EXPECT_FALSE(fs::exists(data / "Screenshots" / "3.png"));
     EXPECT_EQ(engine->store().get_int("Screenshot Counter"), 3);
+}
+
+// A screenshot is written in the data folder only: a Screenshots link to a folder elsewhere,
+// or a link where the next picture goes, is not followed; the line says so and nothing
+// outside changes.
+TEST_F(RenderTest, ScreenshotsAreNotWrittenThroughLinks) {
+    ASSERT_TRUE(window);
+    test::TempDir outside("mowmaze-outside");
+    const fs::path victim = outside.path() / "victim.txt";
+    std::ofstream(victim) << "not the game's";
+    auto press_space = [&] {
+        Input& in = Input::of(*engine);
+        in.press(Key::Space);
+        frames(1);
+        in.release(Key::Space);
+        frames(1);
+    };
+    fs::create_directories(data / "Screenshots");
+    fs::create_symlink(victim, data / "Screenshots" / "0.png");
+    log.clear();
+    press_space();
+    EXPECT_TRUE(log.contains("symbolic link, which the game does not follow"));
+    fs::remove(data / "Screenshots" / "0.png");
+    fs::remove(data / "Screenshots");
+    fs::create_directory_symlink(outside.path(), data / "Screenshots");
+    press_space();
+    EXPECT_TRUE(log.contains("Screenshots is a symbolic link, which the game does not follow"));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "not the game's");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator{}), 1);
 }
 
 // Real SDL events, as a person makes them: a drag on the board and the arrow keys both
