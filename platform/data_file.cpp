@@ -23,7 +23,7 @@ std::string kind_of(mode_t mode) {
 }  // namespace
 
 Standing standing_at(const std::filesystem::path& path) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return Standing::Nothing;
     if (S_ISREG(st.st_mode)) return Standing::File;
     if (S_ISLNK(st.st_mode)) return Standing::Link;
@@ -31,13 +31,13 @@ Standing standing_at(const std::filesystem::path& path) {
 }
 
 std::string standing_name(const std::filesystem::path& path) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return "missing";
     return S_ISREG(st.st_mode) ? "a file" : kind_of(st.st_mode);
 }
 
-ReadOutcome read_data_file(const std::filesystem::path& file, size_t max_bytes,
-                           std::string& bytes, std::string& why) {
+ReadOutcome read_data_file(const std::filesystem::path& file, size_t max_bytes, std::string& bytes,
+                           std::string& why) {
     bytes.clear();
     // Not blocking: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -46,7 +46,7 @@ ReadOutcome read_data_file(const std::filesystem::path& file, size_t max_bytes,
         why = std::strerror(errno);
         return ReadOutcome::Refused;
     }
-    struct stat st{};
+    struct stat st {};
     ReadOutcome out = ReadOutcome::Read;
     if (::fstat(fd, &st) != 0) {
         why = std::strerror(errno);
@@ -106,14 +106,14 @@ std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path
 }
 
 int create_data_file(const std::filesystem::path& file, std::string& why) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC |
-                                            O_NONBLOCK, 0644);
+    const int fd = ::open(file.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         why = errno == ELOOP ? "it is a symbolic link, which the game does not follow"
                              : std::strerror(errno);
         return -1;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         why = "it is " + kind_of(st.st_mode) + ", not a regular file";
         ::close(fd);

@@ -21,13 +21,12 @@ std::string standing_name(const std::filesystem::path& path);
 enum class ReadOutcome { Read, Missing, Refused };
 // Reads `file` whole into `bytes` when it is a regular file (a link to one is followed) of at
 // most `max_bytes`; Refused, with the reason in `why`, for anything else. Never blocks on a FIFO.
-ReadOutcome read_data_file(const std::filesystem::path& file, size_t max_bytes,
-                           std::string& bytes, std::string& why);
+ReadOutcome read_data_file(const std::filesystem::path& file, size_t max_bytes, std::string& bytes,
+                           std::string& why);
 
 // Moves what stands at `path` out of the way (to "<path>.set-aside-<time>") so a good file can
 // be made there; the new name, or nothing with the reason in `why`.
-std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path,
-                                               std::string& why);
+std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path, std::string& why);
 
 // Opens `file` for writing, made new or emptied, refusing a symbolic link there (and anything
 // but a regular file); the descriptor, or -1 with the reason in `why`.

@@ -29,8 +29,8 @@ struct Standing {
 TEST(StoreFiles, WhatStandsWhereTheStoreGoesNeitherHangsNorRedirectsIt) {
     const Standing cases[] = {
         {"a FIFO as the store",
-         [](auto& dir, auto&) { ASSERT_EQ(mkfifo((dir / "settings.db").c_str(), 0600), 0); },
-         true, "is a FIFO, not a file; moved it to"},
+         [](auto& dir, auto&) { ASSERT_EQ(mkfifo((dir / "settings.db").c_str(), 0600), 0); }, true,
+         "is a FIFO, not a file; moved it to"},
         {"a FIFO as its log",
          [](auto& dir, auto&) { ASSERT_EQ(mkfifo((dir / "settings.db-wal").c_str(), 0600), 0); },
          true, "is a FIFO, not a file; moved it to"},

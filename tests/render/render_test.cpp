@@ -1,15 +1,13 @@
 // The real renderer, offscreen: what a level looks like where it matters, and screenshots.
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include <iterator>
-
 #include <unistd.h>
-#include <fstream>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "level/LevelPaths.h"
 #include "level/MaterialController.h"
