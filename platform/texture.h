@@ -24,6 +24,7 @@ class Texture {
     static std::optional<Texture> read_png(const std::filesystem::path& file, std::string& error,
                                            int max_width = kMaxSide, int max_height = kMaxSide);
     static constexpr int kMaxSide = 16384;
+    static constexpr size_t kMaxFileBytes = size_t(64) << 20;  // a PNG file read, at most
     bool write_png(const std::filesystem::path& file, std::string& error) const;
     // The same into an open file (one made without following a link, say).
     bool write_png(std::FILE* out, std::string& error) const;

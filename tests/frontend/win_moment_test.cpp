@@ -29,11 +29,18 @@ TEST_F(GameFixture, TheWinningSlideEndsAndTheMowerHopsBeforeItGoes) {
     EXPECT_TRUE(looks->find_child("Body"));
     const platform::Vector3 at_win = looks->transform().position();
     float highest = at_win.y, furthest = at_win.z;
+    platform::Vector3 facing{};
     for (int i = 0; i < 60 && active("WinMower"); ++i) {
         frames(1);
         highest = std::max(highest, looks->transform().position().y);
         furthest = std::max(furthest, looks->transform().position().z);
     }
+    // It comes to rest facing the way it slid (up the screen, +z), not caught mid-turn.
+    for (int i = 0; i < 60 && active("WinMower"); ++i) {
+        facing = looks->transform().rotation() * platform::Vector3{0, 0, 1};
+        frames(1);
+    }
+    EXPECT_GT(facing.z, 0.9f) << "it ends facing " << facing.x << ", " << facing.z;
     EXPECT_GT(furthest, at_win.z + 0.2f) << "the slide stopped where the last grass was cut";
     EXPECT_GT(highest, at_win.y + 0.5f) << "no hop";
     EXPECT_TRUE(within(2, [&] { return !active("WinMower"); })) << "the mower's looks stay";
