@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
+#include "platform/data_file.h"
 #include "platform/gles3/textures.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
@@ -17,15 +18,67 @@ constexpr int kAtlas = 1024;
 // of the fallback font (CJK and the rest beyond Latin-1), each rasterised on first use.
 constexpr int kFontTex = 2 * kAtlas;
 
-// A whole file's bytes; empty when it cannot be read.
-std::vector<unsigned char> read_bytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::vector<unsigned char> bytes(static_cast<size_t>(in.tellg()));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+// A whole font file's bytes; empty, with the reason in `why`, when it is no regular file of a
+// font's size.
+std::vector<unsigned char> read_bytes(const std::filesystem::path& file, std::string& why) {
+    std::string bytes;
+    if (read_data_file(file, size_t(64) << 20, bytes, why) != ReadOutcome::Read) {
+        if (why.empty()) why = "it cannot be read";
         return {};
-    return bytes;
+    }
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+uint32_t be32(const std::vector<unsigned char>& b, size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// Whether font `index` of `file` (a font or a collection) is whole enough for the font
+// reader, which trusts what it reads: its table directory lies in the file, every table it
+// lists lies in the file, and the tables text needs are there. The reason in `why` if not.
+bool whole_font(const std::vector<unsigned char>& file, int index, std::string& why) {
+    const size_t size = file.size();
+    size_t at = 0;
+    if (size >= 12 && std::memcmp(file.data(), "ttcf", 4) == 0) {
+        const uint32_t fonts = be32(file, 8);
+        if (index < 0 || uint32_t(index) >= fonts || 12 + 4 * size_t(fonts) > size) {
+            why = "its collection header runs past its end";
+            return false;
+        }
+        at = be32(file, 12 + 4 * size_t(index));
+    }
+    if (at + 12 > size) {
+        why = "it ends before its table directory";
+        return false;
+    }
+    const size_t tables = size_t(file[at + 4]) << 8 | file[at + 5];
+    if (at + 12 + 16 * tables > size) {
+        why = "its table directory runs past its end";
+        return false;
+    }
+    bool cmap = false, head = false, hhea = false, hmtx = false, glyf = false, loca = false,
+         cff = false;
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t rec = at + 12 + 16 * i;
+        const uint64_t offset = be32(file, rec + 8), length = be32(file, rec + 12);
+        const std::string tag(reinterpret_cast<const char*>(&file[rec]), 4);
+        if (offset + length > size) {
+            why = "its table \"" + tag + "\" runs past its end (the file is cut short)";
+            return false;
+        }
+        cmap |= tag == "cmap";
+        head |= tag == "head" && length >= 54;
+        hhea |= tag == "hhea" && length >= 36;
+        hmtx |= tag == "hmtx";
+        glyf |= tag == "glyf";
+        loca |= tag == "loca";
+        cff |= tag == "CFF ";
+    }
+    if (!cmap || !head || !hhea || !hmtx || !((glyf && loca) || cff)) {
+        why = "it lacks tables every font has";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -47,9 +100,11 @@ bool Glyphs::init(const Resources& res, std::string& error) {
         error = "missing font " + (res.root() / "fonts" / "Inter-Bold.otf").string();
         return false;
     }
-    font_file_ = read_bytes(*file);
-    if (font_file_.empty() || !stbtt_InitFont(&font_, font_file_.data(), 0)) {
-        error = "cannot read font " + file->string();
+    std::string why;
+    font_file_ = read_bytes(*file, why);
+    if (font_file_.empty() || !whole_font(font_file_, 0, why) ||
+        !stbtt_InitFont(&font_, font_file_.data(), 0)) {
+        error = "cannot read font " + file->string() + (why.empty() ? "" : ": " + why);
         return false;
     }
     latin_pixels_.reset(new unsigned char[static_cast<size_t>(kFontTex) * kAtlas]);
@@ -111,12 +166,14 @@ bool Glyphs::load_fallback() {
     fallback_tried_ = true;
     if (!fallback_path_) return false;
     // Scaled so that both fonts span the same height from descender to ascender.
-    fallback_file_ = read_bytes(*fallback_path_);
-    int offset =
-        fallback_file_.empty() ? -1 : stbtt_GetFontOffsetForIndex(fallback_file_.data(), 0);
+    std::string why;
+    fallback_file_ = read_bytes(*fallback_path_, why);
+    const bool whole = !fallback_file_.empty() && whole_font(fallback_file_, 0, why);
+    int offset = whole ? stbtt_GetFontOffsetForIndex(fallback_file_.data(), 0) : -1;
     has_fallback_ = offset >= 0 && stbtt_InitFont(&fallback_, fallback_file_.data(), offset);
     if (!has_fallback_)
-        log_error("cannot read font " + fallback_path_->string());
+        log_error("cannot read font " + fallback_path_->string() + (why.empty() ? "" : ": " + why) +
+                  "; text beyond Latin-1 is not drawn");
     else
         fallback_scale_ = stbtt_ScaleForPixelHeight(&fallback_, kBakePx);
     return has_fallback_;

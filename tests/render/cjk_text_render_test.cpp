@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
+#include "platform/backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -138,5 +142,55 @@ TEST_P(CjkText, ChineseDrawsFromTheFallbackFontOrIsLeftOutWithOneError) {
 INSTANTIATE_TEST_SUITE_P(Fonts, CjkText, ::testing::Values(true, false), [](const auto& info) {
     return info.param ? "WithFallback" : "UIFontOnly";
 });
+
+// A font file cut short (a failed copy, a full disk) is checked before the font reader,
+// which trusts what it reads, gets it: the UI font's makes the window refuse to open with
+// the reason; the fallback's leaves Chinese out with a line, and the game draws on.
+TEST(DamagedFonts, AFontCutShortIsRefusedWithTheReasonAndNothingAborts) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto cut = [](const fs::path& from, const fs::path& to) {
+        std::ifstream in(from, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(to, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    };
+    const fs::path built = MOWMAZE_BUILD_DIR "/assets/fonts";
+    for (bool ui_font : {true, false}) {
+        SCOPED_TRACE(ui_font ? "the UI font" : "the fallback font");
+        test::TempDir assets("mowmaze-fonts");
+        fs::create_directories(assets.path() / "fonts");
+        const fs::path ui = assets.path() / "fonts" / "Inter-Bold.otf";
+        const fs::path fallback = assets.path() / "fonts" / "wqy-microhei.ttc";
+        if (ui_font) {
+            cut(built / "Inter-Bold.otf", ui);
+            fs::create_symlink(built / "wqy-microhei.ttc", fallback);
+        } else {
+            fs::create_symlink(built / "Inter-Bold.otf", ui);
+            cut(built / "wqy-microhei.ttc", fallback);
+        }
+        LogCapture log;
+        EngineConfig c;
+        c.assets = assets.path();
+        Engine engine(std::move(c));
+        std::string error;
+        auto window = sdl::Backend::open(engine, {540, 960, "test"}, error);
+        if (ui_font) {
+            EXPECT_FALSE(window);
+            EXPECT_NE(error.find("cannot read font " + ui.string()), std::string::npos) << error;
+            EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(window) << error;
+        UiSystem::of(engine);
+        GameObject& canvas = GameObject::create("Canvas");
+        canvas.add_component<Canvas>();
+        GameObject& o = GameObject::create("Line", &canvas);
+        o.add_component<RectTransform>().stretch();
+        o.add_component<Text>().text = "Pay 支付 ok";
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(run_frame(engine, *window));
+        EXPECT_EQ(log.count("cannot read font " + fallback.string()), 1);
+        window.reset();
+    }
+}
 
 }  // namespace
