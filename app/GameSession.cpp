@@ -1,12 +1,14 @@
 #include "app/GameSession.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "ads/KorviManager.h"
 #include "bus/GlobalObjectManager.h"
 #include "platform/backend.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/frame_timing.h"
+#include "platform/log.h"
 #include "scenes/AdPanels.h"
 #include "scenes/scene_list.h"
 #include "sdk/VeskSDKInterface.h"
@@ -81,6 +83,33 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
         engine.open_scene_now(first);
     exit_code = 0;
     return s;
+}
+
+bool GameSession::save_progress() {
+    platform::Store& store = engine_->store();
+    if (store.commit()) return true;
+    const std::string why =
+        !store.unsaved_reason().empty() ? store.unsaved_reason() : store.commit_error();
+    // The level counter is what a player calls progress: as the file holds it, against this run.
+    const int32_t reached = store.get_int("savelevel", 0);
+    const std::optional<int32_t> saved = store.int_on_disk("savelevel");
+    std::string said = "progress could not be saved (" + why + "): ";
+    if (!saved) {
+        said += "nothing of this run is saved";
+    } else {
+        // "savelevel" counts the levels won: the saved game goes on from the one after.
+        const std::string from = std::to_string(int64_t{*saved} + 1);
+        said += "the saved game goes on from level " + from;
+        if (*saved + 1 == reached)
+            said += "; level " + from + ", won in this run, is lost";
+        else if (*saved < reached)
+            said += "; levels " + from + " to " + std::to_string(reached) +
+                    ", won in this run, are lost";
+        else
+            said += "; coins and settings changed in this run are lost";
+    }
+    platform::log_error(said);
+    return false;
 }
 
 GameSession::~GameSession() {

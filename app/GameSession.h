@@ -24,6 +24,9 @@ class GameSession {
     platform::Backend& backend() { return *backend_; }
     // One frame; false once the player closed the window.
     bool frame() { return platform::run_frame(*engine_, *backend_); }
+    // Commits the store once more; when that fails (a full disk, a read-only folder), says
+    // plainly how far progress is saved and what this run's is lost, and returns false.
+    bool save_progress();
 
   private:
     GameSession() = default;

@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
                            " s of game time");
     }
 
+    // A run that could not save its progress says so; a headless one fails with it.
+    if (!game->save_progress() && (opt.autoplay || opt.script) && code == 0) code = 1;
+
     if (opt.screenshot) {
         auto shot = game->backend().capture(1, error);
         if (!shot || !shot->write_png(*opt.screenshot, error)) {

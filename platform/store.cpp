@@ -402,13 +402,39 @@ bool Store::step_kept(sqlite3_stmt*& st, const char* sql) {
     return done;
 }
 
+std::optional<int32_t> Store::int_on_disk(std::string_view key) const {
+    if (path_ == ":memory:" || standing_at(path_) != Standing::File) return std::nullopt;
+    std::string why;
+    bool damaged = false;
+    sqlite3* db =
+        open_db(path_.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, why, damaged);
+    if (!db) return std::nullopt;
+    std::optional<int32_t> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1 AND kind = ?2", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(st, 2, kInt);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_INTEGER) {
+            const int64_t v = sqlite3_column_int64(st, 0);
+            if (v >= std::numeric_limits<int32_t>::min() &&
+                v <= std::numeric_limits<int32_t>::max())
+                out = static_cast<int32_t>(v);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
 bool Store::commit() {
     if (dirty_.empty()) return true;
     if (!unsaved_.empty()) return false;  // said once at open; the changes stay in memory
     auto failed = [&](sqlite3_stmt* st) {
         if (st) sqlite3_reset(st);
+        commit_error_ = sqlite3_errmsg(db_);
         if (!commit_failing_)
-            log_error(std::string("settings store: commit failed: ") + sqlite3_errmsg(db_) +
+            log_error("settings store: commit failed: " + commit_error_ +
                       "; progress is kept in memory and saved once writing works again");
         commit_failing_ = true;
         exec(db_, "ROLLBACK");
@@ -445,6 +471,7 @@ bool Store::commit() {
     ++commits_;
     if (commit_failing_) log_info("settings store: commits work again");
     commit_failing_ = false;
+    commit_error_.clear();
     return true;
 }
 

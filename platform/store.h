@@ -72,6 +72,11 @@ class Store {
     // Why changes cannot be saved in this run (the store is read-only, the disk is full...);
     // empty when they can.
     const std::string& unsaved_reason() const { return unsaved_; }
+    // Why the last commit failed; empty once one succeeded.
+    const std::string& commit_error() const { return commit_error_; }
+    // An int key as the file on disk holds it (what a crash now would leave), read through a
+    // connection of its own; nothing when the file or the key cannot be read.
+    std::optional<int32_t> int_on_disk(std::string_view key) const;
 
   private:
     using Value = std::variant<int32_t, float, std::string>;
@@ -102,6 +107,7 @@ class Store {
     Map values_;
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
     bool commit_failing_ = false;
+    std::string commit_error_;
     std::string unsaved_;
     int lock_fd_ = -1;
     uint64_t commits_ = 0;

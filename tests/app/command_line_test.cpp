@@ -1,5 +1,6 @@
 // The mowmaze command line, through the real binary and through the parser.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -160,4 +161,39 @@ TEST(CommandLine, OffscreenAutoplayWritesAPictureOfALevelInPlay) {
     ASSERT_TRUE(img) << error;
     EXPECT_EQ(img->width(), 540);
     EXPECT_EQ(img->height(), 960);
+}
+
+// The disk fills in the middle of a run (here: the store refuses every commit from level 3
+// on, as a full disk does). The game plays on, and at the end says plainly how far the
+// saved game stands and what is lost; a headless run ends with a failure code.
+TEST(CommandLine, ARunWhoseProgressCannotBeSavedSaysHowFarItIsSavedAndFails) {
+    test::TempDir dir("mowmaze-full");
+    test::CommandResult first = run("--headless --frames 5 --data-dir " + dir.str());
+    ASSERT_EQ(first.code, 0) << first.output;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "settings.db").c_str(), &db), SQLITE_OK);
+    const char* full =
+        "CREATE TRIGGER full_insert BEFORE INSERT ON settings "
+        "WHEN NEW.key = 'savelevel' AND NEW.value >= 2 "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
+        "CREATE TRIGGER full_update BEFORE UPDATE ON settings "
+        "WHEN NEW.key = 'savelevel' AND NEW.value >= 2 "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;";
+    ASSERT_EQ(sqlite3_exec(db, full, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    test::CommandResult r = run("--headless --autoplay --levels 5 --data-dir " + dir.str());
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("5/5 levels won"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("saved once writing works again"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("progress could not be saved (database or disk is full): the saved "
+                            "game goes on from level 2; levels 2 to 5, won in this run, are lost"),
+              std::string::npos)
+        << r.output;
+
+    // A run whose progress is saved says nothing of it and ends well.
+    test::TempDir fine("mowmaze-fine");
+    test::CommandResult ok = run("--headless --autoplay --levels 2 --data-dir " + fine.str());
+    EXPECT_EQ(ok.code, 0) << ok.output;
+    EXPECT_EQ(ok.output.find("could not be saved"), std::string::npos) << ok.output;
 }
