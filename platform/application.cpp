@@ -31,6 +31,20 @@ bool Application::open_url(std::string_view url) {
         log_error("open URL: refused \"" + std::string(url) + "\" (no scheme)");
         return false;
     }
+    std::string scheme(url.substr(0, url.find(':')));
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https" && scheme != "market" && scheme != "itms-apps") {
+        log_error("open URL: refused \"" + std::string(url) + "\" (only web and store pages open)");
+        return false;
+    }
+    const double now = now_ ? now_() : 0;
+    if (now_ && now - last_opened_ < 1.0) {
+        log_info("open URL: \"" + std::string(url) +
+                 "\" not opened, a page opened under a second ago");
+        return false;
+    }
+    last_opened_ = now;
     opened_.emplace_back(url);
     return opener_ ? opener_(std::string(url)) : false;
 }

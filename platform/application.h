@@ -19,8 +19,12 @@ class Application {
     bool quit_requested() const { return quit_requested_; }
 
     // Hands the URL to the system's opener, never through a shell. The headless backend
-    // installs a recorder instead, so tests can read what was opened.
+    // installs a recorder instead, so tests can read what was opened. Only web pages and the
+    // app stores' own pages open (http, https, market, itms-apps), and one a second at most:
+    // a press repeated fifty times opens one page. False, with a line, when refused.
     bool open_url(std::string_view url);
+    // Where the second between two openings is counted (the engine's unscaled time).
+    void set_time_source(std::function<double()> now) { now_ = std::move(now); }
     void set_url_opener(std::function<bool(const std::string&)> opener) {
         opener_ = std::move(opener);
     }
@@ -36,6 +40,8 @@ class Application {
 
   private:
     bool quit_requested_ = false;
+    std::function<double()> now_;
+    double last_opened_ = -1e9;
     std::string package_ = kDefaultPackage;
     RuntimePlatform platform_ = RuntimePlatform::Editor;
     std::function<bool(const std::string&)> opener_ = spawn_system_opener;

@@ -26,6 +26,7 @@ Engine::Engine(EngineConfig config)
       scene_(std::make_unique<Scene>()) {
     MM_CHECK(!g_current, "only one engine at a time");
     g_current = this;
+    app_.set_time_source([this] { return clock_.unscaled_time(); });
 }
 
 Engine::~Engine() {

@@ -313,10 +313,12 @@ TEST_F(HudGame, ThePageLinksOpenThePrivacyPageAndTheStorePageOfThisApp) {
     ASSERT_FALSE(engine().app().opened_urls().empty());
     EXPECT_EQ(engine().app().opened_urls().back(), ui().ratePrefix + "com.example.mow");
     EXPECT_EQ(ui().ratePrefix.rfind("https://", 0), 0u);
+    seconds(1);  // one page a second at most
     tap("PrivacyButton");
     EXPECT_EQ(engine().app().opened_urls().back(), ui().privacyUrl);
     EXPECT_EQ(ui().privacyUrl.rfind("https://", 0), 0u);
 
+    seconds(1);
     ui().rate("https://abc");  // no separator is added
     EXPECT_EQ(engine().app().opened_urls().back(), "https://abccom.example.mow");
 }

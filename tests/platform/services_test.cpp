@@ -35,19 +35,37 @@ TEST(Application, UrlsOpenWithoutAShellAndBadOnesAreRefused) {
     platform::Engine engine;
     platform::headless::install(engine);
     platform::Application& app = engine.app();
+    auto a_second_later = [&] {
+        for (int i = 0; i < 4; ++i)
+            engine.step(0.3f);
+    };
     EXPECT_TRUE(app.open_url("https://example.com/privacy?a=1&b=$(reboot)"));
+    a_second_later();
     EXPECT_TRUE(app.open_url("market://details?id=com.mowmaze.game"));
+    a_second_later();
     EXPECT_FALSE(app.open_url("--help"));
     EXPECT_FALSE(app.open_url(""));
+    // Only web and store pages: not a file, a script, a program's own scheme.
+    for (const char* other : {"file:///etc/passwd", "javascript:alert(1)", "FILE:///x",
+                              "intent://x#Intent;end", "data:text/html,x", "ftp://x/y"})
+        EXPECT_FALSE(app.open_url(other)) << other;
+    EXPECT_TRUE(app.open_url("HTTPS://example.com/caps"));
+    // Fifty presses within a second open one page.
+    for (int i = 0; i < 50; ++i)
+        app.open_url("https://example.com/again");
     EXPECT_EQ(app.opened_urls(),
               (std::vector<std::string>{"https://example.com/privacy?a=1&b=$(reboot)",
-                                        "market://details?id=com.mowmaze.game"}));
-    EXPECT_EQ(log.errors(), 2);
+                                        "market://details?id=com.mowmaze.game",
+                                        "HTTPS://example.com/caps"}));
+    a_second_later();
+    EXPECT_TRUE(app.open_url("https://example.com/again"));
+    EXPECT_EQ(log.errors(), 8);
 
     EXPECT_EQ(app.package_identifier(), "com.mowmaze.game");
     EXPECT_EQ(app.platform(), platform::RuntimePlatform::Editor);
 
+    const int64_t frames = engine.clock().frame_count();
     app.quit();
     engine.run_fixed(platform::headless::kStep, {});
-    EXPECT_EQ(engine.clock().frame_count(), 0);  // quit before the first frame
+    EXPECT_EQ(engine.clock().frame_count(), frames);  // quit before the next frame
 }
