@@ -1,5 +1,8 @@
 #include "app/GameSession.h"
 
+#include <signal.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 
@@ -83,6 +86,22 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
         engine.open_scene_now(first);
     exit_code = 0;
     return s;
+}
+
+namespace {
+volatile std::sig_atomic_t g_stop_signal = 0;
+}  // namespace
+
+void GameSession::catch_stop_signals() {
+    struct sigaction act {};
+    act.sa_handler = [](int sig) { g_stop_signal = sig; };
+    sigemptyset(&act.sa_mask);
+    for (int sig : {SIGINT, SIGTERM})
+        sigaction(sig, &act, nullptr);
+}
+
+int GameSession::stop_signal() {
+    return g_stop_signal;
 }
 
 bool GameSession::save_progress() {

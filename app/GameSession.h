@@ -22,8 +22,14 @@ class GameSession {
 
     platform::Engine& engine() { return *engine_; }
     platform::Backend& backend() { return *backend_; }
-    // One frame; false once the player closed the window.
-    bool frame() { return platform::run_frame(*engine_, *backend_); }
+    // One frame; false once the player closed the window, or a stop signal came.
+    bool frame() { return stop_signal() == 0 && platform::run_frame(*engine_, *backend_); }
+    // From now on SIGINT and SIGTERM end the run after the frame they come in (the store is
+    // committed as at any end) instead of killing the process. Before the window opens, so
+    // the window's own handlers leave them to this.
+    static void catch_stop_signals();
+    // The stop signal that came, or 0.
+    static int stop_signal();
     // Commits the store once more; when that fails (a full disk, a read-only folder), says
     // plainly how far progress is saved and what this run's is lost, and returns false.
     bool save_progress();

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
 
     std::string error;
     int code = 0;
+    app::GameSession::catch_stop_signals();
     std::unique_ptr<app::GameSession> game = app::GameSession::start(opt, error, code);
     if (!game) {
         std::fprintf(stderr, "mowmaze: %s\n", error.c_str());
@@ -97,6 +98,11 @@ int main(int argc, char** argv) {
 
     // A run that could not save its progress says so; a headless one fails with it.
     if (!game->save_progress() && (opt.autoplay || opt.script) && code == 0) code = 1;
+    // Stopped by a signal: its progress is saved as at any end, and the exit says how it ended.
+    if (const int sig = app::GameSession::stop_signal()) {
+        std::fprintf(stderr, "mowmaze: stopped by signal %d\n", sig);
+        code = 128 + sig;
+    }
 
     if (opt.screenshot) {
         auto shot = game->backend().capture(1, error);

@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 #include "app/options.h"
+#include "platform/store.h"
 #include "platform/texture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
@@ -196,4 +199,28 @@ TEST(CommandLine, ARunWhoseProgressCannotBeSavedSaysHowFarItIsSavedAndFails) {
     test::CommandResult ok = run("--headless --autoplay --levels 2 --data-dir " + fine.str());
     EXPECT_EQ(ok.code, 0) << ok.output;
     EXPECT_EQ(ok.output.find("could not be saved"), std::string::npos) << ok.output;
+}
+
+// SIGTERM or SIGINT in the middle of a run: the game saves what it won and ends with the
+// conventional code of the signal, not as a finished run.
+TEST(CommandLine, ARunStoppedByASignalSavesItsProgressAndSaysItWasStopped) {
+    for (auto [sig, name] : {std::pair{15, "TERM"}, std::pair{2, "INT"}}) {
+        SCOPED_TRACE(name);
+        test::TempDir dir("mowmaze-signal");
+        // In a window (offscreen), where the solver plays at a player's pace and the window's
+        // library has signal handlers of its own: the signal finds it mid-run.
+        const std::string run_line = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                     std::string(MOWMAZE_BINARY) +
+                                     " --autoplay --levels 250 --data-dir " + dir.str();
+        test::CommandResult r = test::run_command(
+            run_line + " & pid=$!; sleep 4; kill -" + name + " $pid; wait $pid; echo code=$?", 60);
+        EXPECT_NE(r.output.find("code=" + std::to_string(128 + sig)), std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find("stopped by signal"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("250/250 levels won"), std::string::npos) << r.output;
+        std::string error;
+        std::unique_ptr<platform::Store> store = platform::Store::open(dir.path(), error);
+        ASSERT_TRUE(store) << error;
+        EXPECT_GT(store->get_int("savelevel", 0), 0) << "the levels won before it were not saved";
+    }
 }
