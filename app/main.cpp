@@ -1,10 +1,14 @@
 // mowmaze: reads the command line, starts the game on the backend it asks for and runs
 // the frame loop, a script or the autoplay.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <cstring>
+#include <string>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
@@ -18,19 +22,36 @@
 namespace {
 
 // Reads and checks a whole script before the game starts: a bad line runs nothing.
+// The script of FILE, or of standard input for "-": a regular file or a pipe of at most
+// kMaxScriptBytes. Anything else (a folder, a device, an endless stream) is refused.
+constexpr size_t kMaxScriptBytes = size_t(4) << 20;
+
 bool read_script(const std::string& from, std::vector<app::ScriptCommand>& out) {
-    std::ostringstream text;
-    if (from == "-") {
-        text << std::cin.rdbuf();
-    } else {
-        std::ifstream in(from, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "mowmaze: cannot read script %s\n", from.c_str());
-            return false;
-        }
-        text << in.rdbuf();
+    const int fd = from == "-" ? STDIN_FILENO : ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    auto refuse = [&](const std::string& why) {
+        std::fprintf(stderr, "mowmaze: cannot read script %s: %s\n", from.c_str(), why.c_str());
+        if (fd >= 0 && fd != STDIN_FILENO) ::close(fd);
+        return false;
+    };
+    if (fd < 0) return refuse(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno));
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+        return refuse("it is neither a file nor a pipe");
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(std::strerror(errno));
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > kMaxScriptBytes)
+            return refuse("it is longer than the " + std::to_string(kMaxScriptBytes >> 20) +
+                          " MiB a script may be");
+        text.append(buf, static_cast<size_t>(n));
     }
-    app::ParsedScript parsed = app::parse_script(text.str());
+    if (fd != STDIN_FILENO) ::close(fd);
+    app::ParsedScript parsed = app::parse_script(text);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         return false;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <utility>
 
@@ -223,4 +224,34 @@ TEST(CommandLine, ARunStoppedByASignalSavesItsProgressAndSaysItWasStopped) {
         ASSERT_TRUE(store) << error;
         EXPECT_GT(store->get_int("savelevel", 0), 0) << "the levels won before it were not saved";
     }
+}
+
+// A script is a file or a pipe of a few MiB at most: an endless device, a folder or a huge
+// file is refused at once with exit code 2 rather than read into memory or run as nothing.
+TEST(CommandLine, AScriptThatIsNoFileOrPipeOrTooLongIsRefused) {
+    test::TempDir dir("mowmaze-scripts");
+    const std::filesystem::path big = dir.path() / "big.script";
+    {
+        std::ofstream out(big);
+        for (int i = 0; i < 600000; ++i)
+            out << "frames 1\n";  // 5.4 MB
+    }
+    struct Case {
+        std::string script, says;
+    };
+    for (const Case& c : {Case{"/dev/zero", "it is neither a file nor a pipe"},
+                          Case{dir.str(), "it is neither a file nor a pipe"},
+                          Case{big.string(), "it is longer than the 4 MiB a script may be"}}) {
+        SCOPED_TRACE(c.script);
+        test::CommandResult r = run("--headless --script " + c.script);
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_NE(r.output.find("cannot read script " + c.script + ": " + c.says),
+                  std::string::npos)
+            << r.output;
+    }
+    // A pipe is read as a file is.
+    test::CommandResult piped = test::run_command(
+        "printf 'frames 2\\n' | " + std::string(MOWMAZE_BINARY) + " --headless --script -", 60);
+    EXPECT_EQ(piped.code, 0) << piped.output;
+    EXPECT_NE(piped.output.find("script: 1 commands"), std::string::npos) << piped.output;
 }
