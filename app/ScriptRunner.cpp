@@ -924,14 +924,14 @@ void ScriptRunner::expect_sound(const ScriptCommand& c) {
 }
 
 void ScriptRunner::expect_vibration(const ScriptCommand& c) {
-    size_t now = engine().device().vibrations().size();
-    size_t before = std::exchange(vibrations_seen_, now);
+    uint64_t now = engine().device().vibration_count();
+    uint64_t before = std::exchange(vibrations_seen_, now);
     expect(c, now > before, "no vibration since the previous check");
 }
 
 void ScriptRunner::expect_capture(const ScriptCommand& c) {
-    size_t now = engine().device().captures().size();
-    size_t before = std::exchange(captures_seen_, now);
+    uint64_t now = engine().device().capture_count();
+    uint64_t before = std::exchange(captures_seen_, now);
     expect(c, now > before, "no screen capture since the previous check");
 }
 

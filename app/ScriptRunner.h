@@ -115,7 +115,7 @@ class ScriptRunner {
     size_t log_seen_ = 0;  // the mark: log expectations look at the lines from here on
     // What the device records held at the previous expectation of its kind.
     std::map<std::string, int> sounds_seen_;
-    size_t vibrations_seen_ = 0, captures_seen_ = 0;
+    uint64_t vibrations_seen_ = 0, captures_seen_ = 0;
     int expectations_ = 0, failures_ = 0;
 };
 

@@ -6,6 +6,15 @@
 #include "platform/log.h"
 
 namespace platform {
+namespace {
+// Appends `v`, letting go of the oldest half once twice kKept are held.
+template <class T>
+void keep(std::vector<T>& list, T v) {
+    if (list.size() >= 2 * Device::kKept)
+        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(Device::kKept));
+    list.push_back(std::move(v));
+}
+}  // namespace
 
 bool Device::vibrate(int milliseconds, int amplitude) {
     if (milliseconds <= 0 || !(amplitude == -1 || (amplitude >= 1 && amplitude <= 255))) {
@@ -15,7 +24,8 @@ bool Device::vibrate(int milliseconds, int amplitude) {
     }
     ++cancels_;
     if (on_cancel_) on_cancel_();
-    vibrations_.push_back({milliseconds, amplitude});
+    keep(vibrations_, Vibration{milliseconds, amplitude});
+    ++vibration_count_;
     if (on_vibrate_) on_vibrate_(vibrations_.back());
     return true;
 }
@@ -30,7 +40,8 @@ bool Device::capture_screenshot(const std::string& relative_path, int supersize)
                   std::to_string(supersize) + "x");
         return false;
     }
-    captures_.push_back({relative_path, supersize});
+    keep(captures_, Capture{relative_path, supersize});
+    ++capture_count_;
     pending_.push_back(captures_.back());
     return true;
 }

@@ -17,12 +17,12 @@ class SettingsOnAPhone : public test::GameFixture {
     }
     // Plays the first level (one slide up) to its win; the vibrations asked for meanwhile.
     size_t vibrations_of_the_first_level() {
-        const size_t before = engine.device().vibrations().size();
+        const uint64_t before = engine.device().vibration_count();
         click("PlayButton");
         seconds(3.0);
         push(test::Stick::Up);
         EXPECT_TRUE(within(5, [&] { return active("WinPanel") != nullptr; }));
-        return engine.device().vibrations().size() - before;
+        return engine.device().vibration_count() - before;
     }
 };
 

@@ -350,10 +350,10 @@ TEST_F(LevelPlay, LevelsAreDrawnInFreshPairsFromTheTableAfterTheFirstTwelve) {
         return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
                          (a.b - b.b) * (a.b - b.b));
     };
-    int buzzes = static_cast<int>(engine.device().vibrations().size());
+    const uint64_t buzzes = engine.device().vibration_count();
     ASSERT_TRUE(push(Stick::Right));
     seconds(0.5);
-    EXPECT_EQ(engine.device().vibrations().size(), size_t(buzzes + 2));
+    EXPECT_EQ(engine.device().vibration_count(), buzzes + 2);
     int faded = 0;
     for (platform::GameObject* g : grass_cells()) {
         Color tile = *colour_of(*g);

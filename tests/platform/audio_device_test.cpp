@@ -79,6 +79,13 @@ TEST_F(EngineTest, VibrationCancelsFirstAndCapturesAreTakenAtFrameEnd) {
     EXPECT_EQ(calls, (std::vector<std::string>{"cancel", "on 40", "cancel", "on 15"}));
     ASSERT_EQ(d.vibrations().size(), 2u);
     EXPECT_EQ(d.vibrations()[0].amplitude, -1);
+    // A long run keeps a bounded history of them, and the count of all.
+    for (int i = 1; i <= 1000; ++i)
+        d.vibrate(i);
+    EXPECT_EQ(d.vibration_count(), 1002u);
+    EXPECT_GE(d.vibrations().size(), Device::kKept);
+    EXPECT_LE(d.vibrations().size(), 2 * Device::kKept);
+    EXPECT_EQ(d.vibrations().back().milliseconds, 1000);
 
     EXPECT_TRUE(d.capture_screenshot("Screenshots/0.png", 5));
     EXPECT_FALSE(d.capture_screenshot("../outside.png", 5));
