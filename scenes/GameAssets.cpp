@@ -91,16 +91,32 @@ LevelList load_levels(const platform::Resources& res) {
     if (list.files.empty())
         platform::log_error("no level images under " + res.folder_path("levels").string());
     std::istringstream fov(res.load_text("levels/fov").value_or(""));
-    int line_no = 0;
+    // A few bad lines are named, cut to a readable length, and the rest only counted; lines
+    // past the last level are ignored with one line.
+    constexpr int kNamed = 5;
+    constexpr size_t kShown = 60;
+    int line_no = 0, bad = 0, past = 0;
     for (std::string line; std::getline(fov, line);) {
         ++line_no;
+        if (!list.files.empty() && list.fov.size() >= list.files.size()) {
+            ++past;
+            continue;
+        }
         std::optional<int> v = fov_value(line);
-        if (!v)
-            platform::log_error("levels/fov.txt: line " + std::to_string(line_no) + " \"" + line +
+        if (!v && ++bad <= kNamed)
+            platform::log_error("levels/fov.txt: line " + std::to_string(line_no) + " \"" +
+                                (line.size() > kShown ? line.substr(0, kShown) + "..." : line) +
                                 "\" is not a field of view of 1 to 179 degrees; " +
                                 std::to_string(kDefaultFov) + " is used");
         list.fov.push_back(v.value_or(kDefaultFov));
     }
+    if (bad > kNamed)
+        platform::log_error("levels/fov.txt: " + std::to_string(bad - kNamed) +
+                            " more lines are not fields of view; " + std::to_string(kDefaultFov) +
+                            " is used for them");
+    if (past > 0)
+        platform::log_info("levels/fov.txt: " + std::to_string(past) +
+                           " lines past the last level's are ignored");
     if (list.fov.size() < list.files.size()) {
         platform::log_error("levels/fov.txt has " + std::to_string(list.fov.size()) +
                             " entries for " + std::to_string(list.files.size()) + " levels");

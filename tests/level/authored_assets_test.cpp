@@ -181,6 +181,38 @@ TEST_P(FovLines, ALineThatIsNoFieldOfViewIsReportedAndTheDefaultUsed) {
     EXPECT_TRUE(mower());
 }
 
+// A table of a thousand bad lines, one of them ten thousand characters long, for a few
+// levels: a handful of bad lines are named, each cut short, the rest counted in one line, and
+// the lines past the last level are ignored with one more.
+TEST_F(AuthoredAssets, AFovTableOfManyBadLinesGivesAFewShortLines) {
+    for (int i = 0; i < 3; ++i)
+        write_level(dir_ / ("level00" + std::to_string(i) + ".png"), 5, 5);
+    {
+        std::ofstream out(dir_ / "fov.txt");
+        out << std::string(10000, 'x') << "\n";
+        for (int i = 0; i < 1000; ++i)
+            out << "not a number\n";
+    }
+    engine.resources().mount("levels", dir_);
+    reopen();
+    EXPECT_EQ(log.count("is not a field of view"), 3);  // the first three lines are the levels'
+    EXPECT_EQ(log.count("levels/fov.txt: 998 lines past the last level's are ignored"), 1);
+    for (const auto& line : log.lines())
+        EXPECT_LT(line.text.size(), 200u) << line.text.substr(0, 80);
+    play();
+    EXPECT_EQ(camera().field_of_view, 55);
+
+    // Past the named few, the other bad lines are counted.
+    std::ofstream(dir_ / "fov.txt") << std::string(8, '\n') << "55\n";
+    for (int i = 3; i < 9; ++i)
+        write_level(dir_ / ("level00" + std::to_string(i) + ".png"), 5, 5);
+    log.clear();
+    reopen();
+    EXPECT_EQ(log.count("is not a field of view"), 5);
+    EXPECT_EQ(log.count("levels/fov.txt: 3 more lines are not fields of view; 55 is used for them"),
+              1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, FovLines,
                          ::testing::Values(FovCase{"40", 40, false}, FovCase{"40 ", 40, false},
                                            FovCase{"40\r", 40, false}, FovCase{"40abc", 55, true},
