@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -427,9 +428,26 @@ std::optional<int32_t> Store::int_on_disk(std::string_view key) const {
     return out;
 }
 
+bool Store::lock_still_held() const {
+    if (lock_fd_ < 0) return true;  // a folder that gives no lock file: nothing to lose
+    struct stat held {
+    }, there{};
+    const std::filesystem::path lock = path_.parent_path() / kLockName;
+    return ::fstat(lock_fd_, &held) == 0 && ::lstat(lock.c_str(), &there) == 0 &&
+           held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+}
+
 bool Store::commit() {
     if (dirty_.empty()) return true;
     if (!unsaved_.empty()) return false;  // said once at open; the changes stay in memory
+    // Two copies of the game must never both write: once the lock file this run holds is
+    // gone from the folder, another copy may have taken the folder, and this one stops.
+    if (!lock_still_held()) {
+        unsaved_ = "the data folder's lock file " + (path_.parent_path() / kLockName).string() +
+                   " was removed while the game ran, so another copy may be using the folder";
+        log_error("settings store: " + unsaved_ + "; this run saves nothing more");
+        return false;
+    }
     auto failed = [&](sqlite3_stmt* st) {
         if (st) sqlite3_reset(st);
         commit_error_ = sqlite3_errmsg(db_);

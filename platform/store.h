@@ -110,6 +110,9 @@ class Store {
     std::string commit_error_;
     std::string unsaved_;
     int lock_fd_ = -1;
+    // Whether the folder's lock file is still the one this store locked (not deleted or put
+    // back by someone else, which would let a second copy of the game in).
+    bool lock_still_held() const;
     uint64_t commits_ = 0;
 };
 

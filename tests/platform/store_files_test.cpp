@@ -75,3 +75,28 @@ TEST(StoreFiles, WhatStandsWhereTheStoreGoesNeitherHangsNorRedirectsIt) {
         EXPECT_FALSE(std::filesystem::exists(outside.path() / "elsewhere.db-wal"));
     }
 }
+
+// The lock file deleted while a game runs lets a second copy in: the first then stops writing
+// (with a line) rather than overwrite the second's progress.
+TEST(StoreFiles, AGameWhoseLockFileWasRemovedStopsWriting) {
+    test::TempDir dir("mowmaze-lock");
+    platform::LogCapture log;
+    std::string error;
+    std::unique_ptr<Store> first = Store::open(dir.path(), error);
+    ASSERT_TRUE(first) << error;
+    first->set_int("savelevel", 3);
+    ASSERT_TRUE(first->commit());
+    std::filesystem::remove(dir.path() / Store::kLockName);
+    std::unique_ptr<Store> second = Store::open(dir.path(), error);
+    ASSERT_TRUE(second) << error << " (the lock is gone: a second copy gets in)";
+    second->set_int("savelevel", 9);
+    ASSERT_TRUE(second->commit());
+    first->set_int("savelevel", 4);
+    EXPECT_FALSE(first->commit());
+    EXPECT_TRUE(log.contains("was removed while the game ran")) << "no line says why";
+    first.reset();
+    second.reset();
+    std::unique_ptr<Store> after = Store::open(dir.path(), error);
+    ASSERT_TRUE(after) << error;
+    EXPECT_EQ(after->get_int("savelevel", 0), 9);
+}
