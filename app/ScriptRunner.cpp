@@ -648,11 +648,13 @@ void ScriptRunner::hold_stick(const ScriptCommand& c, platform::Vector2 deflecti
 }
 
 std::optional<std::string> ScriptRunner::next_log_line(const std::string& fragment) {
-    auto lines = log_.lines();
-    for (size_t i = log_seen_; i < lines.size(); ++i)
-        if (lines[i].text.find(fragment) != std::string::npos) {
+    // `log_seen_` counts every line since the start, those the bounded log let go too.
+    const std::vector<platform::LogCapture::Line> lines = log_.lines();
+    const size_t first = log_.dropped();
+    for (size_t i = std::max(log_seen_, first); i < first + lines.size(); ++i)
+        if (lines[i - first].text.find(fragment) != std::string::npos) {
             log_seen_ = i + 1;
-            return lines[i].text;
+            return lines[i - first].text;
         }
     return std::nullopt;
 }

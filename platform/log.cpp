@@ -66,8 +66,17 @@ void set_console_log(bool on) {
 LogCapture::LogCapture() {
     id_ = add_log_sink([this](LogLevel level, std::string_view text) {
         std::lock_guard lock(mutex_);
+        if (lines_.size() >= 2 * kKept) {
+            lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(kKept));
+            dropped_ += kKept;
+        }
         lines_.push_back({level, std::string(text)});
     });
+}
+
+size_t LogCapture::dropped() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
 }
 
 LogCapture::~LogCapture() {
@@ -101,6 +110,7 @@ int LogCapture::errors() const {
 
 void LogCapture::clear() {
     std::lock_guard lock(mutex_);
+    dropped_ += lines_.size();
     lines_.clear();
 }
 

@@ -23,7 +23,8 @@ void remove_log_sink(int id);
 // Turns the console sink on or off (tests switch it off to keep their output quiet).
 void set_console_log(bool on);
 
-// Collects every line written while it lives.
+// Collects the lines written while it lives: the latest ones, at least kKept (a long run
+// keeps a bounded log), and how many older ones were let go.
 class LogCapture {
   public:
     LogCapture();
@@ -35,7 +36,10 @@ class LogCapture {
         LogLevel level;
         std::string text;
     };
+    static constexpr size_t kKept = 50000;
     std::vector<Line> lines() const;
+    // How many lines came before those lines() holds.
+    size_t dropped() const;
     bool contains(std::string_view fragment) const;
     int count(std::string_view fragment) const;
     int errors() const;
@@ -44,6 +48,7 @@ class LogCapture {
   private:
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
+    size_t dropped_ = 0;
     int id_;
 };
 

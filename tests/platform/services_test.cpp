@@ -69,3 +69,17 @@ TEST(Application, UrlsOpenWithoutAShellAndBadOnesAreRefused) {
     engine.run_fixed(platform::headless::kStep, {});
     EXPECT_EQ(engine.clock().frame_count(), frames);  // quit before the next frame
 }
+
+// A long run's log (a script waiting hours on a screen that logs every frame) is kept to a
+// bounded window of the latest lines, with a count of those let go.
+TEST(LogCapture, KeepsTheLatestLinesOfALongRunAndCountsTheRest) {
+    platform::LogCapture log;
+    for (int i = 0; i < 250000; ++i)
+        platform::log_info("frame " + std::to_string(i));
+    const auto lines = log.lines();
+    EXPECT_LE(lines.size(), 2 * platform::LogCapture::kKept);
+    EXPECT_GE(lines.size(), platform::LogCapture::kKept);
+    EXPECT_EQ(log.dropped() + lines.size(), 250000u);
+    EXPECT_EQ(lines.back().text, "frame 249999");
+    EXPECT_EQ(lines.front().text, "frame " + std::to_string(log.dropped()));
+}
