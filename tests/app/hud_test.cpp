@@ -262,8 +262,12 @@ TEST_F(HudGame, EscapeClosesTheTopPanelOrLeavesTheLevel) {
     EXPECT_TRUE(shown("Loading"));
     seconds(2.0);
     tap("SettingsButton");
-    key(Key::Escape);
+    ASSERT_TRUE(shown("SettingsPanel"));
+    key(Key::Escape);  // settings from the HUD close, and the level goes on
+    EXPECT_FALSE(shown("SettingsPanel"));
     EXPECT_TRUE(shown("Hud"));
+    EXPECT_TRUE(lp().gamestarted);
+    EXPECT_FALSE(shown("MainMenu"));
     EXPECT_FLOAT_EQ(engine().clock().time_scale(), 1.0f);
     key(Key::Escape);
     EXPECT_TRUE(shown("MainMenu"));

@@ -160,7 +160,8 @@ TEST_F(CsvAssets, ReadFindsTheTableByPathWithoutExtension) {
 TEST_F(CsvAssets, UnreadableTablesAreAnErrorLineAndNoRows) {
     write("Excel/Picture.png", string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     write("Excel/Latin1.csv", "name\n\xE9t\xE9\n");
-    write("Excel/Long.csv", "a,b\n1," + string(CSVReader::kMaxLineLength, 'x') + "\n");
+    // One byte past the longest line a table may have (the longest itself is read below).
+    write("Excel/Long.csv", "a,b\n1," + string(CSVReader::kMaxLineLength - 1, 'x') + "\n");
     struct Case {
         const char* path;
         const char* error;
@@ -177,6 +178,12 @@ TEST_F(CsvAssets, UnreadableTablesAreAnErrorLineAndNoRows) {
         EXPECT_EQ(log.errors(), 1) << c.path;
         EXPECT_TRUE(log.contains(c.error)) << c.path;
     }
+    write("Excel/Longest.csv", "a,b\n1," + string(CSVReader::kMaxLineLength - 2, 'x') + "\n");
+    log.clear();
+    auto longest = CSVReader::Read("Excel/Longest");
+    ASSERT_TRUE(longest);
+    ASSERT_EQ(longest->size(), 1u);
+    EXPECT_EQ(log.errors(), 0);
 }
 
 TEST_F(CsvAssets, ReadCSVExcelKeysRowsByTheirCodeColumn) {

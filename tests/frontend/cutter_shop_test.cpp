@@ -100,6 +100,20 @@ TEST_F(CutterShop, BrowsingShowsLockedPricesAndSelectsOwnedCutters) {
     EXPECT_EQ(text("CutterPrice"), "Selected!");
 }
 
+// At either end of the list the arrow that leads nowhere is out of use, and the other not.
+TEST_F(CutterShop, TheArrowsStopAtBothEndsOfTheList) {
+    open_shop();
+    EXPECT_FALSE(interactable("PreviousButton"));
+    EXPECT_TRUE(interactable("NextButton"));
+    for (int i = 0; i < 5; ++i)
+        step("NextButton");
+    EXPECT_EQ(text("CutterName"), "Crown");  // the sixth and last
+    EXPECT_FALSE(interactable("NextButton"));
+    EXPECT_TRUE(interactable("PreviousButton"));
+    step("PreviousButton");
+    EXPECT_TRUE(interactable("NextButton"));
+}
+
 TEST_F(CutterShop, EscapeLeavesTheShopAsBackDoes) {
     for (int visit = 0; visit < 2; ++visit) {
         SCOPED_TRACE(visit);

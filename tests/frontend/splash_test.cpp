@@ -83,6 +83,7 @@ TEST_F(SplashGame, FirstLaunchShowsTheConsentOnceTheLoadHoldsAndWaits) {
     // 0.5 s before the load starts, a frame for it to reach 0.9, one more to be seen.
     EXPECT_GE(waited, 29);
     EXPECT_LE(waited, 34);
+    ASSERT_TRUE(splash());
     ASSERT_TRUE(splash()->sceneLoader);
     EXPECT_FLOAT_EQ(splash()->sceneLoader->progress(), 0.9f);
     EXPECT_TRUE(splash()->ppShown);
@@ -91,6 +92,7 @@ TEST_F(SplashGame, FirstLaunchShowsTheConsentOnceTheLoadHoldsAndWaits) {
     frames(600);  // ten seconds unanswered: the splash stays, the panel stays
     EXPECT_EQ(scene(), "Splash");
     EXPECT_TRUE(shown("PrivacyPanel"));
+    ASSERT_TRUE(splash() && splash()->sceneLoader);
     EXPECT_FALSE(splash()->sceneLoader->is_done());
     EXPECT_EQ(log.count("scene loading!"), 600);
     EXPECT_EQ(log.count("activating pp"), 0);  // shown once per launch

@@ -85,6 +85,17 @@ TEST_F(JvmTest, TextCrossesAsUtf16BothWays) {
               "a\xEF\xBF\xBD"
               "b");
     EXPECT_EQ(bad.units, 3);
+    // A lone high or low surrogate made in Java arrives as the replacement character, and a
+    // pair as the one character it makes.
+    JavaClass character = host.bridge->find_class("java.lang.Character").value();
+    auto from_java = [&](int32_t unit) {
+        return std::get<std::string>(
+            host.bridge->call_static(character, "toString", java::kString, {java::arg(unit)})
+                .value());
+    };
+    EXPECT_EQ(from_java(0xD800), "\xEF\xBF\xBD");
+    EXPECT_EQ(from_java(0xDC00), "\xEF\xBF\xBD");
+    EXPECT_EQ(from_java(0x1F331), "🌱");
 }
 
 TEST_F(JvmTest, JavaExceptionsBecomeFailureTextsAndLeaveNothingPending) {

@@ -165,6 +165,8 @@ void PartialRedrawTest::play_through() {
     for (int x = 7; x <= 12; ++x)
         img->set_pixel(x, 14, Color::white());
     img->set_pixel(7, 14, Color::red());
+    ASSERT_TRUE(level::LevelPaths::instance && !level::LevelPaths::instance->lvls.empty())
+        << "no level list to put the test's level in";
     level::LevelPaths::instance->lvls[0] = img;
 
     frames(40, "the menu, its rays turning");

@@ -143,6 +143,8 @@ TEST_F(PlayScreenRender, AKnobHeldWhenTheWinPanelComesIsNotDrawnOverItsDim) {
     for (int x = 7; x <= 9; ++x)
         row->set_pixel(x, 14, Color::white());
     row->set_pixel(7, 14, Color::red());
+    ASSERT_TRUE(level::LevelPaths::instance && !level::LevelPaths::instance->lvls.empty())
+        << "no level list to put the test's level in";
     level::LevelPaths::instance->lvls[0] = row;
     tap("PlayButton");
     frames(150);

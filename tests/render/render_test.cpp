@@ -70,6 +70,8 @@ class RenderTest : public ::testing::Test {
         for (int y = 15; y < 15 + branch; ++y)
             img->set_pixel(9, y, Color::white());
         img->set_pixel(7, 14, Color::red());
+        ASSERT_TRUE(level::LevelPaths::instance && !level::LevelPaths::instance->lvls.empty())
+            << "no level list to put the test's level in";
         level::LevelPaths::instance->lvls[0] = img;
     }
     // How alike two colours are in hue, whatever the lighting made of their brightness.

@@ -205,6 +205,27 @@ TEST_F(Receiver, OversizedAndDeeplyNestedMessagesAreRefusedBeforeParsing) {
     EXPECT_EQ(raised, (std::vector<std::string>{"RewardVideo(" + std::string(40, '[') + ")"}));
 }
 
+// The caps hold from both sides: a message of exactly the largest size, or nested exactly
+// as deep as allowed, is taken; one byte or one level more is refused.
+TEST_F(Receiver, AMessageAtTheLimitsIsTakenAndOnePastThemRefused) {
+    const std::string head = R"({"type":7,"msg":")", tail = R"("})";
+    const size_t room = VeskSDKCallback::kMaxMessageBytes - head.size() - tail.size();
+    deliver(head + std::string(room, 'a') + tail);  // exactly the cap
+    ASSERT_EQ(raised.size(), 1u);
+    deliver(head + std::string(room + 1, 'a') + tail);  // a byte more
+    EXPECT_EQ(raised.size(), 1u);
+    // The object itself is one level: 15 brackets inside it make 16.
+    auto nested = [](int brackets) {
+        return R"({"type":7,"msg":"1","x":)" + std::string(brackets, '[') +
+               std::string(brackets, ']') + "}";
+    };
+    deliver(nested(VeskSDKCallback::kMaxNesting - 1));
+    EXPECT_EQ(raised.size(), 2u);
+    deliver(nested(VeskSDKCallback::kMaxNesting));
+    EXPECT_EQ(raised.size(), 2u);
+    EXPECT_EQ(log.errors(), 2);
+}
+
 TEST_F(Receiver, TheReceiverIsMadeOnceAndSurvivesSceneLoads) {
     EXPECT_EQ(VeskSDKCallback::InitCallback(), receiver);
     platform::GameObject* o = engine.find("SefiReceive");
