@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -21,6 +22,13 @@ bool run_frame(Engine& engine, Backend& backend) {
     return true;
 }
 
+int Backend::capture_scale(int scale, int width, int height) {
+    const int64_t screen = std::max<int64_t>(1, int64_t{width} * height);
+    while (scale > 1 && screen * scale * scale > kMaxCapturePixels)
+        --scale;
+    return std::max(scale, 1);
+}
+
 void Backend::write_captures(Engine& engine) {
     const std::filesystem::path folder = engine.store().path().parent_path();
     for (const Device::Capture& c : engine.device().take_captures()) {
@@ -36,7 +44,7 @@ void Backend::write_captures(Engine& engine) {
         std::error_code ec;
         if (error.empty()) std::filesystem::create_directories(file.parent_path(), ec);
         std::optional<Texture> shot;
-        if (error.empty()) shot = capture(c.supersize, error);
+        if (error.empty()) shot = capture(c.supersize, error);  // the scale may be lowered
         const int fd = shot ? create_data_file(file, error) : -1;
         std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
         if (fd >= 0 && !out) ::close(fd);
@@ -45,7 +53,8 @@ void Backend::write_captures(Engine& engine) {
         if (!written)
             log_error("screen capture " + file.string() + " failed: " + error);
         else
-            log_info("screen capture " + file.string());
+            log_info("screen capture " + file.string() + " (" + std::to_string(shot->width()) +
+                     "x" + std::to_string(shot->height()) + ")");
     }
 }
 

@@ -4,6 +4,7 @@
 // last frame on request, and shuts down when destroyed. The game never sees which one runs.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,11 @@ class Backend {
     // The frame last drawn, `scale` times larger in each direction. Nothing (and a reason)
     // when this backend draws nothing.
     virtual std::optional<Texture> capture(int scale, std::string& error) = 0;
+    // The most pixels a capture holds (a 4096 x 4096 picture): a larger scale asked for is
+    // lowered to the largest that fits, so a screenshot costs a bounded amount of memory.
+    static constexpr int64_t kMaxCapturePixels = int64_t(4096) * 4096;
+    // `scale`, lowered so that a capture of a `width` x `height` screen fits kMaxCapturePixels.
+    static int capture_scale(int scale, int width, int height);
     // Whether frames are drawn for a person to watch (autoplay slows down for them).
     virtual bool draws() const = 0;
     // While the window is hidden or not the one the player uses, the game waits: its frames

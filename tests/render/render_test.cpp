@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "level/LevelPaths.h"
 #include "level/MaterialController.h"
@@ -159,6 +160,26 @@ TEST_F(RenderTest, SpaceSavesNumberedScreenshotsAtFiveTimesTheSize) {
     expect_shot(2);
     EXPECT_FALSE(fs::exists(data / "Screenshots" / "3.png"));
     EXPECT_EQ(engine->store().get_int("Screenshot Counter"), 3);
+}
+
+// A supersized capture costs a bounded amount of memory: on a large screen the scale asked
+// for is lowered to the largest whose picture holds at most kMaxCapturePixels.
+TEST(Captures, TheScaleOfACaptureIsLoweredToFitItsPixelBudget) {
+    test::use_offscreen_video();
+    for (auto [w, h, scale] : {std::tuple{540, 960, 5}, std::tuple{1080, 1920, 2}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        test::TempDir data("mowmaze-capture");
+        test::OffscreenGame g = test::open_offscreen_game(data.path(), w, h);
+        ASSERT_TRUE(g.window);
+        ASSERT_TRUE(run_frame(*g.engine, *g.window));
+        std::string error;
+        auto shot = g.window->capture(5, error);
+        ASSERT_TRUE(shot) << error;
+        EXPECT_EQ(shot->width(), g.window->pixel_width() * scale);
+        EXPECT_EQ(shot->height(), g.window->pixel_height() * scale);
+        EXPECT_LE(int64_t{shot->width()} * shot->height(), Backend::kMaxCapturePixels);
+        g.window.reset();
+    }
 }
 
 // A screenshot is written in the data folder only: a Screenshots link to a folder elsewhere,

@@ -369,6 +369,7 @@ float Backend::frame_delta() {
 }
 
 std::optional<Texture> Backend::capture(int scale, std::string& error) {
+    scale = capture_scale(scale, pixel_width(), pixel_height());
     int w = pixel_width() * scale, h = pixel_height() * scale;
     GLuint fbo = 0, color = 0, depth = 0;
     if (scale > 1) {
