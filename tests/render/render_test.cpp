@@ -41,6 +41,14 @@ class RenderTest : public ::testing::Test {
         window = std::move(g.window);
         frames(2);
     }
+    // Space, as the player presses it for a screenshot.
+    void press_space() {
+        Input& in = Input::of(*engine);
+        in.press(Key::Space);
+        frames(1);
+        in.release(Key::Space);
+        frames(1);
+    }
     // The run ends: the window closes and the store is committed and closed.
     void stop() {
         window.reset();
@@ -130,13 +138,6 @@ TEST_F(RenderTest, GrassAndMowerShowTheLevelsColours) {
 
 TEST_F(RenderTest, SpaceSavesNumberedScreenshotsAtFiveTimesTheSize) {
     ASSERT_TRUE(window);
-    auto press_space = [&] {
-        Input& in = Input::of(*engine);
-        in.press(Key::Space);
-        frames(1);
-        in.release(Key::Space);
-        frames(1);
-    };
     auto expect_shot = [&](int n) {
         fs::path file = data / "Screenshots" / (std::to_string(n) + ".png");
         ASSERT_TRUE(fs::exists(file)) << file;
@@ -190,13 +191,6 @@ TEST_F(RenderTest, ScreenshotsAreNotWrittenThroughLinks) {
     test::TempDir outside("mowmaze-outside");
     const fs::path victim = outside.path() / "victim.txt";
     std::ofstream(victim) << "not the game's";
-    auto press_space = [&] {
-        Input& in = Input::of(*engine);
-        in.press(Key::Space);
-        frames(1);
-        in.release(Key::Space);
-        frames(1);
-    };
     fs::create_directories(data / "Screenshots");
     fs::create_symlink(victim, data / "Screenshots" / "0.png");
     log.clear();
