@@ -168,13 +168,8 @@ std::optional<DecodedSound> decode_sound_file(const std::filesystem::path& file,
         error = "cannot read sound " + where;
         return std::nullopt;
     }
-    if (bytes.compare(0, 4, "OggS") == 0) {
-        std::optional<DecodedSound> d = decode_vorbis(bytes, where, error);
-        if (d) return d;
-#ifndef MOWMAZE_SNDFILE
-        return std::nullopt;
-#endif
-    }
+    // An Ogg file is stb_vorbis's alone (libsndfile's own Ogg reading leaks on a damaged one).
+    if (bytes.compare(0, 4, "OggS") == 0) return decode_vorbis(bytes, where, error);
 #ifdef MOWMAZE_SNDFILE
     return decode_sndfile(bytes, where, error);
 #else

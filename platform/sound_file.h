@@ -1,5 +1,5 @@
 // Sound files read into mono samples: OGG Vorbis (stb_vorbis) and WAV, AIFF, FLAC and the
-// other containers libsndfile reads (not in the browser, whose build has only the first).
+// other non-Ogg files libsndfile reads (not in the browser, whose build has only the first).
 // Channels are averaged; the file's own sample rate is kept (the mixer steps through it).
 #pragma once
 

@@ -85,7 +85,7 @@ TEST(SoundFiles, WhatIsNotASoundIsRefusedWithItsReasonAndNothingHangs) {
     };
     for (Case c : {Case{"empty.ogg", "is empty"},
                    {"text.wav", "not a sound file the game reads"},
-                   {"cut.ogg", "not a sound file the game reads"},
+                   {"cut.ogg", "not a readable OGG Vorbis file"},
                    {"header.wav", "not a sound file the game reads"},
                    {"folder.ogg", "not a regular file"},
                    {"pipe.ogg", "not a regular file"},
