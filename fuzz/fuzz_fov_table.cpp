@@ -1,7 +1,8 @@
 // The field-of-view table: the bytes become "levels/fov.txt" beside three level files in an
 // asset folder of their own and are read by the level list loader the play scene uses. Each
-// line must give its number when it is a whole number of 1 to 179 degrees, else an error
-// line naming it and 55; the table covers every level; every value is in range.
+// line of a level must give its number when it is a whole number of 1 to 179 degrees, else 55
+// and, for the first five bad ones, an error line naming it (one more line counts the rest);
+// lines past the last level are ignored; the table covers every level; every value is in range.
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (list.files.size() != kLevels) fail("the level files are not all listed");
     const std::vector<std::string> lines = lines_of(text);
-    const size_t want = std::max(lines.size(), kLevels);
-    if (list.fov.size() != want)
+    if (list.fov.size() != kLevels)
         fail(std::to_string(list.fov.size()) + " fields of view for " +
              std::to_string(lines.size()) + " lines and " + std::to_string(kLevels) + " levels");
+    constexpr int kNamed = 5;
     int bad_lines = 0;
     for (size_t i = 0; i < list.fov.size(); ++i) {
         const int got = list.fov[i];
@@ -122,11 +123,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             ++bad_lines;
             if (got != kDefault) fail("line " + std::to_string(i + 1) + " did not give 55");
-            if (!named) fail("line " + std::to_string(i + 1) + " is bad but not reported");
+            if (named != (bad_lines <= kNamed))
+                fail("line " + std::to_string(i + 1) + " is bad but " +
+                     (named ? "named past the first few" : "not reported"));
         }
     }
     const bool short_table = lines.size() < kLevels;
-    const int errors_wanted = bad_lines + (short_table ? 1 : 0);
+    const int errors_wanted =
+        std::min(bad_lines, kNamed) + (bad_lines > kNamed ? 1 : 0) + (short_table ? 1 : 0);
     if (log.errors() != errors_wanted)
         fail(std::to_string(log.errors()) + " error lines for " + std::to_string(errors_wanted) +
              " problems");

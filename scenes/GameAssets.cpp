@@ -103,11 +103,15 @@ LevelList load_levels(const platform::Resources& res) {
             continue;
         }
         std::optional<int> v = fov_value(line);
-        if (!v && ++bad <= kNamed)
-            platform::log_error("levels/fov.txt: line " + std::to_string(line_no) + " \"" +
-                                (line.size() > kShown ? line.substr(0, kShown) + "..." : line) +
+        if (!v && ++bad <= kNamed) {
+            // Quoted cut short, its control bytes shown as '?' so the log stays text.
+            std::string shown = line.size() > kShown ? line.substr(0, kShown) + "..." : line;
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+            platform::log_error("levels/fov.txt: line " + std::to_string(line_no) + " \"" + shown +
                                 "\" is not a field of view of 1 to 179 degrees; " +
                                 std::to_string(kDefaultFov) + " is used");
+        }
         list.fov.push_back(v.value_or(kDefaultFov));
     }
     if (bad > kNamed)
