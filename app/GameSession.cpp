@@ -19,7 +19,8 @@
 namespace app {
 
 std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string& error,
-                                                int& exit_code) {
+                                                int& exit_code, bool* store_failed) {
+    if (store_failed) *store_failed = false;
     exit_code = 2;
     std::error_code ec;
     if (opt.levels_dir && !std::filesystem::is_directory(*opt.levels_dir, ec)) {
@@ -29,7 +30,10 @@ std::unique_ptr<GameSession> GameSession::start(const Options& opt, std::string&
     exit_code = 1;
     auto store =
         platform::Store::open(opt.data_dir ? *opt.data_dir : platform::Store::default_dir(), error);
-    if (!store) return nullptr;
+    if (!store) {
+        if (store_failed) *store_failed = true;
+        return nullptr;
+    }
 
     // A run starts as a launch does: a fresh SDK implementation of its kind with every
     // callback slot empty, and a bus with no listeners.

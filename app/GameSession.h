@@ -14,9 +14,10 @@ namespace app {
 class GameSession {
   public:
     // Opens everything and the first scene (or the one --scene names). Nothing, a reason and
-    // the exit code to end with (1: cannot run here, 2: a bad option value) when it fails.
+    // the exit code to end with (1: cannot run here, 2: a bad option value) when it fails;
+    // `store_failed`, when given, tells whether it was the settings store that could not open.
     static std::unique_ptr<GameSession> start(const Options& options, std::string& error,
-                                              int& exit_code);
+                                              int& exit_code, bool* store_failed = nullptr);
     // As a player closing the game: the store is committed, the backend shut down.
     ~GameSession();
 

@@ -95,12 +95,20 @@ int main(int argc, char** argv) {
     std::string error;
     int code = 0;
     std::string notice;
+    auto cannot_start = [&] {
+        std::fprintf(stderr, "mowmaze: %s\n", error.c_str());
+        mm_notice(("The game cannot start: " + error).c_str());
+        return code;
+    };
     if (!mm_storage_ready()) {
         notice =
             "This browser keeps no saved data for this page: progress lasts until it is closed.";
     } else {
         opt.data_dir = kDataDir;
-        run.game = app::GameSession::start(opt, error, code);
+        bool store_failed = false;
+        run.game = app::GameSession::start(opt, error, code, &store_failed);
+        // Not the storage (no WebGL 2, say): a store in memory would fail alike.
+        if (!run.game && !store_failed) return cannot_start();
         if (!run.game) {
             platform::log_error("mowmaze: the saved progress cannot be opened: " + error);
             notice =
@@ -114,11 +122,7 @@ int main(int argc, char** argv) {
         opt.data_dir = kMemoryDir;
         run.game = app::GameSession::start(opt, error, code);
     }
-    if (!run.game) {
-        std::fprintf(stderr, "mowmaze: %s\n", error.c_str());
-        mm_notice(("The game cannot start: " + error).c_str());
-        return code;
-    }
+    if (!run.game) return cannot_start();
     if (!notice.empty()) mm_notice(notice.c_str());
     if (opt.autoplay) {
         run.levels = opt.levels.value_or(1);

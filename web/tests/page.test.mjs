@@ -24,6 +24,24 @@ test('the page loads without console errors and reaches the menu', async () => {
   await ctx.close();
 });
 
+test('without WebGL 2 the page says the game cannot start, and blames nothing else', async () => {
+  const { ctx, page, log } = await open(web.browser);
+  // A browser that has no WebGL 2: the canvas gives no such context.
+  await page.addInitScript(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+    };
+  });
+  await page.goto(web.server.url);
+  await page.waitForSelector('#notice', { state: 'visible', timeout: 60000 });
+  const notice = await page.textContent('#notice');
+  assert.match(notice, /The game cannot start/);
+  assert.ok(!log.lines.some((l) => /saved progress cannot be opened/.test(l)),
+    'the storage is blamed:\n' + log.lines.join('\n'));
+  await ctx.close();
+});
+
 test('the canvas fills a phone-shaped area at the pixel density and follows the window', async () => {
   const cases = [
     { width: 405, height: 720, scale: 1 },
