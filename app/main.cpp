@@ -14,6 +14,7 @@
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"
 #include "app/options.h"
+#include "platform/data_file.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "sim/AndroidHostPanels.h"
@@ -38,17 +39,15 @@ bool read_script(const std::string& from, std::vector<app::ScriptCommand>& out) 
     if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno));
     if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
         return refuse("it is neither a file nor a pipe");
-    std::string text;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return refuse(std::strerror(errno));
-        if (n == 0) break;
-        if (text.size() + static_cast<size_t>(n) > kMaxScriptBytes)
+    std::string text, why;
+    switch (platform::read_bounded(fd, kMaxScriptBytes, text, why)) {
+        case platform::BoundedRead::Whole:
+            break;
+        case platform::BoundedRead::TooLong:
             return refuse("it is longer than the " + std::to_string(kMaxScriptBytes >> 20) +
                           " MiB a script may be");
-        text.append(buf, static_cast<size_t>(n));
+        case platform::BoundedRead::Failed:
+            return refuse(why);
     }
     if (fd != STDIN_FILENO) ::close(fd);
     app::ParsedScript parsed = app::parse_script(text);

@@ -58,43 +58,46 @@ ReadOutcome read_data_file(const std::filesystem::path& file, size_t max_bytes, 
         why = "it holds " + std::to_string(st.st_size) + " bytes, more than the " +
               std::to_string(max_bytes) + " it may";
         out = ReadOutcome::Refused;
-    } else {
+    } else if (const BoundedRead r = read_bounded(fd, max_bytes, bytes, why);
+               r != BoundedRead::Whole) {
         // Read to the end, but never past the limit, whatever the size said.
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                why = std::strerror(errno);
-                out = ReadOutcome::Refused;
-                break;
-            }
-            if (n == 0) break;
-            if (bytes.size() + static_cast<size_t>(n) > max_bytes) {
-                why = "it grew past the " + std::to_string(max_bytes) + " bytes it may hold";
-                out = ReadOutcome::Refused;
-                break;
-            }
-            bytes.append(buf, static_cast<size_t>(n));
-        }
+        if (r == BoundedRead::TooLong)
+            why = "it grew past the " + std::to_string(max_bytes) + " bytes it may hold";
+        out = ReadOutcome::Refused;
     }
     ::close(fd);
     if (out != ReadOutcome::Read) bytes.clear();
     return out;
 }
 
-std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path,
-                                               std::string& why) {
+BoundedRead read_bounded(int fd, size_t max_bytes, std::string& bytes, std::string& why) {
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            return BoundedRead::Failed;
+        }
+        if (n == 0) return BoundedRead::Whole;
+        if (bytes.size() + static_cast<size_t>(n) > max_bytes) return BoundedRead::TooLong;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+}
+
+std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path, std::string& why,
+                                               const char* label) {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string tail = std::string(".") + label + "-" + stamp;
     std::filesystem::path target = path;
-    target += std::string(".set-aside-") + stamp;
+    target += tail;
     for (int n = 2; standing_at(target) != Standing::Nothing; ++n) {
         target = path;
-        target += std::string(".set-aside-") + stamp + "-" + std::to_string(n);
+        target += tail + "-" + std::to_string(n);
     }
     std::error_code ec;
     std::filesystem::rename(path, target, ec);  // a link is renamed, not what it points at

@@ -24,9 +24,15 @@ enum class ReadOutcome { Read, Missing, Refused };
 ReadOutcome read_data_file(const std::filesystem::path& file, size_t max_bytes, std::string& bytes,
                            std::string& why);
 
-// Moves what stands at `path` out of the way (to "<path>.set-aside-<time>") so a good file can
+// Reads what is left of the open `fd` (a file, a pipe, standard input) onto `bytes`, stopping
+// once they would pass `max_bytes`, whatever a size said: Failed carries the reason in `why`.
+enum class BoundedRead { Whole, TooLong, Failed };
+BoundedRead read_bounded(int fd, size_t max_bytes, std::string& bytes, std::string& why);
+
+// Moves what stands at `path` out of the way (to "<path>.<label>-<time>") so a good file can
 // be made there; the new name, or nothing with the reason in `why`.
-std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path, std::string& why);
+std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path, std::string& why,
+                                               const char* label = "set-aside");
 
 // Opens `file` for writing, made new or emptied, refusing a symbolic link there (and anything
 // but a regular file); the descriptor, or -1 with the reason in `why`.

@@ -10,13 +10,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <memory>
+
+#include "platform/data_file.h"
 
 namespace platform {
 namespace {
 
-constexpr uintmax_t kMaxFileBytes = 32u << 20;
+constexpr size_t kMaxFileBytes = size_t(32) << 20;
 constexpr size_t kMaxSamples = size_t(16) << 20;  // six minutes at 44.1 kHz
 constexpr int kMaxChannels = 8;
 
@@ -148,24 +149,20 @@ std::optional<DecodedSound> decode_sndfile(const std::string& bytes, const std::
 std::optional<DecodedSound> decode_sound_file(const std::filesystem::path& file,
                                               std::string& error) {
     const std::string where = file.string();
-    std::error_code ec;
     // Only a regular file of a bounded size is read: a FIFO would hang, a device never end.
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "sound " + where + " is not a regular file";
-        return std::nullopt;
+    std::string bytes, why;
+    switch (read_data_file(file, kMaxFileBytes, bytes, why)) {
+        case ReadOutcome::Read:
+            break;
+        case ReadOutcome::Missing:
+            error = "sound " + where + " is not a regular file";
+            return std::nullopt;
+        case ReadOutcome::Refused:
+            error = "sound " + where + " cannot be read: " + why;
+            return std::nullopt;
     }
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size == 0 || size > kMaxFileBytes) {
-        error = "sound " + where +
-                (ec          ? " cannot be read"
-                 : size == 0 ? " is empty"
-                             : " is too large");
-        return std::nullopt;
-    }
-    std::string bytes(size, '\0');
-    std::ifstream in(file, std::ios::binary);
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
-        error = "cannot read sound " + where;
+    if (bytes.empty()) {
+        error = "sound " + where + " is empty";
         return std::nullopt;
     }
     // An Ogg file is stb_vorbis's alone (libsndfile's own Ogg reading leaks on a damaged one).

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <system_error>
 
 #include "platform/check.h"
@@ -31,35 +30,17 @@ bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-std::string time_stamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
 // Moves the database and its WAL files out of the way; returns the new name, or nothing
 // with `why` set when the rename is refused.
 std::optional<std::filesystem::path> move_aside(const std::filesystem::path& file,
                                                 std::string& why) {
-    std::filesystem::path target = file;
-    target += ".damaged-" + time_stamp();
-    for (int n = 2; std::filesystem::exists(target); ++n) {
-        target = file;
-        target += ".damaged-" + time_stamp() + "-" + std::to_string(n);
-    }
+    std::optional<std::filesystem::path> target = set_aside(file, why, "damaged");
+    if (!target) return std::nullopt;
     std::error_code ec;
-    std::filesystem::rename(file, target, ec);
-    if (ec) {
-        why = ec.message();
-        return std::nullopt;
-    }
     for (const char* suffix : {"-wal", "-shm"}) {
         std::filesystem::path side = file;
         side += suffix;
-        std::filesystem::path side_target = target;
+        std::filesystem::path side_target = *target;
         side_target += suffix;
         if (std::filesystem::exists(side)) std::filesystem::rename(side, side_target, ec);
     }

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -146,16 +147,15 @@ std::optional<Texture> Texture::read_png(const std::filesystem::path& file, std:
 }
 
 bool Texture::write_png(const std::filesystem::path& file, std::string& error) const {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(width_);
-    img.height = static_cast<png_uint_32>(height_);
-    img.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&img, file.c_str(), 0, rgba_.data(), 0, nullptr)) {
-        error = file.string() + ": " + img.message;
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        error = file.string() + ": " + std::strerror(errno);
         return false;
     }
-    return true;
+    bool written = write_png(out, error);
+    written = std::fclose(out) == 0 && written;
+    if (!written) error = file.string() + ": " + (error.empty() ? "cannot be written" : error);
+    return written;
 }
 
 bool Texture::write_png(std::FILE* out, std::string& error) const {

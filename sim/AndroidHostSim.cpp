@@ -74,6 +74,7 @@ void AndroidHostSim::awake() {
 }
 
 void AndroidHostSim::start() {
+    products_ = scenes::load_products(platform::engine().resources());  // read once a run
     if (!store().has_key(kInstallKey))
         store().set_string(kInstallKey, std::to_string(static_cast<int64_t>(wall_seconds())));
     invoke("AnswerInit", initDelay);
@@ -278,7 +279,7 @@ void AndroidHostSim::pay(const std::string& purchase) {
     // The price as the store shows it, from the same product table the game reads; the
     // request's own number when the table has no such product.
     std::string price = host_json::text_form(*j, "Price").value_or("?");
-    for (const scenes::Product& p : scenes::load_products(platform::engine().resources()))
+    for (const scenes::Product& p : products_)
         if (p.id == *product) price = p.shown;
     if (payText) payText->text = name;
     if (payPrice) payPrice->text = "Price: " + price;

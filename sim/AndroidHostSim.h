@@ -16,6 +16,7 @@
 #include "platform/bindings.h"
 #include "platform/game_object.h"
 #include "platform/ui.h"
+#include "scenes/GameAssets.h"
 
 namespace sim {
 
@@ -102,7 +103,8 @@ class AndroidHostSim : public platform::BoundComponent<AndroidHostSim> {
     // Whether the pacing lets an interstitial show now; the why in `no` when not.
     bool inter_ready(std::string& no) const;
     double wall_seconds() const;
-    double lastInter_ = -1;  // wall-clock seconds of the last interstitial shown
+    double lastInter_ = -1;                  // wall-clock seconds of the last interstitial shown
+    std::vector<scenes::Product> products_;  // the prices the pay sheet shows
 
     // The account: logged in, and the number its user id ends in.
     bool loggedIn = false;
